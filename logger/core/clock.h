@@ -1,0 +1,44 @@
+// The system clock, read as UTC: a contest log is kept in UTC.
+#pragma once
+
+#include <string>
+
+namespace qso {
+
+struct ClockReading {
+  int year = 0, month = 0, day = 0;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual ClockReading now() = 0;
+};
+
+class SystemClock : public Clock {
+ public:
+  ClockReading now() override;
+};
+
+// A clock for tests that reads what it is set to.
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(ClockReading reading = {}) : reading_(reading) {}
+  void set(ClockReading reading) { reading_ = reading; }
+  ClockReading now() override { return reading_; }
+
+ private:
+  ClockReading reading_;
+};
+
+// "MM-DD-YYYY" and "HHMM".
+std::string clockDate(const ClockReading& reading);
+std::string clockTime(const ClockReading& reading);
+
+// The date as the 8-character record field keeps it: the clock's form
+// MM-DD-YYYY becomes MM-DD-YY so the year stays right; a typed date is
+// at most 8 characters and is kept as it is.
+std::string recordDate(const std::string& currentDate);
+
+}  // namespace qso

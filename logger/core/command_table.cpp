@@ -1,0 +1,41 @@
+#include "command_table.h"
+
+#include "entry_line.h"
+#include "messages.h"
+#include "number_format.h"
+
+namespace qso {
+
+const CommandRow* CommandTable::find(const std::string& token) const {
+  for (const CommandRow& row : rows)
+    if (row.word == token) return &row;
+  return nullptr;
+}
+
+void showPrompt(Station& station) {
+  ContestState& s = station.state;
+  Screen& screen = station.screen;
+  screen.line();
+  screen.line("LOGGER READY FOR QSO #" + formatReal(s.nextQsoNumber) + "-" + s.bandName[s.sheet()] + "-" +
+              s.currentMode);
+  screen.print("COMMAND OR CALL:");
+}
+
+void promptLoop(Station& station, const CommandTable& table) {
+  ContestState& s = station.state;
+  while (!station.finished) {
+    showPrompt(station);
+    s.entryStatus = kStatusClear;
+    readEntryLine(station);
+    if (s.entryStatus == kStatusStop) continue;
+    if (s.token == "?") {
+      showHelpMenu(station);
+    } else if (const CommandRow* row = table.find(s.token)) {
+      row->run();
+    } else if (table.callEntry) {
+      table.callEntry();
+    }
+  }
+}
+
+}  // namespace qso

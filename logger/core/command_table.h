@@ -1,0 +1,36 @@
+// The prompt loop and the table through which it knows the commands: each
+// command's owner enters its row, the call entry takes every other token.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "station.h"
+
+namespace qso {
+
+struct CommandRow {
+  std::string word;  // matched exactly: upper case, whole token
+  std::function<void()> run;
+};
+
+struct CommandTable {
+  std::vector<CommandRow> rows;
+  std::function<void()> callEntry;
+
+  void add(std::string word, std::function<void()> run) {
+    rows.push_back({std::move(word), std::move(run)});
+  }
+  // The row for `token`, or nullptr when the token is a call.
+  const CommandRow* find(const std::string& token) const;
+};
+
+// Shows the prompt, reads a line and runs its command or the call entry,
+// until a command sets `station.finished` (QRT).
+void promptLoop(Station& station, const CommandTable& table);
+
+// The prompt line "LOGGER READY FOR QSO # 1 -20-SSB".
+void showPrompt(Station& station);
+
+}  // namespace qso

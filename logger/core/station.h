@@ -1,0 +1,25 @@
+// What every operation of the logger works with: the contest state and the
+// outside world, each behind its own interface.
+#pragma once
+
+#include "clock.h"
+#include "contest_state.h"
+#include "printer.h"
+#include "screen.h"
+
+namespace qso {
+
+struct Station {
+  ContestState& state;
+  Screen& screen;
+  Clock& clock;
+  Printer& printer;
+  bool finished = false;  // set by QRT: the prompt loop ends
+
+  // Sends composed lines to the printer.
+  void print(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) printer.printLine(line);
+  }
+};
+
+}  // namespace qso
