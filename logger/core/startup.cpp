@@ -187,6 +187,7 @@ void startProgram(Station& station, double freeBytes, const StartupSteps& steps,
   run(steps.changeMode);
   showHelpMenu(station);
   beginPeriod(station);
+  run(steps.beforePrompt);
   promptLoop(station, table);
 }
 

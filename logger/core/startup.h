@@ -22,6 +22,8 @@ struct StartupSteps {
   // Runs once the contest exists (set up or resumed), before its first
   // question after the tables are made.
   std::function<void()> contestExists;
+  // Runs once the first period has begun, right before the prompt loop.
+  std::function<void()> beforePrompt;
 };
 
 void showBanner(Station& station);

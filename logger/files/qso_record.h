@@ -1,0 +1,31 @@
+// The contest log's record: 47 bytes of blank-padded text, no separators.
+//
+//   offset width field
+//        0     8 date      the date the QSO was logged
+//        8     4 time      UTC time HHMM
+//       12    10 call      the call as logged; "*" once deleted by an edit
+//       22     5 band      the sheet's name, cut to 5
+//       27     5 mode
+//       32    15 exchange  report, blank, new-multiplier mark, blank, multiplier
+//
+// Record n lies at bytes (n - 1) * 47 to n * 47 - 1 and holds QSO number n.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qso {
+
+inline constexpr int kQsoRecordSize = 47;
+
+// Field texts; as read back they hold their full width, padding included.
+struct QsoRecord {
+  std::string date, time, call, band, mode, exchange;
+};
+
+// The 47 bytes of a record: each field padded with blanks or cut to width.
+std::string formatQsoRecord(const QsoRecord& record);
+// The fields of 47 bytes (shorter input is taken as zero-filled).
+QsoRecord parseQsoRecord(std::string_view bytes);
+
+}  // namespace qso
