@@ -23,6 +23,11 @@ class Console {
 // terminal control sequences; works the same when input is a pipe.
 class TerminalConsole : public Console {
  public:
+  // Hang-up, Ctrl-C and terminate end the input instead of the process, so
+  // the run can end in good order; stopSignalled() then tells why.
+  static void catchStopSignals();
+  static bool stopSignalled();
+
   void write(std::string_view text) override;
   std::optional<std::string> readLine() override;
   void clearScreen() override;

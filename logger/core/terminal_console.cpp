@@ -1,20 +1,50 @@
-#include <cstdio>
-#include <iostream>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <cerrno>
 #include <string>
 
 #include "console.h"
 
 namespace qso {
 
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signal) { stopSignal = signal; }
+
+}  // namespace
+
+void TerminalConsole::catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a waiting read returns at once
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool TerminalConsole::stopSignalled() { return stopSignal != 0; }
+
 void TerminalConsole::write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  fwrite(text.data(), 1, text.size(), stdout);
+  fflush(stdout);
 }
 
 std::optional<std::string> TerminalConsole::readLine() {
-  std::string line;
-  if (!std::getline(std::cin, line)) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (stopSignal) return std::nullopt;
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t length = ::getline(&buffer, &capacity, stdin);
+  std::optional<std::string> line;
+  if (length >= 0 && !stopSignal) {
+    line.emplace(buffer, static_cast<size_t>(length));
+    if (!line->empty() && line->back() == '\n') line->pop_back();
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+  }
+  free(buffer);
   return line;
 }
 

@@ -1,0 +1,87 @@
+#include "files/contest_save.h"
+
+#include <string>
+
+#include "core/program_end.h"
+#include "files/slot_file.h"
+#include "files/state_file.h"
+
+namespace qso {
+
+namespace {
+
+void check(DiskStatus status) {
+  if (status != DiskStatus::ok) fault(faultMessage(status));
+}
+
+bool present(Disk& disk, const char* name) {
+  DiskStatus status = disk.exists(name);
+  if (status == DiskStatus::notFound) return false;
+  check(status);
+  return true;
+}
+
+// A save cut off after its state file counted: its slot file is put in
+// place before a new save could overwrite it.
+void finishCountedSave(Disk& disk) {
+  if (present(disk, kNewStateFileName) || !present(disk, kNewSlotFileName)) return;
+  check(disk.rename(kNewSlotFileName, kSlotFileName));
+  check(disk.flushFolder());
+}
+
+void writeFlushed(Disk& disk, const char* name, std::string_view contents) {
+  check(disk.writeFile(name, contents));
+  check(disk.flushFile(name));
+}
+
+}  // namespace
+
+void saveContest(Station& station, Disk& disk, std::string_view trailer) {
+  std::string stateFile = composeStateFile(station.state);
+  stateFile += trailer;
+  std::string slotFile = composeSlotFile(station.state);
+
+  finishCountedSave(disk);
+  writeFlushed(disk, kNewStateFileName, stateFile);
+  writeFlushed(disk, kNewSlotFileName, slotFile);
+  check(disk.flushFolder());
+  check(disk.rename(kNewStateFileName, kStateFileName));
+  // The rename must be on the disk before the slot file can change.
+  check(disk.flushFolder());
+  check(disk.rename(kNewSlotFileName, kSlotFileName));
+  check(disk.flushFolder());
+}
+
+void closeLogAndSave(Station& station, ContestLog& log, Disk& disk) {
+  log.close();
+  saveContest(station, disk);
+}
+
+void resumeContest(Station& station, Disk& disk) {
+  std::string stateFile;
+  check(disk.readFile(kStateFileName, &stateFile));
+  // Without "DUPELOGA.NEW" the last save counted, and a slot file it left
+  // under its temporary name is the one that goes with the state file.
+  const char* slotName = kSlotFileName;
+  if (!present(disk, kNewStateFileName) && present(disk, kNewSlotFileName)) slotName = kNewSlotFileName;
+  std::string slotFile;
+  DiskStatus slotStatus = disk.readFile(slotName, &slotFile);
+  if (slotStatus != DiskStatus::notFound) check(slotStatus);
+
+  LoadResult result = readSavedContest(stateFile, slotFile, station.state);
+  if (result.status != LoadStatus::ok) fault(result.message);
+}
+
+void closeAllFiles(ContestLog& log) { log.close(); }
+
+void saveAndReopen(Station& station, ContestLog& log, Disk& disk) {
+  saveContest(station, disk);
+  closeAllFiles(log);
+  log.open();
+}
+
+void addSaveCommand(CommandTable& table, Station& station, ContestLog& log, Disk& disk) {
+  table.add("SAVE", [&station, &log, &disk] { saveAndReopen(station, log, disk); });
+}
+
+}  // namespace qso

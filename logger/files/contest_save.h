@@ -1,0 +1,47 @@
+// Saving the contest to "DUPELOGA" and "DUPELOGB", and resuming from them.
+//
+// A save never touches the previous pair until the new one is whole on the
+// disk: both files are written under temporary names, flushed, and then
+// renamed over the old ones.  Renaming "DUPELOGA.NEW" is the moment the new
+// save counts; a "DUPELOGB.NEW" left behind without a "DUPELOGA.NEW" is the
+// slot file that belongs to it.  The slot file holds exactly the slots in
+// use, so records an older, larger save had beyond them are gone.
+#pragma once
+
+#include <string_view>
+
+#include "core/command_table.h"
+#include "core/station.h"
+#include "files/contest_log.h"
+#include "files/disk.h"
+
+namespace qso {
+
+inline constexpr const char* kStateFileName = "DUPELOGA";
+inline constexpr const char* kSlotFileName = "DUPELOGB";
+inline constexpr const char* kNewStateFileName = "DUPELOGA.NEW";
+inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
+
+// Writes both files from the state.  `trailer` (the final report) follows
+// the state in "DUPELOGA".  A fault ends the run; the previous save then
+// still resumes.
+void saveContest(Station& station, Disk& disk, std::string_view trailer = {});
+
+// Closes the log file, then saves.
+void closeLogAndSave(Station& station, ContestLog& log, Disk& disk);
+
+// Rebuilds the saved part of the state.  A missing state file, one that
+// ends early and a damaged pair end the run, without changing any file.
+void resumeContest(Station& station, Disk& disk);
+
+// The save files are open only inside a save or a resume; the log is left.
+void closeAllFiles(ContestLog& log);
+
+// SAVE: saves, closes all files and opens the log again.  Also the step
+// QRX saves with.
+void saveAndReopen(Station& station, ContestLog& log, Disk& disk);
+
+// Enters SAVE.
+void addSaveCommand(CommandTable& table, Station& station, ContestLog& log, Disk& disk);
+
+}  // namespace qso

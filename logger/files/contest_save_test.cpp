@@ -1,0 +1,230 @@
+#include "files/contest_save.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/program_end.h"
+#include "core/scripted_console.h"
+#include "files/memory_disk.h"
+#include "files/sample_contest.h"
+#include "files/slot_file.h"
+#include "files/state_file.h"
+
+namespace qso {
+namespace {
+
+struct Rig {
+  ContestState state;
+  ScriptedConsole console;
+  Screen screen{console};
+  FixedClock clock;
+  RecordingPrinter printer;
+  Station station{state, screen, clock, printer};
+};
+
+// What a save holds, to compare two contests by.
+std::string saved(const ContestState& s) { return composeStateFile(s) + "|" + composeSlotFile(s); }
+
+// Resumes from `disk` into a fresh state; the fault message, if any.
+std::string resumeFrom(Disk& disk, ContestState* out = nullptr) {
+  Rig rig;
+  try {
+    resumeContest(rig.station, disk);
+  } catch (const ProgramEnd& end) {
+    return end.what();
+  }
+  if (out) *out = rig.state;
+  return "";
+}
+
+std::string faultOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const ProgramEnd& end) {
+    return end.what();
+  }
+  return "";
+}
+
+TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
+  MemoryDisk disk;
+  Rig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk);
+  EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
+  EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
+  EXPECT_EQ(disk.files.size(), 2u);  // no temporary file left
+
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(sampleContest()));
+  EXPECT_EQ(back.slotLink[1], 53);
+}
+
+TEST(ContestSave, FilesReachTheDiskBeforeTheyReplaceTheOldOnes) {
+  MemoryDisk disk;
+  Rig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk);
+  EXPECT_EQ(disk.log, (std::vector<std::string>{
+                          "write DUPELOGA.NEW", "flush DUPELOGA.NEW", "write DUPELOGB.NEW", "flush DUPELOGB.NEW",
+                          "flush folder", "rename DUPELOGA.NEW DUPELOGA", "flush folder",
+                          "rename DUPELOGB.NEW DUPELOGB", "flush folder"}));
+}
+
+TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* message;
+  };
+  std::string slots = composeSlotFile(sampleContest());
+  std::string state = kSampleStateFile;
+  const Case cases[] = {
+      {"nothing saved", {}, "File not found"},
+      {"state file ends early", {{"DUPELOGA", state.substr(0, 40)}, {"DUPELOGB", slots}}, "Input past end of file"},
+      {"slot file missing", {{"DUPELOGA", state}}, "DUPELOGB DAMAGED: IT HOLDS 0 OF THE 54 SLOTS IN USE"},
+      {"damaged count", {{"DUPELOGA", "Y\r\n 12 \r\nX\r\nD\r\n 0 \r\n"}, {"DUPELOGB", slots}},
+       "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDisk disk;
+    disk.files = c.files;
+    EXPECT_EQ(resumeFrom(disk), c.message);
+    EXPECT_EQ(disk.files, c.files);
+  }
+}
+
+TEST(ContestSave, AStateFileWithTheFinalReportResumesAndTheNextSaveDropsTheReport) {
+  MemoryDisk disk;
+  Rig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk, "\a\r\nREPORT\r\n");
+  EXPECT_EQ(disk.files["DUPELOGA"], std::string(kSampleStateFile) + "\a\r\nREPORT\r\n");
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  Rig again;
+  again.state = back;
+  saveContest(again.station, disk);
+  EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
+}
+
+TEST(ContestSave, SaveRowSavesAndLeavesTheLogOpen) {
+  MemoryDisk disk;
+  ContestLog log(disk);
+  Rig rig;
+  rig.state = sampleContest();
+  CommandTable table;
+  addSaveCommand(table, rig.station, log, disk);
+  ASSERT_NE(table.find("SAVE"), nullptr);
+  table.find("SAVE")->run();
+  EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
+  EXPECT_TRUE(log.isOpen());
+  EXPECT_EQ(rig.console.transcript(), "");  // a save says nothing
+
+  closeLogAndSave(rig.station, log, disk);
+  EXPECT_FALSE(log.isOpen());
+}
+
+// Two contests saved one after the other: the second has one more QSO
+// and a longer chain.
+ContestState laterContest() {
+  ContestState s = sampleContest();
+  s.nextQsoNumber = 13;
+  s.sheetQsoCount[1] = 38;
+  s.multiplierQsos[1][1] = 4;
+  s.lastSlotUsed = 55;
+  s.slotLink[54] = 55;
+  s.slotWord1[55] = 77;
+  return s;
+}
+
+// The disk after a good save of the sample, with a log file beside it.
+MemoryDisk diskWithSample() {
+  MemoryDisk disk;
+  Rig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk);
+  disk.files["CONTSTLG"] = std::string(47, 'L');
+  return disk;
+}
+
+TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
+  using Op = MemoryDisk::Operation;
+  int tried = 0;
+  for (Op op : {Op::write, Op::flush, Op::rename}) {
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " number " << k);
+      MemoryDisk disk = diskWithSample();
+      int before = disk.count(op);
+      disk.failOn(op, k);
+      Rig rig;
+      rig.state = laterContest();
+      std::string fault = faultOf([&] { saveContest(rig.station, disk); });
+      if (fault.empty()) {
+        EXPECT_LT(disk.count(op) - before, k);
+        break;  // the save did fewer operations of this kind
+      }
+      ++tried;
+      EXPECT_EQ(fault, "Disk full");
+      ContestState back;
+      ASSERT_EQ(resumeFrom(disk, &back), "");
+      // The old contest until the new state file is in place, the new one
+      // after; never a mixture.
+      bool counted = disk.files.count("DUPELOGA.NEW") == 0;
+      EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
+      EXPECT_EQ(disk.files["CONTSTLG"], std::string(47, 'L'));
+
+      // The next save, after a restart, goes through and resumes.
+      Rig next;
+      next.state = back;
+      next.state.nextQsoNumber = 20;
+      saveContest(next.station, disk);
+      ContestState afterwards;
+      ASSERT_EQ(resumeFrom(disk, &afterwards), "");
+      EXPECT_EQ(saved(afterwards), saved(next.state));
+      EXPECT_EQ(disk.files.count("DUPELOGA.NEW") + disk.files.count("DUPELOGB.NEW"), 0u);
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
+TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
+  for (int write = 1; write <= 2; ++write) {
+    std::size_t size = write == 1 ? composeStateFile(laterContest()).size() : composeSlotFile(laterContest()).size();
+    for (std::size_t kept = 0; kept <= size; ++kept) {
+      MemoryDisk disk = diskWithSample();
+      disk.failOn(MemoryDisk::Operation::write, write, DiskStatus::diskFull, static_cast<long>(kept));
+      Rig rig;
+      rig.state = laterContest();
+      ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full");
+      ContestState back;
+      ASSERT_EQ(resumeFrom(disk, &back), "") << write << " " << kept;
+      EXPECT_EQ(saved(back), saved(sampleContest())) << write << " " << kept;
+    }
+  }
+}
+
+TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
+  MemoryDisk disk = diskWithSample();
+  disk.failOn(MemoryDisk::Operation::rename, 2);  // the slot file's rename
+  Rig rig;
+  rig.state = laterContest();
+  EXPECT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full");
+
+  // The next save is cut off too, before its own state file counts: the
+  // contest of the save before must still come back whole.
+  disk.failOn(MemoryDisk::Operation::write, 2);
+  Rig next;
+  next.state = sampleContest();
+  EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full");
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
+}
+
+}  // namespace
+}  // namespace qso

@@ -1,0 +1,76 @@
+#include "files/slot_file.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qso {
+
+namespace {
+
+void putWord(std::string& bytes, int16 value) {
+  auto bits = static_cast<std::uint16_t>(value);
+  bytes += static_cast<char>(bits & 0xFF);
+  bytes += static_cast<char>(bits >> 8);
+}
+
+int16 getWord(std::string_view bytes, std::size_t at) {
+  auto low = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]));
+  auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at + 1]));
+  return static_cast<int16>(static_cast<std::uint16_t>(low | (high << 8)));
+}
+
+}  // namespace
+
+std::string formatDupeSlotRecord(const DupeSlotRecord& record) {
+  std::string bytes;
+  putWord(bytes, record.slotWord1);
+  putWord(bytes, record.slotWord2);
+  putWord(bytes, record.slotLink);
+  return bytes;
+}
+
+DupeSlotRecord parseDupeSlotRecord(std::string_view bytes) {
+  return {getWord(bytes, 0), getWord(bytes, 2), getWord(bytes, 4)};
+}
+
+std::string composeSlotFile(const ContestState& s) {
+  int last = std::min<int>(s.lastSlotUsed, static_cast<int>(s.slotWord1.size()) - 1);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(std::max(last, 0)) * kDupeSlotRecordSize);
+  for (int k = 1; k <= last; ++k)
+    bytes += formatDupeSlotRecord({s.slotWord1[k], s.slotWord2[k], s.slotLink[k]});
+  return bytes;
+}
+
+std::string readSlotFile(std::string_view bytes, ContestState& s) {
+  int last = s.lastSlotUsed;
+  std::size_t held = bytes.size() / kDupeSlotRecordSize;
+  if (held < static_cast<std::size_t>(last)) {
+    // Slots that read as zero would hide every call stored in them.
+    return "DUPELOGB DAMAGED: IT HOLDS " + std::to_string(held) + " OF THE " + std::to_string(last) +
+           " SLOTS IN USE";
+  }
+  int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
+  std::vector<bool> linked(static_cast<std::size_t>(last) + 1, false);
+  for (int k = 1; k <= last; ++k) {
+    DupeSlotRecord record =
+        parseDupeSlotRecord(bytes.substr(static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize));
+    int link = record.slotLink;
+    if (link != 0) {
+      // Chains only ever grow into later overflow slots, so a link
+      // elsewhere is damage, and one backwards could loop for ever.
+      if (link <= k || link < firstOverflow || link > last)
+        return "DUPELOGB DAMAGED: SLOT " + std::to_string(k) + " LINKS TO " + std::to_string(link) +
+               ", NOT TO A LATER OVERFLOW SLOT IN USE";
+      if (linked[static_cast<std::size_t>(link)])
+        return "DUPELOGB DAMAGED: SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS";
+      linked[static_cast<std::size_t>(link)] = true;
+    }
+    s.slotWord1[k] = record.slotWord1;
+    s.slotWord2[k] = record.slotWord2;
+    s.slotLink[k] = record.slotLink;
+  }
+  return "";
+}
+
+}  // namespace qso
