@@ -1,0 +1,20 @@
+// qsoexport from its first line to its last: reads the contest's files,
+// asks what the logs need beyond them, and writes <contest>.LOG (Cabrillo)
+// and <contest>.ADI (ADIF).  It only reads the logger's files; it writes
+// nothing but the two logs and its answers file.
+#pragma once
+
+#include "core/screen.h"
+#include "files/disk.h"
+
+namespace qso {
+
+enum ExportExit { kExportDone = 0, kExportFailed = 1 };
+
+ExportExit runExport(Screen& screen, Disk& disk);
+
+// The contest's name made safe as a file name: letters, digits, "-" and
+// "_" are kept, anything else becomes "_".
+std::string exportBaseName(const std::string& contestName);
+
+}  // namespace qso

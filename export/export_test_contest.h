@@ -1,0 +1,44 @@
+// The small contest the export's tests run on: three sheets (one of them
+// not a plain band name), a QSO deleted by an edit, a cut exchange, dates
+// typed and from the clock, and a QSO logged out of time order.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "files/memory_disk.h"
+#include "files/qso_record.h"
+
+namespace qso {
+
+inline std::string testdataFile(const std::string& name) {
+  std::ifstream in(std::string(EXPORT_TESTDATA) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::string testContestLog() {
+  const QsoRecord records[] = {
+      {"11/08/86", "2100", "W1AB", "80", "CW", "599 *      CT"},
+      {"11/08/86", "2105", "K3AX", "40CW", "CW", "599 *      NH"},
+      {"11/08/86", "2107", "*", "40CW", "CW", "599 - NH"},
+      {"11-09-86", "0130", "N3AX", "20M", "SSB", "59 - CT"},
+      {"11-09-86", "0131", "VE3XYZ", "20M", "SSB", "12345 *      ON"},  // ONTARIO, cut
+      {"11/08/86", "2359", "W9XX", "80", "cw", "599 *      IL"},
+      // Left by an earlier, longer contest: beyond the QSO count.
+      {"10/01/86", "1200", "K9OLD", "20M", "CW", "599 - WI"},
+  };
+  std::string log;
+  for (const QsoRecord& record : records) log += formatQsoRecord(record);
+  return log;
+}
+
+// The contest's folder as QRT left it.
+inline void putTestContest(MemoryDisk& disk) {
+  disk.files["DUPELOGA"] = testdataFile("DUPELOGA");
+  disk.files["CONTSTLG"] = testContestLog();
+}
+
+}  // namespace qso

@@ -1,0 +1,22 @@
+// qsoexport: run in a contest's folder after QRT.
+#include <cstdio>
+
+#include "core/console.h"
+#include "core/program_end.h"
+#include "core/screen.h"
+#include "export_run.h"
+#include "files/disk.h"
+
+int main() {
+  qso::TerminalConsole console;
+  qso::Screen screen(console);
+  qso::RealDisk disk(".");
+  try {
+    return qso::runExport(screen, disk);
+  } catch (const qso::ProgramEnd& end) {
+    // Input ended before the files were written: nothing was changed.
+    screen.line();
+    screen.line(std::string(end.what()) + ". NOTHING WRITTEN.");
+    return qso::kExportFailed;
+  }
+}

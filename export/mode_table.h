@@ -1,0 +1,20 @@
+// The modes the operator logs, as the two output formats name them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qso {
+
+struct ModeCodes {
+  std::string cabrillo;  // CW, PH, FM, RY or DG
+  std::string adif;      // ADIF mode enumeration
+};
+
+// The codes of a logged mode that plainly names one ("SSB", "cw", "RTY").
+std::optional<ModeCodes> knownMode(std::string_view logged);
+
+bool isCabrilloMode(std::string_view code);
+
+}  // namespace qso
