@@ -1,1 +1,28 @@
-int main() { return 0; }
+#include <unistd.h>
+
+#include "core/console.h"
+#include "files/disk.h"
+#include "program_wiring.h"
+
+namespace {
+
+// The free memory the dupe table may take; the capacity rule bounds the
+// table by its 16-bit slot numbers anyway.
+double freeMemoryBytes() {
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 1e9;
+  return static_cast<double>(pages) * static_cast<double>(pageSize);
+}
+
+}  // namespace
+
+int main() {
+  qso::TerminalConsole::catchStopSignals();
+  qso::TerminalConsole console;
+  qso::SystemClock clock;
+  qso::FilePrinter printer(qso::printerPath());
+  qso::RealDisk disk;
+  return qso::runQsokeeper(console, clock, printer, disk, freeMemoryBytes(),
+                           &qso::TerminalConsole::stopSignalled);
+}

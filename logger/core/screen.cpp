@@ -73,8 +73,8 @@ void Screen::clear() {
 
 std::string Screen::readLine() {
   std::optional<std::string> line = console_.readLine();
-  column_ = 0;  // the typed line end moved the cursor to a new line
   if (!line) throw ProgramEnd(ProgramEnd::Kind::inputEnded, "INPUT ENDED");
+  column_ = 0;  // the typed line end moved the cursor to a new line
   return *line;
 }
 

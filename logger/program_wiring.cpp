@@ -1,0 +1,119 @@
+#include "program_wiring.h"
+
+#include "core/command_table.h"
+#include "core/operating_time.h"
+#include "core/program_end.h"
+#include "core/screen.h"
+#include "core/startup.h"
+#include "entry/band_mode_date.h"
+#include "entry/delete_last.h"
+#include "entry/edit_qso.h"
+#include "entry/qso_entry.h"
+#include "entry/status_display.h"
+#include "files/contest_log.h"
+#include "files/contest_save.h"
+#include "files/final_report.h"
+
+namespace qso {
+
+namespace {
+
+// Saves after every change to the saved state, so that a run that is cut
+// off at any moment loses at most the entry being typed.
+class AutoSave {
+ public:
+  AutoSave(Station& station, Disk& disk) : station_(station), disk_(disk) {}
+
+  void save() { saveContest(station_, disk_); }
+
+  // Wraps a row: saves when the row may have changed the saved state.
+  std::function<void()> around(std::function<void()> run, bool (AutoSave::*changed)()) {
+    return [this, run = std::move(run), changed] {
+      before_ = station_.state.nextQsoNumber;
+      undoBefore_ = station_.state.undoSlot;
+      run();
+      if ((this->*changed)()) save();
+    };
+  }
+  // A call entry changes the state only by logging a QSO.
+  bool logged() { return station_.state.nextQsoNumber != before_; }
+  // X changes it only when there was something to take back.
+  bool tookBack() { return undoBefore_ != 0; }
+  // An edit may change the tables without changing any count.
+  bool always() { return true; }
+
+ private:
+  Station& station_;
+  Disk& disk_;
+  real before_ = 0;
+  int16 undoBefore_ = 0;
+};
+
+void wrapRow(CommandTable& table, const std::string& word, AutoSave& autoSave,
+             bool (AutoSave::*changed)()) {
+  for (CommandRow& row : table.rows)
+    if (row.word == word) row.run = autoSave.around(row.run, changed);
+}
+
+}  // namespace
+
+int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, double freeBytes,
+                 const std::function<bool()>& stopSignalled) {
+  ContestState state;
+  Screen screen(console);
+  Station station{state, screen, clock, printer};
+  ContestLog log(disk);
+  AutoSave autoSave(station, disk);
+  bool contestExists = false;
+
+  CommandTable table;
+  addTimeCommands(table, station, [&] { saveAndReopen(station, log, disk); });
+  addSaveCommand(table, station, log, disk);
+  addScoreCommands(table, station, log, disk);
+  addBandModeDateCommands(table, station);
+  addStatusCommand(table, station);
+  addEntryCommands(table, station, log);
+  table.callEntry = autoSave.around(table.callEntry, &AutoSave::logged);
+  wrapRow(table, "X", autoSave, &AutoSave::tookBack);
+  wrapRow(table, "EDIT", autoSave, &AutoSave::always);
+  wrapRow(table, "QRX", autoSave, &AutoSave::always);  // the new period's start
+
+  StartupSteps steps;
+  steps.resumeContest = [&] { resumeContest(station, disk); };
+  steps.contestExists = [&] { contestExists = true; };
+  steps.openContestLog = [&] { log.open(); };
+  steps.changeDate = [&] { changeDate(station); };
+  steps.printContestHeader = [&] { printContestHeader(station); };
+  steps.changeBand = [&] { changeBand(station); };
+  steps.changeMode = [&] { changeMode(station); };
+  steps.beforePrompt = [&] { autoSave.save(); };
+
+  try {
+    startProgram(station, freeBytes, steps, table);
+    return kExitQrt;
+  } catch (const ProgramEnd& end) {
+    screen.print(screen.column() > 0 ? "\n" : "");
+    if (end.kind() == ProgramEnd::Kind::fault) {
+      // Every change was saved as it happened: the save on the disk is the
+      // state of the last completed entry.
+      screen.line(end.what());
+      return kExitFault;
+    }
+    std::string why = stopSignalled() ? "STOPPED." : "END OF INPUT.";
+    if (!contestExists) {
+      screen.line(why + " NOTHING SAVED.");
+      return kExitStopped;
+    }
+    try {
+      log.close();
+      saveContest(station, disk);
+    } catch (const ProgramEnd& saveFault) {
+      screen.line(why + " SAVE FAILED: " + saveFault.what());
+      return kExitFault;
+    }
+    screen.line(why + " CONTEST SAVED.");
+    return kExitStopped;
+  }
+}
+
+}  // namespace qso

@@ -1,0 +1,21 @@
+// The whole logger put together: the command rows and start-up steps of
+// every folder entered into one table, around one contest state.
+#pragma once
+
+#include <functional>
+
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/printer.h"
+#include "files/disk.h"
+
+namespace qso {
+
+enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
+
+// Runs qsokeeper from the banner to its end and returns the exit code.
+// `stopSignalled` tells whether input ended because of a stop signal.
+int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, double freeBytes,
+                 const std::function<bool()>& stopSignalled = [] { return false; });
+
+}  // namespace qso

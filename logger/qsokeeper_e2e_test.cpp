@@ -1,0 +1,114 @@
+// The built program driven through a pipe, as a script or an operator at
+// the end of one would drive it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "program_run.h"
+
+namespace qso {
+namespace {
+
+using testing::makeFolder;
+using testing::readFile;
+using testing::runProgram;
+
+int count(const std::string& text, const std::string& part) {
+  int found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+  return found;
+}
+
+std::string record(const std::string& date, const std::string& time, const std::string& call,
+                   const std::string& band, const std::string& mode, const std::string& exchange) {
+  auto field = [](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  return field(date, 8) + field(time, 4) + field(call, 10) + field(band, 5) + field(mode, 5) + field(exchange, 15);
+}
+
+const std::string kDupe = "**  IT'S A DUPE  **  BOO  **  HISS  **";
+
+TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
+  std::string folder = makeFolder();
+  testing::ProgramRun first = runProgram(folder, {
+      "N", "N", "N", "FIELD DAY", "2", "20", "1", "40", "2", "N", "N",  // set-up
+      "06/25/26", "20", "SSB", "", "1800",                              // date, band, mode, start
+      "W1AB 59 CT 1801",
+      "W1AB",              // dupe
+      "K3AX 57 MDC 1802",  // same head slot as W1AB: a chain
+      "w1xyz",             // invalid
+      "W1AB?",             // needed on 40 only
+      "K3AX 5-7",          // aborted
+      "N2BB", "59 NNY", "1804",
+      "QSY 40",
+      "W1AB 59 CT 1805",   // no dupe on another sheet
+      "W1AB/P",            // dupe there now
+      "VE3XYZ 599 ON 1806",
+      "K3AX", "-",         // aborted at the report question
+      "SAVE",
+  });
+  const std::string& screen = first.output;
+  EXPECT_EQ(count(screen, kDupe), 2);
+  EXPECT_EQ(count(screen, "INVALID ENTRY. PLEASE TRY AGAIN.\a\n"), 1);
+  EXPECT_EQ(count(screen, "\nABORTED\n"), 0);  // nothing is echoed through a pipe
+  EXPECT_EQ(count(screen, "ABORTED\n"), 2);
+  EXPECT_EQ(count(screen, "...LOGGING\n"), 5);
+  EXPECT_NE(screen.find("\n W1AB NEEDED ON:\n           40\n\n"), std::string::npos);
+  EXPECT_NE(screen.find(" -OK- REPORT (OR FULL EXCH)? UTC?  * NEW MULTIPLIER *\n...LOGGING\n"), std::string::npos);
+  EXPECT_NE(screen.find("LOGGER READY FOR QSO # 6 -40-SSB\nCOMMAND OR CALL:\nEND OF INPUT. CONTEST SAVED.\n"),
+            std::string::npos);
+
+  EXPECT_EQ(readFile(folder + "/CONTSTLG"),
+            record("06/25/26", "1801", "W1AB", "20", "SSB", "59 *      CT") +
+                record("06/25/26", "1802", "K3AX", "20", "SSB", "57 *      MDC") +
+                record("06/25/26", "1804", "N2BB", "20", "SSB", "59 *      NNY") +
+                record("06/25/26", "1805", "W1AB", "40", "SSB", "59 - CT") +
+                record("06/25/26", "1806", "VE3XYZ", "40", "SSB", "599 *      ON"));
+  EXPECT_EQ(readFile(folder + "/DUPELOGA"),
+            "N\r\n 6 \r\nFIELD DAY\r\n06/25/26\r\n 2 \r\n 53 \r\n 32767 \r\n20\r\n40\r\n"
+            " 1 \r\n 0 \r\n1800\r\n\r\n 0 \r\n"
+            " 1 , 3 , 4 \r\n 2 , 2 , 0 \r\n 2 ,CT\r\n 1 ,MDC\r\n 1 ,NNY\r\n 1 ,ON\r\nN\r\n 0 \r\n");
+  std::string slots = readFile(folder + "/DUPELOGB");
+  ASSERT_EQ(slots.size(), 53u * 6);
+  EXPECT_EQ(slots.substr(6 * 3, 6), std::string("\x00\x83\x00\x00\x00\x00", 6));  // head C of sheet 1: empty
+  EXPECT_EQ(slots.substr(4, 2), std::string("\x35\x00", 2));  // W1AB's head links to slot 53, K3AX
+
+  testing::ProgramRun second = runProgram(folder, {
+      "N", "R", "06/26/26", "40", "CW", "", "0900",
+      "W1AB",             // logged on 40 before the save
+      "QSY 20",
+      "K3AX",             // logged on 20 in the chain
+      "W9ZZ 59 IL 0901",
+      "SAVE",
+  });
+  EXPECT_NE(second.output.find("\nRESUMING FIELD DAY OF 06/25/26\n"), std::string::npos);
+  EXPECT_NE(second.output.find("LOGGER READY FOR QSO # 6 -40-CW\n"), std::string::npos);
+  EXPECT_EQ(count(second.output, kDupe), 2);
+  EXPECT_NE(second.output.find("LOGGER READY FOR QSO # 7 -20-CW\n"), std::string::npos);
+  std::string log = readFile(folder + "/CONTSTLG");
+  ASSERT_EQ(log.size(), 6u * 47);
+  EXPECT_EQ(log.substr(5 * 47), record("06/26/26", "0901", "W9ZZ", "20", "CW", "59 *      IL"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(QsokeeperThroughAPipe, EndOfInputBeforeAContestExistsWritesNothing) {
+  std::string folder = makeFolder();
+  testing::ProgramRun run = runProgram(folder, {"N", "N", "N", "TEST"});
+  EXPECT_NE(run.output.find("END OF INPUT. NOTHING SAVED.\n"), std::string::npos);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "files written before the contest existed";
+  std::filesystem::remove_all(folder);
+}
+
+TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
+  std::string folder = makeFolder();
+  testing::ProgramRun run = runProgram(folder, {"N", "R"});
+  EXPECT_NE(run.output.find("(R) ? File not found\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace qso
