@@ -112,3 +112,39 @@ TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
 
 }  // namespace
 }  // namespace qso
+
+namespace qso {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// A whole contest, hard copy on, three sheets with separate multipliers:
+// QSOs, QSY, MODE, STAT, SCORE, X, EDIT, TIME, QRX and a new period, QRT;
+// then a resume that logs on and ends with QRT again.  Every file and the
+// whole screen are compared with what they must hold.
+TEST(QsokeeperThroughAPipe, PlaysAWholeContestAndResumesIt) {
+  const std::string fixtures = QSOKEEPER_TESTDATA "/whole_contest/";
+  std::string folder = testing::makeFolder();
+
+  testing::ProgramRun first = runProgram(folder, linesOf(readFile(fixtures + "input1.txt")));
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.output, readFile(fixtures + "screen1.txt"));
+  EXPECT_EQ(readFile(folder + "/DUPELOGA"), readFile(fixtures + "DUPELOGA.1"));
+  EXPECT_EQ(readFile(folder + "/HARDCOPY"), readFile(fixtures + "HARDCOPY.1"));
+
+  testing::ProgramRun second = runProgram(folder, linesOf(readFile(fixtures + "input2.txt")));
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.output, readFile(fixtures + "screen2.txt"));
+  for (const char* name : {"CONTSTLG", "DUPELOGA", "DUPELOGB", "HARDCOPY"})
+    EXPECT_EQ(readFile(folder + "/" + name), readFile(fixtures + name)) << name;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace qso
