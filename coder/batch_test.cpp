@@ -1,0 +1,150 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "encoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string encoded(const std::string& bytes, const std::string& name) {
+  MemorySource in(bytes);
+  MemorySink out;
+  encode_stream(in, out, name);
+  return out.bytes();
+}
+
+class Batch : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/coder-batch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    old_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(root_);
+  }
+  int run(std::vector<std::string> args, const std::string& input = "") {
+    MemorySource in(input);
+    out_ = MemorySink();
+    err_ = MemorySink();
+    BatchStreams io{files_, in, out_, err_};
+    return run_batch(args, io);
+  }
+  static void put(const fs::path& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string get(const fs::path& name) {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  fs::path root_, old_;
+  PosixFileStore files_;
+  MemorySink out_, err_;
+};
+
+TEST_F(Batch, EncodesToStandardOutputOrAFile) {
+  put("prog.com", "abc");
+  EXPECT_EQ(run({"-e", "prog.com"}), 0);
+  EXPECT_EQ(out_.bytes(), encoded("abc", "prog.com"));
+  EXPECT_EQ(err_.bytes(), "");
+  EXPECT_EQ(run({"-e", "prog.com", "prog.aa"}), 0);
+  EXPECT_EQ(get("prog.aa"), encoded("abc", "prog.com"));
+  EXPECT_EQ(run({"-e", "-", "-"}, "xyz"), 0);
+  EXPECT_EQ(out_.bytes(), encoded("xyz", "-"));
+}
+
+TEST_F(Batch, DecodesUnderTheHeaderNameOrTheGivenOne) {
+  put("msg", "mail text\r\n" + encoded("hello", "A:\\HELLO.TXT") + "73\r\n");
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(get("HELLO.TXT"), "hello");
+  EXPECT_EQ(run({"-d", "msg", "-"}), 0);
+  EXPECT_EQ(out_.bytes(), "hello");
+  EXPECT_EQ(run({"-d", "-", "other"}, get("msg")), 0);
+  EXPECT_EQ(get("other"), "hello");
+}
+
+TEST_F(Batch, NeverOverwritesWithoutForce) {
+  put("msg", encoded("new", "OUT"));
+  put("OUT", "old");
+  EXPECT_EQ(run({"-d", "msg"}), 1);
+  EXPECT_NE(err_.bytes().find("OUT exists; give -f"), std::string::npos);
+  EXPECT_EQ(get("OUT"), "old");
+  EXPECT_EQ(run({"-df", "msg"}), 0);
+  EXPECT_EQ(get("OUT"), "new");
+  put("x.aa", "old");
+  EXPECT_EQ(run({"-e", "msg", "x.aa"}), 1);
+  EXPECT_EQ(get("x.aa"), "old");
+  EXPECT_EQ(run({"-e", "-f", "msg", "x.aa"}), 0);
+  EXPECT_EQ(get("x.aa"), encoded(get("msg"), "msg"));
+}
+
+TEST_F(Batch, HeaderNameIsNeverFollowedThroughALinkEvenWithForce) {
+  fs::create_directory("elsewhere");
+  put("elsewhere/target", "keep");
+  fs::create_symlink("elsewhere/target", "OUT");
+  put("msg", encoded("new", "OUT"));
+  EXPECT_EQ(run({"-d", "-f", "msg"}), 1);
+  EXPECT_EQ(get("elsewhere/target"), "keep");
+  // A name the user typed is theirs to choose.
+  EXPECT_EQ(run({"-d", "-f", "msg", "OUT"}), 0);
+  EXPECT_EQ(get("elsewhere/target"), "new");
+}
+
+TEST_F(Batch, VerdictsAndFaultsGiveStatusAndMessages) {
+  struct Case {
+    std::string input;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"no header\r\n", 1, "EOF Found during Header Scan"},
+      {"xbtoa Begin F\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "F: File Checksum Bad"},
+      {"xbtoa Begin F\r\n@:E^H\r\n", 1, "F: Failure reading Trailer Line"},
+      {"xbtoa Begin\r\n", 1, "the header names no file"},
+      {"xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n", 0, "Input Character out of range 20"},
+      {"xbtoa Begin \x1b[2J\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "?[2J: File Checksum Bad"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"F", "\x1b[2J"}) fs::remove(f);
+    EXPECT_EQ(run({"-d", "-"}, c.input), c.status) << c.input;
+    EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
+  }
+}
+
+TEST_F(Batch, WrongArgumentsGiveUsage) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
+    EXPECT_EQ(run(args), 2);
+    EXPECT_NE(err_.bytes().find("usage: textcoder"), std::string::npos);
+  }
+  EXPECT_EQ(run({"-h"}), 0);
+  EXPECT_NE(out_.bytes().find("usage: textcoder"), std::string::npos);
+  EXPECT_EQ(run({"-e", "nosuch"}), 1);
+  EXPECT_NE(err_.bytes().find("cannot open nosuch"), std::string::npos);
+  EXPECT_EQ(run({"-e", "a-name-longer-than-25-characters.bin"}), 1);
+}
+
+// The built program in a shell pipeline.
+TEST_F(Batch, PipelineThroughTheBuiltProgram) {
+  std::string original;
+  for (int i = 0; i < 70000; ++i) original += static_cast<char>(i * 131 >> 3);
+  put("data.bin", original);
+  std::string tc = TEXTCODER_PATH;
+  std::string cmd = tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc + " -d - - < /dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
+  EXPECT_EQ(get("restored.bin"), original);
+}
+
+}  // namespace

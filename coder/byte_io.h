@@ -1,0 +1,102 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where the codec reads bytes from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to cap bytes: the count read, 0 at the end, -1 on a read error.
+  virtual long read_some(uint8_t* buf, size_t cap) = 0;
+};
+
+// Where the codec writes bytes to.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all n bytes; false on a write error.
+  virtual bool write_all(const uint8_t* buf, size_t n) = 0;
+  // Ends the output (for a file: closes it); false if the bytes did not all
+  // reach their place.  Called once.
+  virtual bool finish() = 0;
+};
+
+// Buffered byte-at-a-time reading with one byte of look-ahead.
+class ByteReader {
+ public:
+  explicit ByteReader(ByteSource& source) : source_(source), buf_(1 << 16) {}
+  static constexpr int end = -1;
+
+  int get() {
+    if (pos_ == len_ && !refill()) return end;
+    return buf_[pos_++];
+  }
+  int peek() {
+    if (pos_ == len_ && !refill()) return end;
+    return buf_[pos_];
+  }
+  // Gives direct access to the buffered bytes, for the fast loops.
+  // Returns false at the end (or on an error).
+  bool fill() { return pos_ < len_ || refill(); }
+  const uint8_t* data() const { return buf_.data() + pos_; }
+  size_t available() const { return len_ - pos_; }
+  void skip(size_t n) { pos_ += n; }
+
+  bool read_error() const { return error_; }
+
+ private:
+  bool refill() {
+    if (error_ || eof_) return false;
+    long got = source_.read_some(buf_.data(), buf_.size());
+    if (got < 0) {
+      error_ = true;
+      return false;
+    }
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    pos_ = 0;
+    len_ = static_cast<size_t>(got);
+    return true;
+  }
+
+  ByteSource& source_;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0, len_ = 0;
+  bool eof_ = false, error_ = false;
+};
+
+// In-memory source and sink: for tests, the fuzz target and pipelines.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes, size_t chunk = 1 << 16, long fail_after = -1)
+      : bytes_(std::move(bytes)), chunk_(chunk), fail_after_(fail_after) {}
+  long read_some(uint8_t* buf, size_t cap) override;
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+  size_t chunk_;
+  long fail_after_;  // report a read error once this many bytes are given; -1 never
+};
+
+class MemorySink : public ByteSink {
+ public:
+  explicit MemorySink(long capacity = -1) : capacity_(capacity) {}
+  bool write_all(const uint8_t* buf, size_t n) override;
+  bool finish() override {
+    finished_ = true;
+    return !failed_;
+  }
+  const std::string& bytes() const { return bytes_; }
+  bool finished() const { return finished_; }
+
+ private:
+  std::string bytes_;
+  long capacity_;  // like a disk that fills up; -1 unlimited
+  bool failed_ = false;
+  bool finished_ = false;
+};

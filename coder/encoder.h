@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "byte_io.h"
+#include "checksums.h"
+
+enum class EncodeStatus { ok, read_error, write_error };
+
+struct EncodeOutcome {
+  EncodeStatus status = EncodeStatus::ok;
+  Checksums sums;
+};
+
+// The encoder state of one run and the steps that write the text form.
+class Encoder {
+ public:
+  static constexpr int line_length = 78;
+
+  explicit Encoder(ByteSink& out) : out_(out), buf_(1 << 16) {}
+
+  void encode_byte(uint8_t c);
+  void put_group(uint32_t w);
+  void put_char(char ch);
+  void put_text(std::string_view text);
+  // Writes out what is buffered; false once any write has failed.
+  bool flush();
+
+  Checksums sums;
+  uint32_t group_word = 0;
+  int group_count = 0;
+  int line_count = 0;
+
+ private:
+  void raw(char ch) {
+    buf_[used_++] = static_cast<uint8_t>(ch);
+    if (used_ == buf_.size()) flush();
+  }
+  ByteSink& out_;
+  std::vector<uint8_t> buf_;
+  size_t used_ = 0;
+  bool failed_ = false;
+};
+
+// Encodes everything the source gives into the sink, framed by the header
+// line naming header_name and the trailer.  The sink is not finished here.
+// On a read error no trailer is written, so that a cut-short output can never
+// pass for a whole file.
+EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name);

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// One input through the whole decoding run (screen and files replaced by
+// in-memory stand-ins), checking what must hold for any input.  Aborts on
+// a violation, so the fuzzer and the regression test both see it.
+void run_decoder_case(const uint8_t* data, size_t size);

@@ -1,0 +1,49 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "curses_window.h"
+#include "file_store.h"
+#include "menu.h"
+#include "screen_layout.h"
+
+namespace {
+
+int run_interactive() {
+  int rows = 0, cols = 0;
+  {
+    CursesWindowLayer windows;
+    rows = windows.rows();
+    cols = windows.cols();
+    if (rows >= layout::needed_rows && cols >= layout::needed_cols) {
+      PosixFileStore files;
+      CoderContext ctx{windows, files};
+      run_textcoder(ctx);
+      return 0;
+    }
+  }
+  // Said once the screen is given back, so that it stays readable.
+  std::fprintf(stderr,
+               "textcoder needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.\n",
+               layout::needed_cols, layout::needed_rows, cols, rows);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    PosixFileStore files;
+    FdSource in(STDIN_FILENO, false);
+    FdSink out(STDOUT_FILENO, false);
+    FdSink err(STDERR_FILENO, false);
+    BatchStreams io{files, in, out, err};
+    return run_batch(std::vector<std::string>(argv + 1, argv + argc), io);
+  }
+  std::setlocale(LC_ALL, "");
+  return run_interactive();
+}
