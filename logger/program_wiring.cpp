@@ -24,15 +24,24 @@ class AutoSave {
  public:
   AutoSave(Station& station, Disk& disk) : station_(station), disk_(disk) {}
 
-  void save() { saveContest(station_, disk_); }
+  // A save cut off by its own fault is not tried again.
+  void save() {
+    midChange_ = true;
+    saveContest(station_, disk_);
+    midChange_ = false;
+  }
 
-  // Wraps a row: saves when the row may have changed the saved state.
+  // Wraps a row: saves when the row may have changed the saved state.  A
+  // fault inside such a row may leave the state half changed, or lie in a
+  // save itself: the save on the disk then stays as it is.
   std::function<void()> around(std::function<void()> run, bool (AutoSave::*changed)()) {
     return [this, run = std::move(run), changed] {
       before_ = station_.state.nextQsoNumber;
       undoBefore_ = station_.state.undoSlot;
+      midChange_ = true;
       run();
       if ((this->*changed)()) save();
+      midChange_ = false;
     };
   }
   // A call entry changes the state only by logging a QSO.
@@ -41,12 +50,18 @@ class AutoSave {
   bool tookBack() { return undoBefore_ != 0; }
   // An edit may change the tables without changing any count.
   bool always() { return true; }
+  // Rows that save by themselves.
+  bool never() { return false; }
+
+  // Whether the state is whole: no row that changes or saves it was cut off.
+  bool stateIsWhole() const { return !midChange_; }
 
  private:
   Station& station_;
   Disk& disk_;
   real before_ = 0;
   int16 undoBefore_ = 0;
+  bool midChange_ = false;
 };
 
 void wrapRow(CommandTable& table, const std::string& word, AutoSave& autoSave,
@@ -77,6 +92,8 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, d
   wrapRow(table, "X", autoSave, &AutoSave::tookBack);
   wrapRow(table, "EDIT", autoSave, &AutoSave::always);
   wrapRow(table, "QRX", autoSave, &AutoSave::always);  // the new period's start
+  wrapRow(table, "SAVE", autoSave, &AutoSave::never);
+  wrapRow(table, "QRT", autoSave, &AutoSave::never);
 
   StartupSteps steps;
   steps.resumeContest = [&] { resumeContest(station, disk); };
@@ -94,8 +111,16 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, d
   } catch (const ProgramEnd& end) {
     screen.print(screen.column() > 0 ? "\n" : "");
     if (end.kind() == ProgramEnd::Kind::fault) {
-      // Every change was saved as it happened: the save on the disk is the
-      // state of the last completed entry.
+      // A fault outside the saving rows (the printer at start-up or at a
+      // QSY, say) leaves a whole state: it is saved before the run ends.
+      // Inside them, the save on the disk is the last whole state.
+      if (contestExists && autoSave.stateIsWhole()) {
+        try {
+          autoSave.save();
+        } catch (const ProgramEnd&) {
+          // The save's own fault: the message below names the first one.
+        }
+      }
       screen.line(end.what());
       return kExitFault;
     }

@@ -102,6 +102,21 @@ TEST(QsokeeperThroughAPipe, EndOfInputBeforeAContestExistsWritesNothing) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(QsokeeperThroughAPipe, APrinterFaultEndsTheRunOnlyAfterTheContestIsSaved) {
+  std::string folder = makeFolder();
+  // The contest header is the first thing printed: the set-up is complete.
+  testing::ProgramRun run = runProgram(
+      folder, {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N", "06/25/26"}, "QSOKEEPER_PRINTER=/dev/full");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("Device fault\n"), std::string::npos) << run.output;
+  const std::string saved = "Y\r\n 1 \r\nFIELD DAY\r\n06/25/26\r\n 1 \r\n 26 \r\n 32767 \r\n";
+  EXPECT_EQ(readFile(folder + "/DUPELOGA").substr(0, saved.size()), saved);
+
+  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/26/26"}, "QSOKEEPER_PRINTER=/dev/full");
+  EXPECT_NE(resumed.output.find("RESUMING FIELD DAY OF 06/25/26\n"), std::string::npos) << resumed.output;
+  std::filesystem::remove_all(folder);
+}
+
 TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
   std::string folder = makeFolder();
   testing::ProgramRun run = runProgram(folder, {"N", "R"});

@@ -1,0 +1,89 @@
+// The whole program in process: scripted keyboard, memory disk, a printer
+// that can fail, so the ends of a run can be checked at every step.
+#include "program_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "core/program_end.h"
+#include "core/scripted_console.h"
+#include "files/memory_disk.h"
+
+namespace qso {
+namespace {
+
+const std::vector<std::string> kNewContest = {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N",
+                                              "06/25/26", "SSB", "", "1200"};
+const std::vector<std::string> kResume = {"N", "R", "06/25/26", "SSB", "", "1300"};
+
+// A printer that fails from its k-th line on.
+class FailingPrinter : public Printer {
+ public:
+  explicit FailingPrinter(int failAt) : failAt_(failAt) {}
+  void printLine(std::string_view) override {
+    if (++lines_ >= failAt_) fault("Out of paper");
+  }
+
+ private:
+  int failAt_;
+  int lines_ = 0;
+};
+
+struct RunResult {
+  std::string screen;
+  int exitCode;
+};
+
+RunResult play(MemoryDisk& disk, std::vector<std::string> script, std::vector<std::string> input, int printerFailsAt = 1000) {
+  script.insert(script.end(), input.begin(), input.end());
+  ScriptedConsole console(script);
+  FixedClock clock;
+  FailingPrinter printer(printerFailsAt);
+  int code = runQsokeeper(console, clock, printer, disk, 1e9);
+  return {console.transcript(), code};
+}
+
+int nextQso(const RunResult& run) {
+  std::size_t at = run.screen.rfind("LOGGER READY FOR QSO #");
+  return at == std::string::npos ? 0 : std::atoi(run.screen.c_str() + at + 22);
+}
+
+TEST(WholeProgram, APrinterFaultInAQsoKeepsTheSaveOfTheLastWholeEntry) {
+  MemoryDisk disk;
+  // The header takes 5 lines; the first QSO's line is the 6th, the second's the 7th.
+  RunResult first = play(disk, kNewContest, {"W1AB 59 CT 1201", "K3AX 59 MD 1202"}, 7);
+  EXPECT_EQ(first.exitCode, kExitFault);
+  EXPECT_NE(first.screen.find("Out of paper\n"), std::string::npos);
+
+  RunResult resumed = play(disk, kResume, {"W1AB", "K3AX 59 MD 1301"});
+  EXPECT_EQ(resumed.exitCode, kExitStopped);
+  EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+  EXPECT_EQ(nextQso(resumed), 3);  // K3AX logged anew as QSO 2
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(47 + 12, 4), "K3AX");
+}
+
+TEST(WholeProgram, EndOfInputInsideAnEntrySavesWithoutThatEntry) {
+  MemoryDisk disk;
+  RunResult first = play(disk, kNewContest, {"W1AB 59 CT 1201", "K3AX", "59 MD"});  // the time never comes
+  EXPECT_EQ(first.exitCode, kExitStopped);
+  EXPECT_NE(first.screen.find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos);
+
+  RunResult resumed = play(disk, kResume, {"K3AX"});
+  EXPECT_EQ(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+  EXPECT_NE(resumed.screen.find("LOGGER READY FOR QSO # 2 -20-SSB"), std::string::npos);
+}
+
+TEST(WholeProgram, AFailedSaveLeavesThePreviousSaveResumable) {
+  MemoryDisk disk;
+  play(disk, kNewContest, {"W1AB 59 CT 1201"});
+  std::string saved = disk.files["DUPELOGA"];
+  disk.failOn(MemoryDisk::Operation::rename, 1);
+  RunResult failed = play(disk, kResume, {"K3AX 59 MD 1301"});
+  EXPECT_EQ(failed.exitCode, kExitFault);
+  EXPECT_NE(failed.screen.find("Disk full\n"), std::string::npos);
+  EXPECT_EQ(disk.files["DUPELOGA"], saved);
+  RunResult resumed = play(disk, kResume, {"W1AB"});
+  EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qso
