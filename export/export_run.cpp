@@ -120,10 +120,9 @@ ExportExit runExport(Screen& screen, Disk& disk) {
   DiskStatus status = disk.readFile("DUPELOGA", &stateText);
   if (status == DiskStatus::notFound) return fail(screen, "DUPELOGA NOT FOUND. RUN QSOEXPORT IN THE CONTEST'S FOLDER.");
   if (status != DiskStatus::ok) return fail(screen, "DUPELOGA: " + faultMessage(status));
-  // Only the state is wanted, not the dupe table: zero slots, as many as
-  // any contest can have, satisfy the reader without touching DUPELOGB.
+  // Only the state is wanted, not the dupe table.
   ContestState state;
-  LoadResult load = readSavedContest(stateText, std::string(kMaxSlots * kDupeSlotRecordSize, '\0'), state);
+  LoadResult load = readSavedState(stateText, state);
   if (load.status != LoadStatus::ok)
     return fail(screen, load.message.empty() ? "DUPELOGA IS DAMAGED." : load.message);
   status = disk.readFile("CONTSTLG", &logBytes);

@@ -134,7 +134,7 @@ std::vector<std::string_view> splitCommas(std::string_view line) {
   }
 }
 
-void readInto(StateReader& in, std::string_view slotFile, ContestState& s) {
+void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s) {
   s.hardCopyAnswer = in.text();
   s.nextQsoNumber = static_cast<real>(in.wholeLine("NEXT QSO NUMBER", 1, kMaxWholeReal));
   s.contestName = in.text();
@@ -163,8 +163,10 @@ void readInto(StateReader& in, std::string_view slotFile, ContestState& s) {
     s.periodEndQso[k] = static_cast<real>(in.wholeLine("QSO NUMBER AT THE END OF A PERIOD", 0, kMaxWholeReal));
   }
 
-  std::string slotFault = readSlotFile(slotFile, s);
-  if (!slotFault.empty()) throw Stop{LoadStatus::damaged, slotFault};
+  if (slotFile) {
+    std::string slotFault = readSlotFile(*slotFile, s);
+    if (!slotFault.empty()) throw Stop{LoadStatus::damaged, slotFault};
+  }
 
   for (int i = 1; i <= sheets; ++i) {
     std::vector<std::string_view> fields = splitCommas(in.line());
@@ -193,7 +195,9 @@ void readInto(StateReader& in, std::string_view slotFile, ContestState& s) {
 
 }  // namespace
 
-LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state) {
+namespace {
+
+LoadResult load(std::string_view stateFile, const std::string_view* slotFile, ContestState& state) {
   ContestState loaded = state;
   StateReader in(stateFile);
   try {
@@ -203,6 +207,16 @@ LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFil
   }
   state = std::move(loaded);
   return {};
+}
+
+}  // namespace
+
+LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state) {
+  return load(stateFile, &slotFile, state);
+}
+
+LoadResult readSavedState(std::string_view stateFile, ContestState& state) {
+  return load(stateFile, nullptr, state);
 }
 
 }  // namespace qso

@@ -45,4 +45,8 @@ struct LoadResult {
 // is used; on any fault `state` is left as it was.
 LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state);
 
+// The same for the state file alone, for readers that want no dupe table:
+// the slots stay zero.
+LoadResult readSavedState(std::string_view stateFile, ContestState& state);
+
 }  // namespace qso
