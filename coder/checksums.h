@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Byte count and the three running checksums carried in the trailer line.
@@ -17,3 +18,14 @@ inline void checksum_byte(Checksums& sums, uint8_t c) {
   sums.s += static_cast<uint32_t>(c) + 1u;
   sums.r = ((sums.r << 1) | (sums.r >> 31)) + c;
 }
+
+// The same as checksum_byte on each of the n bytes in turn, done many bytes
+// at a time; N is left to the caller.  Uses vector instructions where the
+// processor has them.
+void checksum_bytes(Checksums& sums, const uint8_t* p, size_t n);
+
+// The two ways checksum_bytes can go, for the tests and benchmarks.
+void checksum_bytes_portable(Checksums& sums, const uint8_t* p, size_t n);
+#if TEXTCODER_AVX2
+void checksum_bytes_avx2(Checksums& sums, const uint8_t* p, size_t n);
+#endif

@@ -1,6 +1,10 @@
 #include "decoder.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "digit_runs.h"
 
 namespace {
 
@@ -108,23 +112,40 @@ std::optional<Trailer> read_trailer(ByteReader& in) {
 }
 
 void Decoder::output_byte(uint8_t b) {
-  checksum_byte(sums, b);
+  if (used_ == buf_.size()) spill();
   buf_[used_++] = b;
   ++decoded_;
-  if (used_ == buf_.size()) spill();
+}
+
+void Decoder::put_word(uint32_t w) {
+  if (buf_.size() - used_ < 4) spill();
+  uint8_t* o = buf_.data() + used_;
+  o[0] = static_cast<uint8_t>(w >> 24);
+  o[1] = static_cast<uint8_t>(w >> 16);
+  o[2] = static_cast<uint8_t>(w >> 8);
+  o[3] = static_cast<uint8_t>(w);
+  used_ += 4;
+  decoded_ += 4;
+}
+
+const Checksums& Decoder::checksums() {
+  checksum_bytes(sums_, buf_.data() + summed_, used_ - summed_);
+  summed_ = used_;
+  return sums_;
 }
 
 void Decoder::spill() {
+  checksums();
   size_t keep = 4;
   if (!failed_ && !out_.write_all(buf_.data(), used_ - keep)) failed_ = true;
   std::memmove(buf_.data(), buf_.data() + used_ - keep, keep);
-  used_ = keep;
+  used_ = summed_ = keep;
 }
 
 bool Decoder::finish_output(size_t drop) {
   if (drop > used_) drop = used_;
   if (!failed_ && used_ - drop > 0 && !out_.write_all(buf_.data(), used_ - drop)) failed_ = true;
-  used_ = 0;
+  used_ = summed_ = 0;
   return !failed_;
 }
 
@@ -159,27 +180,136 @@ void Decoder::decode_char(uint8_t ch) {
   events_.out_of_range(ch);
 }
 
+namespace {
+
+constexpr uint64_t ones = 0x0101010101010101u, high_bits = 0x8080808080808080u;
+
+// The top bit of each of the eight bytes in x that is a digit, "!" to "u".
+inline uint64_t digit_bits(uint64_t x) {
+  uint64_t low7 = x & ~high_bits;
+  uint64_t at_least_33 = low7 + (128 - 33) * ones;
+  uint64_t above_117 = low7 + (128 - 118) * ones;
+  return at_least_33 & ~above_117 & ~x & high_bits;
+}
+
+// Whether the first five of the eight bytes in x (first byte lowest) are all
+// digits.
+inline bool five_digits(uint64_t x) {
+  constexpr uint64_t first_five = 0x0000008080808080u;
+  return (digit_bits(x) & first_five) == first_five;
+}
+
+// The group word of five digits (first byte lowest), two digits at a time.
+inline uint32_t group_value(uint64_t x) {
+  uint64_t d = x - 0x2121212121u;
+  uint32_t pairs = static_cast<uint32_t>(d & 0x00ff00ffu) * 85u + static_cast<uint32_t>((d >> 8) & 0x00ff00ffu);
+  return (pairs & 0xffffu) * 614125u + (pairs >> 16) * 85u + static_cast<uint32_t>((d >> 32) & 0xffu);
+}
+
+// Where the first of the eight bytes that is a CR or an LF stands (8: none).
+inline int first_line_end(uint64_t x) {
+  uint64_t cr = x ^ (ones * '\r'), lf = x ^ (ones * '\n');
+  uint64_t found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & high_bits;
+  return found ? std::countr_zero(found) / 8 : 8;
+}
+
+inline uint64_t load_le64(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+}  // namespace
+
+size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
+  uint8_t* base = buf_.data();
+  uint8_t* o = base + used_;
+  uint8_t* const last = base + buf_.size() - 4;
+  auto settle = [&] {
+    decoded_ += static_cast<size_t>(o - base) - used_;
+    used_ = static_cast<size_t>(o - base);
+  };
+  while (i + 8 <= n) {
+    if (o > last) {
+      settle();
+      spill();
+      o = base + used_;
+    }
+    uint64_t x = load_le64(p + i);
+    uint32_t w;
+    if (five_digits(x)) {
+      // A run of digits: its whole groups need no more checking.  As many
+      // are taken as the buffer has room for and as leave 8 bytes to read
+      // at each; the look-ahead is bounded, so that a long run is not
+      // scanned again each time the buffer fills.
+      size_t run = digit_run(p + i, std::min<size_t>(n - i, 4096));
+      size_t groups = std::min({run / 5, (n - i - 3) / 5, static_cast<size_t>(last - o) / 4 + 1});
+      for (size_t g = 1; g < groups; ++g) {
+        uint32_t v = group_value(load_le64(p + i));
+        v = std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+        std::memcpy(o, &v, 4);
+        o += 4;
+        i += 5;
+      }
+      w = group_value(load_le64(p + i));
+      i += 5;
+    } else if ((x & 0xff) == 'z') {
+      w = 0;
+      i += 1;
+    } else {
+      // A line end before, inside or after the group's digits.
+      int at = first_line_end(x);
+      if (at > 4) break;
+      uint64_t byte_at = x >> (8 * at);
+      int skip = (byte_at & 0xffff) == 0x0a0d ? 2 : (byte_at & 0xff) == '\n' ? 1 : 0;
+      if (skip == 0) break;
+      uint64_t before = (uint64_t{1} << (8 * at)) - 1;
+      uint64_t joined = (x & before) | ((x >> (8 * skip)) & ~before);
+      if (!five_digits(joined)) {
+        if (at != 0) break;
+        i += static_cast<size_t>(skip);
+        continue;
+      }
+      w = group_value(joined);
+      i += static_cast<size_t>(5 + skip);
+    }
+    w = std::endian::native == std::endian::little ? __builtin_bswap32(w) : w;
+    std::memcpy(o, &w, 4);
+    o += 4;
+  }
+  settle();
+  return i;
+}
+
+size_t Decoder::decode_chars(const uint8_t* p, size_t n, bool& at_x) {
+  at_x = false;
+  size_t i = 0;
+  while (i < n) {
+    // Between groups, whole groups go at once; anything else takes the
+    // character path below, so that every fault is reported just as that
+    // path reports it.
+    if (group_count == 0) {
+      i = decode_groups(p, n, i);
+      if (i >= n) break;
+    }
+    uint8_t c = p[i++];
+    if (c == '\r' || c == '\n') continue;
+    if (c == 'x') {
+      at_x = true;
+      break;
+    }
+    decode_char(c);
+  }
+  return i;
+}
+
 DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events) {
   Decoder dec(out, events);
   DecodeOutcome outcome;
   bool at_x = false;
-  while (!at_x && !dec.write_failed() && in.fill()) {
-    const uint8_t* p = in.data();
-    size_t n = in.available();
-    size_t i = 0;
-    for (; i < n; ++i) {
-      uint8_t c = p[i];
-      if (c == '\r' || c == '\n') continue;
-      if (c == 'x') {
-        at_x = true;
-        ++i;
-        break;
-      }
-      dec.decode_char(c);
-    }
-    in.skip(i);
-  }
-  outcome.computed = dec.sums;
+  while (!at_x && !dec.write_failed() && in.fill()) in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  outcome.computed = dec.checksums();
   outcome.bytes_decoded = dec.decoded();
 
   if (!dec.write_failed() && in.read_error()) {
@@ -195,7 +325,7 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
   } else {
     const Trailer& t = *outcome.trailer;
     bool agree = t.count_decimal >= 0 && static_cast<uint64_t>(t.count_decimal) == t.count_hex &&
-                 t.e == dec.sums.e && t.s == dec.sums.s && t.r == dec.sums.r;
+                 t.e == outcome.computed.e && t.s == outcome.computed.s && t.r == outcome.computed.r;
     // The count must also fit the data: the filling is 0 to 3 bytes of the
     // last group.  A count that does not is a count that differs.
     uint64_t n = t.count_hex;

@@ -59,28 +59,45 @@ struct DecodeOutcome {
 // The decoder state of one run.
 class Decoder {
  public:
-  Decoder(ByteSink& out, DecodeEvents& events) : out_(out), events_(events), buf_(1 << 16) {}
+  Decoder(ByteSink& out, DecodeEvents& events) : out_(out), events_(events), buf_(buffer_size + 4) {}
 
   void decode_char(uint8_t ch);
   void output_byte(uint8_t b);
+
+  // Data characters up to an "x": as decode_char on each, line ends skipped,
+  // whole groups taken at once where they stand unbroken.  Returns the count
+  // of bytes used, the "x" included; at_x tells whether it came.
+  size_t decode_chars(const uint8_t* p, size_t n, bool& at_x);
 
   // Writes what is held back, less the last `drop` bytes (at most 4).
   bool finish_output(size_t drop);
   bool write_failed() const { return failed_; }
   uint64_t decoded() const { return decoded_; }
+  // E, S and R of every byte decoded so far (they are taken as the bytes
+  // leave the buffer, many at a time).
+  const Checksums& checksums();
 
-  Checksums sums;
   uint32_t group_word = 0;
   int group_count = 0;
 
+  // The size of each write: large, for fewer system calls, yet within the
+  // cache; and whole pages of the file, which the kernel writes fastest.
+  static constexpr size_t buffer_size = 1 << 17;
+
  private:
+  void put_word(uint32_t w);
+  // Whole groups, line ends and "z" from p[i] on, while 8 bytes are left to
+  // look at; stops before anything else.  Returns where it stopped.
+  size_t decode_groups(const uint8_t* p, size_t n, size_t i);
   void spill();
   ByteSink& out_;
   DecodeEvents& events_;
   // The newest 4 bytes stay here until the end: they are the ones a good
-  // trailer may cut off as filling.
+  // trailer may cut off as filling.  So it holds buffer_size and 4 more.
   std::vector<uint8_t> buf_;
   size_t used_ = 0;
+  size_t summed_ = 0;  // buf_ up to here is in sums_
+  Checksums sums_;
   uint64_t decoded_ = 0;
   bool failed_ = false;
 };

@@ -1,7 +1,11 @@
 #include "encoder.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+
+#include "group_encoding.h"
 
 void Encoder::encode_byte(uint8_t c) {
   checksum_byte(sums, c);
@@ -36,6 +40,32 @@ void Encoder::put_char(char ch) {
   }
 }
 
+void Encoder::put_chars(const uint8_t* p, size_t n) {
+  while (n > 0) {
+    size_t take = std::min(n, static_cast<size_t>(line_length - line_count));
+    bool ends_line = line_count + static_cast<int>(take) == line_length;
+    if (buf_.size() - used_ >= take + 2) {
+      std::memcpy(buf_.data() + used_, p, take);
+      used_ += take;
+      if (ends_line) {
+        buf_[used_++] = '\r';
+        buf_[used_++] = '\n';
+      }
+    } else {
+      // Near its end the buffer is filled to the brim, so that every write
+      // is a whole buffer, on a page boundary of the file.
+      for (size_t i = 0; i < take; ++i) raw(static_cast<char>(p[i]));
+      if (ends_line) {
+        raw('\r');
+        raw('\n');
+      }
+    }
+    line_count = ends_line ? 0 : line_count + static_cast<int>(take);
+    p += take;
+    n -= take;
+  }
+}
+
 void Encoder::put_text(std::string_view text) {
   for (char ch : text) raw(ch);
 }
@@ -53,7 +83,11 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
   enc.put_text(header_name);
   enc.put_text("\r\n");
 
-  std::vector<uint8_t> chunk(1 << 16);
+  // The characters of whole groups are made a slice at a time, then broken
+  // into lines; the output is written only in whole buffers (and at the end).
+  constexpr size_t chunk_size = 1 << 16, slice_groups = 1 << 12;
+  std::vector<uint8_t> chunk(chunk_size);
+  std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
   for (;;) {
     long got = in.read_some(chunk.data(), chunk.size());
     if (got < 0) {
@@ -62,11 +96,28 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
       return outcome;
     }
     if (got == 0) break;
-    for (long i = 0; i < got; ++i) {
-      enc.encode_byte(chunk[i]);
-      ++enc.sums.n;
+    const uint8_t* p = chunk.data();
+    size_t n = static_cast<size_t>(got);
+    enc.sums.n += static_cast<uint32_t>(n);
+    // A group begun in the last read is finished byte by byte.
+    while (n > 0 && enc.group_count != 0) {
+      enc.encode_byte(*p++);
+      --n;
     }
-    if (!enc.flush()) {
+    size_t groups = n / 4;
+    checksum_bytes(enc.sums, p, 4 * groups);
+    while (groups > 0) {
+      size_t slice = std::min(groups, slice_groups);
+      enc.put_chars(chars.data(), encode_groups(p, slice, chars.data()));
+      p += 4 * slice;
+      n -= 4 * slice;
+      groups -= slice;
+    }
+    while (n > 0) {
+      enc.encode_byte(*p++);
+      --n;
+    }
+    if (enc.write_failed()) {
       outcome.status = EncodeStatus::write_error;
       outcome.sums = enc.sums;
       return outcome;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,17 @@ class Encoder {
  public:
   static constexpr int line_length = 78;
 
-  explicit Encoder(ByteSink& out) : out_(out), buf_(1 << 16) {}
+  explicit Encoder(ByteSink& out) : out_(out), buf_(buffer_size) {}
 
   void encode_byte(uint8_t c);
   void put_group(uint32_t w);
   void put_char(char ch);
+  // n data characters, as put_char on each in turn.
+  void put_chars(const uint8_t* p, size_t n);
   void put_text(std::string_view text);
   // Writes out what is buffered; false once any write has failed.
   bool flush();
+  bool write_failed() const { return failed_; }
 
   Checksums sums;
   uint32_t group_word = 0;
@@ -37,6 +41,9 @@ class Encoder {
     buf_[used_++] = static_cast<uint8_t>(ch);
     if (used_ == buf_.size()) flush();
   }
+  // The size of each write: large, for fewer system calls, yet within the
+  // cache; and whole pages of the file, which the kernel writes fastest.
+  static constexpr size_t buffer_size = 1 << 17;
   ByteSink& out_;
   std::vector<uint8_t> buf_;
   size_t used_ = 0;
