@@ -27,7 +27,7 @@ class AutoSave {
   // A save cut off by its own fault is not tried again.
   void save() {
     midChange_ = true;
-    saveContest(station_, disk_);
+    saveAfterChange(station_, disk_);
     midChange_ = false;
   }
 

@@ -34,6 +34,21 @@ void writeFlushed(Disk& disk, const char* name, std::string_view contents) {
   check(disk.flushFile(name));
 }
 
+// Puts `contents` under the temporary name `name`, written over the file
+// the save before kept as `spare`.  The spare is taken only when no save
+// was cut off with `name` in place: a save cut off between keeping and
+// replacing leaves the spare a second name of the file in use.
+void writeOverSpare(Disk& disk, const char* name, const char* spare, std::string_view contents) {
+  if (!present(disk, name) && present(disk, spare)) check(disk.rename(spare, name));
+  check(disk.overwriteFile(name, contents));
+  check(disk.flushFile(name));
+}
+
+// Keeps the file about to be replaced for the next save to write over.
+void keepAsSpare(Disk& disk, const char* name, const char* spare) {
+  if (present(disk, name) && !present(disk, spare)) check(disk.link(name, spare));
+}
+
 }  // namespace
 
 void saveContest(Station& station, Disk& disk, std::string_view trailer) {
@@ -48,6 +63,29 @@ void saveContest(Station& station, Disk& disk, std::string_view trailer) {
   check(disk.rename(kNewStateFileName, kStateFileName));
   // The rename must be on the disk before the slot file can change.
   check(disk.flushFolder());
+  check(disk.rename(kNewSlotFileName, kSlotFileName));
+  check(disk.flushFolder());
+  // The spares are only ever read by a later save, and that writes over them.
+  for (const char* spare : {kSpareStateFileName, kSpareSlotFileName})
+    if (present(disk, spare)) check(disk.remove(spare));
+}
+
+void saveAfterChange(Station& station, Disk& disk) {
+  std::string stateFile = composeStateFile(station.state);
+  std::string slotFile = composeSlotFile(station.state);
+
+  finishCountedSave(disk);
+  writeOverSpare(disk, kNewStateFileName, kSpareStateFileName, stateFile);
+  // A "DUPELOGB.NEW" without a "DUPELOGA.NEW" counts: its name must not
+  // reach the disk first.
+  check(disk.flushFolder());
+  writeOverSpare(disk, kNewSlotFileName, kSpareSlotFileName, slotFile);
+  check(disk.flushFolder());
+  keepAsSpare(disk, kStateFileName, kSpareStateFileName);
+  check(disk.rename(kNewStateFileName, kStateFileName));
+  // The rename must be on the disk before the slot file can change.
+  check(disk.flushFolder());
+  keepAsSpare(disk, kSlotFileName, kSpareSlotFileName);
   check(disk.rename(kNewSlotFileName, kSlotFileName));
   check(disk.flushFolder());
 }
@@ -75,7 +113,8 @@ void resumeContest(Station& station, Disk& disk) {
 void closeAllFiles(ContestLog& log) { log.close(); }
 
 void saveAndReopen(Station& station, ContestLog& log, Disk& disk) {
-  saveContest(station, disk);
+  // The contest goes on: the next save writes over what this one keeps.
+  saveAfterChange(station, disk);
   closeAllFiles(log);
   log.open();
 }

@@ -6,6 +6,11 @@
 // save counts; a "DUPELOGB.NEW" left behind without a "DUPELOGA.NEW" is the
 // slot file that belongs to it.  The slot file holds exactly the slots in
 // use, so records an older, larger save had beyond them are gone.
+//
+// The save after every change keeps the pair it replaces as
+// "DUPELOGA.OLD" and "DUPELOGB.OLD" and writes the next pair over them, so
+// that a long contest does not make two new files for every QSO; a resume
+// never reads them.
 #pragma once
 
 #include <string_view>
@@ -21,11 +26,18 @@ inline constexpr const char* kStateFileName = "DUPELOGA";
 inline constexpr const char* kSlotFileName = "DUPELOGB";
 inline constexpr const char* kNewStateFileName = "DUPELOGA.NEW";
 inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
+inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
+inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
 
 // Writes both files from the state.  `trailer` (the final report) follows
 // the state in "DUPELOGA".  A fault ends the run; the previous save then
 // still resumes.
+// Leaves no other file behind: the files kept by saveAfterChange go.
 void saveContest(Station& station, Disk& disk, std::string_view trailer = {});
+
+// The same save, for the one after every change: the files it replaces are
+// kept and written over by the next one.
+void saveAfterChange(Station& station, Disk& disk);
 
 // Closes the log file, then saves.
 void closeLogAndSave(Station& station, ContestLog& log, Disk& disk);
@@ -37,8 +49,8 @@ void resumeContest(Station& station, Disk& disk);
 // The save files are open only inside a save or a resume; the log is left.
 void closeAllFiles(ContestLog& log);
 
-// SAVE: saves, closes all files and opens the log again.  Also the step
-// QRX saves with.
+// SAVE: saves as after a change, closes all files and opens the log
+// again.  Also the step QRX saves with.
 void saveAndReopen(Station& station, ContestLog& log, Disk& disk);
 
 // Enters SAVE.

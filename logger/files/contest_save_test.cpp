@@ -226,5 +226,77 @@ TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
   EXPECT_EQ(saved(back), saved(laterContest()));
 }
 
+// A disk on which two saves after a change have been made, so that the
+// files of the one before are kept as spares.
+MemoryDisk diskWithSpares() {
+  MemoryDisk disk;
+  Rig rig;
+  rig.state = sampleContest();
+  rig.state.nextQsoNumber = 11;
+  saveAfterChange(rig.station, disk);
+  rig.state = sampleContest();
+  saveAfterChange(rig.station, disk);
+  disk.files["CONTSTLG"] = std::string(47, 'L');
+  disk.log.clear();
+  return disk;
+}
+
+TEST(ContestSave, ASaveAfterAChangeWritesOverTheFilesTheOneBeforeKept) {
+  MemoryDisk disk = diskWithSpares();
+  ContestState older = sampleContest();
+  older.nextQsoNumber = 11;
+  EXPECT_EQ(disk.files["DUPELOGA.OLD"], composeStateFile(older));
+  Rig rig;
+  rig.state = laterContest();
+  saveAfterChange(rig.station, disk);
+  for (const std::string& step : disk.log) EXPECT_NE(step.rfind("write ", 0), 0u) << step;  // nothing made anew
+  EXPECT_EQ(disk.files["DUPELOGA"], composeStateFile(laterContest()));
+  EXPECT_EQ(disk.files["DUPELOGA.OLD"], kSampleStateFile);
+  EXPECT_EQ(disk.files["DUPELOGB.OLD"], composeSlotFile(sampleContest()));
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
+
+  // A full save leaves the pair alone in the folder.
+  saveContest(rig.station, disk);
+  EXPECT_EQ(disk.files.count("DUPELOGA.OLD") + disk.files.count("DUPELOGB.OLD"), 0u);
+  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log
+}
+
+TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind) {
+  using Op = MemoryDisk::Operation;
+  int tried = 0;
+  for (Op op : {Op::write, Op::flush, Op::rename}) {
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " number " << k);
+      MemoryDisk disk = diskWithSpares();
+      disk.failOn(op, k);
+      Rig rig;
+      rig.state = laterContest();
+      std::string fault = faultOf([&] { saveAfterChange(rig.station, disk); });
+      if (fault.empty()) break;  // the save did fewer operations of this kind
+      ++tried;
+      ContestState back;
+      ASSERT_EQ(resumeFrom(disk, &back), "");
+      bool counted = disk.files["DUPELOGA"] == composeStateFile(laterContest());
+      EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
+      EXPECT_EQ(disk.files["CONTSTLG"], std::string(47, 'L'));
+
+      // Two more saves after a restart go through and resume.
+      for (real next : {20.0f, 21.0f}) {
+        Rig again;
+        again.state = back;
+        again.state.nextQsoNumber = next;
+        saveAfterChange(again.station, disk);
+        ContestState afterwards;
+        ASSERT_EQ(resumeFrom(disk, &afterwards), "");
+        EXPECT_EQ(saved(afterwards), saved(again.state));
+      }
+      EXPECT_EQ(disk.files.count("DUPELOGA.NEW") + disk.files.count("DUPELOGB.NEW"), 0u);
+    }
+  }
+  EXPECT_GT(tried, 0);
+}
+
 }  // namespace
 }  // namespace qso

@@ -38,6 +38,14 @@ class Disk {
   // Creates the file or empties it, then writes `contents`.
   virtual DiskStatus writeFile(const std::string& name, std::string_view contents) = 0;
   virtual DiskStatus appendFile(const std::string& name, std::string_view bytes) = 0;
+  // Writes `contents` over the file's own bytes and cuts it to their size,
+  // or creates it.  An existing file is not made anew: after many saves,
+  // making a file costs more than writing it.  Until it returns the file
+  // may hold new bytes followed by old ones.
+  virtual DiskStatus overwriteFile(const std::string& name, std::string_view contents) = 0;
+  // Gives the file `from` the second name `to`, which must not exist.
+  virtual DiskStatus link(const std::string& from, const std::string& to) = 0;
+  virtual DiskStatus remove(const std::string& name) = 0;
   // Replaces `to` in one step, if it exists.
   virtual DiskStatus rename(const std::string& from, const std::string& to) = 0;
   // Returns once the file's contents are on the disk.
@@ -55,6 +63,9 @@ class RealDisk : public Disk {
   DiskStatus readFile(const std::string& name, std::string* contents) override;
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
+  DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;
+  DiskStatus link(const std::string& from, const std::string& to) override;
+  DiskStatus remove(const std::string& name) override;
   DiskStatus rename(const std::string& from, const std::string& to) override;
   DiskStatus flushFile(const std::string& name) override;
   DiskStatus flushFolder() override;

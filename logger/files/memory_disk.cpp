@@ -87,6 +87,39 @@ DiskStatus MemoryDisk::appendFile(const std::string& name, std::string_view byte
   return status;
 }
 
+DiskStatus MemoryDisk::overwriteFile(const std::string& name, std::string_view contents) {
+  log.push_back("overwrite " + name);
+  long keepBytes = -1;
+  DiskStatus status = next(Operation::write, &keepBytes);
+  std::string& file = files[name];
+  if (status == DiskStatus::ok) {
+    file = std::string(contents);
+  } else {
+    // Torn in place: the new bytes that made it, then the old ones.
+    std::string_view written = kept(contents, keepBytes);
+    file = std::string(written) + (file.size() > written.size() ? file.substr(written.size()) : "");
+  }
+  return status;
+}
+
+DiskStatus MemoryDisk::link(const std::string& from, const std::string& to) {
+  log.push_back("link " + from + " " + to);
+  DiskStatus status = next(Operation::rename);
+  if (status != DiskStatus::ok) return status;
+  auto found = files.find(from);
+  if (found == files.end()) return DiskStatus::notFound;
+  if (files.count(to)) return DiskStatus::ioError;
+  files[to] = found->second;
+  return DiskStatus::ok;
+}
+
+DiskStatus MemoryDisk::remove(const std::string& name) {
+  log.push_back("remove " + name);
+  DiskStatus status = next(Operation::rename);
+  if (status != DiskStatus::ok) return status;
+  return files.erase(name) ? DiskStatus::ok : DiskStatus::notFound;
+}
+
 DiskStatus MemoryDisk::writeBytes(const std::string& name, std::uint64_t offset, std::string_view bytes) {
   log.push_back("write " + name + " at " + std::to_string(offset));
   long keepBytes = -1;

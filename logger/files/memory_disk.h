@@ -27,6 +27,11 @@ class MemoryDisk : public Disk {
   DiskStatus readFile(const std::string& name, std::string* contents) override;
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
+  DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;
+  // A copy: the logger never writes through one name of a file while it
+  // has two.  Links and removals count as renames.
+  DiskStatus link(const std::string& from, const std::string& to) override;
+  DiskStatus remove(const std::string& name) override;
   DiskStatus rename(const std::string& from, const std::string& to) override;
   DiskStatus flushFile(const std::string& name) override;
   DiskStatus flushFolder() override;

@@ -38,8 +38,10 @@ DiskStatus writeAll(int fd, std::string_view bytes, std::uint64_t offset, bool p
   return DiskStatus::ok;
 }
 
-DiskStatus syncFd(int fd) {
-  while (::fsync(fd) != 0) {
+// A file's contents need only what reads them back (its size, say), not
+// its times: fdatasync spares the journal when the size stayed the same.
+DiskStatus syncFd(int fd, bool contentsOnly = false) {
+  while ((contentsOnly ? ::fdatasync(fd) : ::fsync(fd)) != 0) {
     if (errno != EINTR) return fromErrno(errno);
   }
   return DiskStatus::ok;
@@ -74,7 +76,7 @@ class PosixRecordFile : public RecordFile {
   DiskStatus writeAt(std::uint64_t offset, std::string_view bytes) override {
     return writeAll(fd_, bytes, offset, true);
   }
-  DiskStatus flush() override { return syncFd(fd_); }
+  DiskStatus flush() override { return syncFd(fd_, true); }
 
  private:
   int fd_;
@@ -139,6 +141,32 @@ DiskStatus RealDisk::appendFile(const std::string& name, std::string_view bytes)
   return writeWith(path(name), bytes, O_APPEND);
 }
 
+DiskStatus RealDisk::overwriteFile(const std::string& name, std::string_view contents) {
+  int fd = openFd(path(name), O_WRONLY | O_CREAT);
+  if (fd < 0) return fromErrno(errno);
+  DiskStatus status = writeAll(fd, contents, 0, true);
+  if (status == DiskStatus::ok) {
+    while (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) {
+      if (errno != EINTR) {
+        status = fromErrno(errno);
+        break;
+      }
+    }
+  }
+  DiskStatus closed = closeFd(fd);
+  return status != DiskStatus::ok ? status : closed;
+}
+
+DiskStatus RealDisk::link(const std::string& from, const std::string& to) {
+  if (::link(path(from).c_str(), path(to).c_str()) != 0) return fromErrno(errno);
+  return DiskStatus::ok;
+}
+
+DiskStatus RealDisk::remove(const std::string& name) {
+  if (::unlink(path(name).c_str()) != 0) return fromErrno(errno);
+  return DiskStatus::ok;
+}
+
 DiskStatus RealDisk::rename(const std::string& from, const std::string& to) {
   if (std::rename(path(from).c_str(), path(to).c_str()) != 0) return fromErrno(errno);
   return DiskStatus::ok;
@@ -147,7 +175,7 @@ DiskStatus RealDisk::rename(const std::string& from, const std::string& to) {
 DiskStatus RealDisk::flushFile(const std::string& name) {
   int fd = openFd(path(name), O_RDONLY);
   if (fd < 0) return fromErrno(errno);
-  DiskStatus status = syncFd(fd);
+  DiskStatus status = syncFd(fd, true);
   ::close(fd);
   return status;
 }

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/program_end.h"
 #include "core/scripted_console.h"
 #include "files/contest_log.h"
@@ -91,6 +94,77 @@ TEST_F(RealDiskTest, SaveAndResumeInAFolder) {
   resumeContest(resumed, disk);
   EXPECT_EQ(composeStateFile(back), kSampleStateFile);
   EXPECT_EQ(back.slotLink[53], 54);
+}
+
+ino_t inodeOf(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(RealDiskTest, OverwriteKeepsTheFileAndLinksGiveItASecondName) {
+  RealDisk disk(folder_);
+  ASSERT_EQ(disk.overwriteFile("A", "a longer text"), DiskStatus::ok);  // created
+  ino_t before = inodeOf(folder_ + "/A");
+  ASSERT_EQ(disk.overwriteFile("A", "short"), DiskStatus::ok);
+  EXPECT_EQ(contents("A"), "short");  // cut to the new size
+  EXPECT_EQ(inodeOf(folder_ + "/A"), before);
+
+  ASSERT_EQ(disk.link("A", "B"), DiskStatus::ok);
+  EXPECT_EQ(inodeOf(folder_ + "/B"), before);
+  EXPECT_NE(disk.link("A", "B"), DiskStatus::ok);  // the second name is taken
+  EXPECT_EQ(disk.link("MISSING", "C"), DiskStatus::notFound);
+  ASSERT_EQ(disk.remove("A"), DiskStatus::ok);
+  EXPECT_EQ(contents("B"), "short");
+  EXPECT_EQ(disk.remove("A"), DiskStatus::notFound);
+}
+
+// The folder's files, with the k-th file flush failing.
+class FailingFlushDisk : public RealDisk {
+ public:
+  FailingFlushDisk(const std::string& folder, int failAt) : RealDisk(folder), failAt_(failAt) {}
+  DiskStatus flushFile(const std::string& name) override {
+    return ++flushes_ == failAt_ ? DiskStatus::ioError : RealDisk::flushFile(name);
+  }
+
+ private:
+  int failAt_;
+  int flushes_ = 0;
+};
+
+// Only a real folder has files with two names: a save cut off between
+// keeping the state file and replacing it leaves "DUPELOGA.OLD" a second
+// name of "DUPELOGA", which the next save must not write through.
+TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
+  ContestState state = sampleContest();
+  ScriptedConsole console;
+  Screen screen(console);
+  FixedClock clock;
+  RecordingPrinter printer;
+  Station station{state, screen, clock, printer};
+  RealDisk disk(folder_);
+  saveAfterChange(station, disk);
+  saveAfterChange(station, disk);  // the spares exist now
+  ASSERT_TRUE(std::filesystem::exists(folder_ + "/DUPELOGA.OLD"));
+
+  // The cut-off save: its state file written, the old one kept as a
+  // second name, no rename yet.
+  std::filesystem::remove(folder_ + "/DUPELOGA.OLD");
+  ASSERT_EQ(::link((folder_ + "/DUPELOGA").c_str(), (folder_ + "/DUPELOGA.OLD").c_str()), 0);
+  ASSERT_EQ(disk.writeFile("DUPELOGA.NEW", "HALF"), DiskStatus::ok);
+
+  // The next save fails at its first flush, after its first write.
+  state.nextQsoNumber = 99;
+  FailingFlushDisk failing(folder_, 1);
+  EXPECT_THROW(saveAfterChange(station, failing), ProgramEnd);
+  EXPECT_EQ(contents("DUPELOGA"), kSampleStateFile);
+
+  ContestState back;
+  Station resumed{back, screen, clock, printer};
+  resumeContest(resumed, disk);
+  EXPECT_EQ(composeStateFile(back), kSampleStateFile);
+  saveAfterChange(station, disk);
+  EXPECT_EQ(contents("DUPELOGA"), composeStateFile(state));
+  EXPECT_NE(inodeOf(folder_ + "/DUPELOGA"), inodeOf(folder_ + "/DUPELOGA.OLD"));
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+// Drives the built qsokeeper through a pipe and prints each figure next to
+// its baseline, measured in the same run, and the ratio.
+//   qsokeeper_bench [--qsos N] [--program PATH] [--folder DIR]
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "child_program.h"
+#include "contest_script.h"
+#include "full_table.h"
+
+namespace qso::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kPrompt = "COMMAND OR CALL:";
+
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+std::string makeFolder(const std::string& base, const std::string& name) {
+  std::string folder = base + "/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The least a durable replacement of `bytes` can cost: one write, one
+// flush to the disk, one rename.
+double durableReplace(const std::string& folder, const std::string& bytes) {
+  std::string fresh = folder + "/BASE.NEW";
+  Clock::time_point start = Clock::now();
+  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("baseline: cannot create " + fresh);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) throw std::runtime_error("baseline: write failed");
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0) throw std::runtime_error("baseline: fsync failed");
+  close(fd);
+  if (rename(fresh.c_str(), (folder + "/BASE").c_str()) != 0) throw std::runtime_error("baseline: rename failed");
+  return millisSince(start);
+}
+
+// The same with no file made: written over the file the last exchange
+// left, then swapped in.  A new file gets dearer as a file system sees
+// many of them made and dropped; this floor does not.
+double durableSwap(const std::string& folder, const std::string& bytes) {
+  std::string spare = folder + "/SWAP.NEW", target = folder + "/SWAP";
+  Clock::time_point start = Clock::now();
+  int fd = open(spare.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("floor: cannot open " + spare);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n <= 0) throw std::runtime_error("floor: write failed");
+    done += static_cast<std::size_t>(n);
+  }
+  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fdatasync(fd) != 0)
+    throw std::runtime_error("floor: flush failed");
+  close(fd);
+  if (access(target.c_str(), F_OK) != 0) {
+    if (rename(spare.c_str(), target.c_str()) != 0) throw std::runtime_error("floor: rename failed");
+  } else if (renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    throw std::runtime_error("floor: exchange failed");
+  }
+  return millisSince(start);
+}
+
+// What one save writes, and the record of the QSO with it.
+std::string savedBytes(const std::string& folder) {
+  return readWhole(folder + "/DUPELOGA") + readWhole(folder + "/DUPELOGB") + std::string(47, ' ');
+}
+
+void expect(bool ok, const std::string& what, const ChildProgram& program) {
+  if (!ok) throw std::runtime_error(what + "; last output:\n" + program.recentOutput());
+}
+
+struct Row {
+  std::string figure;
+  double value;
+  std::string baselineName;
+  double baseline;
+  std::string target;
+  bool met;
+  std::string unit = "ms";
+};
+
+std::vector<Row> rows;
+
+void printRows() {
+  std::printf("\n%-52s %11s  %-34s %11s %7s  %-22s %s\n", "figure", "measured", "baseline", "value", "ratio",
+              "target", "met");
+  for (const Row& r : rows) {
+    std::printf("%-52s %8.3f %-2s  %-34s %8.3f %-2s %7.2f  %-22s %s\n", r.figure.c_str(), r.value, r.unit.c_str(),
+                r.baselineName.c_str(), r.baseline, r.unit.c_str(), r.baseline > 0 ? r.value / r.baseline : 0,
+                r.target.c_str(), r.met ? "yes" : "NO");
+  }
+}
+
+void benchContest(const std::string& program, const std::string& base, int qsos) {
+  ContestScript script = generateContest(qsos, 20261222);
+  std::string folder = makeFolder(base, "contest");
+  std::string baseFolder = makeFolder(base, "baseline");
+  std::map<StepKind, std::vector<double>> times;
+  std::vector<double> baseline;
+  std::vector<double> paired;  // each QSO over the baseline taken right after it
+  std::vector<double> floor;
+
+  ChildProgram keeper(program, folder);
+  for (const std::string& line : script.setUp) keeper.send(line);
+  expect(keeper.waitFor(kPrompt), "no first prompt", keeper);
+  Clock::time_point whole = Clock::now();
+  std::size_t done = 0;
+  for (const Step& step : script.steps) {
+    Clock::time_point start = Clock::now();
+    for (const std::string& line : step.lines) keeper.send(line);
+    expect(keeper.waitFor(kPrompt), std::string("no prompt after ") + stepName(step.kind) + " " + step.lines[0],
+           keeper);
+    times[step.kind].push_back(millisSince(start));
+    // The same bytes, written the cheapest durable way, at the same moment
+    // of the contest.
+    if (step.kind == StepKind::qso) {
+      std::string bytes = savedBytes(folder);
+      floor.push_back(durableSwap(baseFolder, bytes));
+      baseline.push_back(durableReplace(baseFolder, bytes));
+      paired.push_back(times[step.kind].back() / baseline.back());
+    }
+    if (++done % 5000 == 0) std::fprintf(stderr, "  %zu of %zu steps\n", done, script.steps.size());
+  }
+  double wholeSeconds = millisSince(whole) / 1000;
+  std::string last = keeper.recentOutput();
+  expect(last.find("QSO # " + std::to_string(script.loggedQsos + 1) + " ") != std::string::npos,
+         "the contest did not end on QSO " + std::to_string(script.loggedQsos + 1), keeper);
+  keeper.finish();
+
+  std::printf("contest: %zu steps, %d QSOs on the log, %.1f s; per step kind, milliseconds:\n", script.steps.size(),
+              script.loggedQsos, wholeSeconds);
+  for (auto& [kind, values] : times)
+    std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f\n", stepName(kind), values.size(),
+                percentile(values, 0.5), percentile(values, 0.99), percentile(values, 1.0));
+  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (new file, flush, rename)\n", "base",
+              baseline.size(), percentile(baseline, 0.5), percentile(baseline, 0.99), percentile(baseline, 1.0));
+  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (written over, flush, exchange)\n", "floor",
+              floor.size(), percentile(floor, 0.5), percentile(floor, 0.99), percentile(floor, 1.0));
+
+  double median = percentile(times[StepKind::qso], 0.5);
+  double baseMedian = percentile(baseline, 0.5);
+  rows.push_back({"QSO line to next prompt, median", median, "one write+flush+rename, median", baseMedian,
+                  "<= 2 x baseline", median <= 2 * baseMedian});
+  // Less moved by a load that changes during the run than the two medians.
+  std::printf("  QSO over its paired baseline: median %.2f, p99 %.2f\n", percentile(paired, 0.5),
+              percentile(paired, 0.99));
+  rows.push_back({"QSO line to next prompt, median", median, "no file made: overwrite+flush+exchange",
+                  percentile(floor, 0.5), "(reported)", true});
+  rows.push_back({"QSO line to next prompt, 99th percentile", percentile(times[StepKind::qso], 0.99),
+                  "one write+flush+rename, p99", percentile(baseline, 0.99), "(reported)", true});
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(baseFolder);
+}
+
+double spawnTrue() {
+  Clock::time_point start = Clock::now();
+  ChildProgram child("/bin/true", "/");
+  child.finish();
+  return millisSince(start);
+}
+
+void benchFullTable(const std::string& program, const std::string& base, int runs) {
+  std::vector<double> fresh, resumed, saves, saveBase, spawn;
+  std::string setUpFolder = makeFolder(base, "new");
+  std::string fullFolder = makeFolder(base, "full");
+  std::string baseFolder = makeFolder(base, "baseline");
+  int held = writeFullSave(fullFolder);
+  std::string savedState = readWhole(fullFolder + "/DUPELOGA");
+  std::string savedSlots = readWhole(fullFolder + "/DUPELOGB");
+  ContestScript script = generateContest(0, 1);
+
+  for (int run = 0; run < runs; ++run) {
+    spawn.push_back(spawnTrue());
+    {
+      // A new contest: its table is sized to all 32767 slots at set-up.
+      std::filesystem::remove_all(setUpFolder);
+      std::filesystem::create_directories(setUpFolder);
+      Clock::time_point start = Clock::now();
+      ChildProgram keeper(program, setUpFolder);
+      for (const std::string& line : script.setUp) keeper.send(line);
+      expect(keeper.waitFor(kPrompt), "new contest: no prompt", keeper);
+      fresh.push_back(millisSince(start));
+      keeper.finish();
+    }
+    {
+      // Each run resumes the same full save.
+      std::ofstream(fullFolder + "/DUPELOGA", std::ios::binary) << savedState;
+      std::ofstream(fullFolder + "/DUPELOGB", std::ios::binary) << savedSlots;
+      std::filesystem::remove(fullFolder + "/CONTSTLG");
+      Clock::time_point start = Clock::now();
+      ChildProgram keeper(program, fullFolder);
+      for (const std::string& line : resumeAnswers()) keeper.send(line);
+      expect(keeper.waitFor(kPrompt), "resume: no prompt", keeper);
+      resumed.push_back(millisSince(start));
+      expect(keeper.recentOutput().find("QSO # " + std::to_string(held + 1) + " ") != std::string::npos,
+             "resume: wrong QSO number", keeper);
+      for (int k = 0; k < 5; ++k) {
+        start = Clock::now();
+        keeper.send("SAVE");
+        expect(keeper.waitFor(kPrompt), "SAVE: no prompt", keeper);
+        saves.push_back(millisSince(start));
+        saveBase.push_back(durableReplace(baseFolder, savedState + savedSlots));
+      }
+      keeper.finish();
+    }
+  }
+  std::printf("full table: %d QSOs in 32767 slots, state file %zu bytes, slot file %zu bytes, %d runs\n", held,
+              savedState.size(), savedSlots.size(), runs);
+  double spawnMedian = percentile(spawn, 0.5);
+  rows.push_back({"start-up, new contest (32767-slot table), to prompt", percentile(fresh, 0.5),
+                  "start and end of /bin/true", spawnMedian, "a few ms (<= 5 ms)", percentile(fresh, 0.5) <= 5});
+  rows.push_back({"resume of a full table, to prompt", percentile(resumed, 0.5), "start and end of /bin/true",
+                  spawnMedian, "a few ms (<= 5 ms)", percentile(resumed, 0.5) <= 5});
+  rows.push_back({"SAVE of a full table, to prompt", percentile(saves, 0.5), "one write+flush+rename, median",
+                  percentile(saveBase, 0.5), "a few ms (<= 5 ms)", percentile(saves, 0.5) <= 5});
+  std::filesystem::remove_all(setUpFolder);
+  std::filesystem::remove_all(fullFolder);
+  std::filesystem::remove_all(baseFolder);
+}
+
+void benchMemory(const std::string& program, const std::string& base) {
+  std::string emptyFolder = makeFolder(base, "memory-empty");
+  std::string fullFolder = makeFolder(base, "memory-full");
+  writeFullSave(fullFolder);
+  ContestScript script = generateContest(0, 1);
+  long empty = 0, full = 0;
+  {
+    ChildProgram keeper(program, emptyFolder);
+    for (const std::string& line : script.setUp) keeper.send(line);
+    expect(keeper.waitFor(kPrompt), "memory, new contest: no prompt", keeper);
+    keeper.send("SAVE");
+    expect(keeper.waitFor(kPrompt), "memory, new contest: no prompt after SAVE", keeper);
+    keeper.finish();  // end of input saves once more
+    empty = keeper.maxRssKiB();
+  }
+  {
+    ChildProgram keeper(program, fullFolder);
+    for (const std::string& line : resumeAnswers()) keeper.send(line);
+    expect(keeper.waitFor(kPrompt), "memory, full table: no prompt", keeper);
+    keeper.send("SAVE");
+    expect(keeper.waitFor(kPrompt), "memory, full table: no prompt after SAVE", keeper);
+    keeper.finish();
+    full = keeper.maxRssKiB();
+  }
+  std::printf("peak memory: new contest %ld KiB, full table %ld KiB, difference %ld KiB\n", empty, full, full - empty);
+  rows.push_back({"peak memory, full table (32767 slots in use)", static_cast<double>(full) / 1024,
+                  "the same program, new contest", static_cast<double>(empty) / 1024, "<= baseline + 1 MiB",
+                  full - empty <= 1024, "MiB"});
+  std::filesystem::remove_all(emptyFolder);
+  std::filesystem::remove_all(fullFolder);
+}
+
+}  // namespace
+}  // namespace qso::bench
+
+int main(int argc, char** argv) {
+  std::string program = QSOKEEPER_PATH;
+  std::string base = (std::filesystem::temp_directory_path() / "qsokeeper-bench").string();
+  int qsos = 30000;
+  int runs = 11;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--qsos") qsos = std::atoi(argv[i + 1]);
+    else if (option == "--program") program = argv[i + 1];
+    else if (option == "--folder") base = argv[i + 1];
+    else if (option == "--runs") runs = std::atoi(argv[i + 1]);
+    else {
+      std::fprintf(stderr, "usage: %s [--qsos N] [--runs N] [--program PATH] [--folder DIR]\n", argv[0]);
+      return 2;
+    }
+  }
+  try {
+    std::filesystem::create_directories(base);
+    std::printf("qsokeeper benchmark: %s, folders under %s\n", program.c_str(), base.c_str());
+    qso::bench::benchFullTable(program, base, runs);
+    qso::bench::benchMemory(program, base);
+    qso::bench::benchContest(program, base, qsos);
+    qso::bench::printRows();
+    std::filesystem::remove_all(base);
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "benchmark failed: %s\n", fault.what());
+    return 1;
+  }
+  return 0;
+}
