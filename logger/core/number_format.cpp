@@ -1,6 +1,8 @@
 #include "number_format.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +17,9 @@ std::string formatNumber(long value) {
 
 std::string formatReal(float value) {
   if (value == 0.0f) return " 0 ";
+  // Beyond the reals: the nearest real that can be printed and read back.
+  if (std::isnan(value)) return " 0 ";
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
   // "%.6e" gives the 7 significant digits and the scientific exponent.
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qso {
 namespace {
 
@@ -36,6 +38,12 @@ TEST(NumberFormat, RealsFollowEachRule) {
       {1e-7f, " .0000001 "},
   };
   for (const Case& c : cases) EXPECT_EQ(formatReal(c.value), c.text) << c.value;
+}
+
+TEST(NumberFormat, ValuesBeyondTheRealsStillPrintAsNumbers) {
+  EXPECT_EQ(formatReal(std::numeric_limits<float>::infinity()), " 3.402823E+38 ");
+  EXPECT_EQ(formatReal(-std::numeric_limits<float>::infinity()), "-3.402823E+38 ");
+  EXPECT_EQ(formatReal(std::numeric_limits<float>::quiet_NaN()), " 0 ");
 }
 
 TEST(NumberFormat, LeadingNumberReadsLikeTheOperatorTypedIt) {

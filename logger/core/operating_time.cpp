@@ -37,7 +37,10 @@ void beginPeriod(Station& station) {
 real clockHours(std::string_view hhmm) {
   double x = leadingNumber(hhmm);
   double whole = std::floor(x / 100);
-  return static_cast<real>(whole + (x / 100 - whole) / 0.6);
+  real hours = static_cast<real>(whole + (x / 100 - whole) / 0.6);
+  // A number too large for a real is no time at all: it counts as 0000,
+  // like any other text that is not a time, so the total stays a number.
+  return std::isfinite(hours) ? hours : 0;
 }
 
 void closePeriod(Station& station) {
@@ -56,7 +59,10 @@ void closePeriod(Station& station) {
   real stopHours = clockHours(s.periodStop[p]);
   if (stopHours < startHours) stopHours += 24;
   s.elapsedBeforeTime = s.elapsedHours;
-  s.elapsedHours = s.elapsedHours + (stopHours - startHours);
+  real elapsed = s.elapsedHours + (stopHours - startHours);
+  // Huge typed times could still overflow the sum: that period then counts
+  // nothing, and the saved total stays readable.
+  if (std::isfinite(elapsed)) s.elapsedHours = elapsed;
   s.periodEndQso[p] = s.nextQsoNumber;
   if (s.elapsedHours == 0) return;
 

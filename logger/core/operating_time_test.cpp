@@ -60,6 +60,7 @@ TEST_F(OperatingTimeTest, StopTimesAreReadAsTheOperatorTypedThem) {
       {"0000", "12:30", 0.2f},   // read up to the colon: 0012
       {"0000", "ABC", 0.0f},     // no number counts as 0000
       {"0000", "0975", 10.25f},  // minutes beyond 59 taken as they come
+      {"0900", "7D77", 15.0f},   // too large for a real: counts as 0000, the next day
   };
   for (const Case& c : cases) {
     state = ContestState();

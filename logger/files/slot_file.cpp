@@ -70,6 +70,10 @@ std::string readSlotFile(std::string_view bytes, ContestState& s) {
     s.slotWord2[k] = record.slotWord2;
     s.slotLink[k] = record.slotLink;
   }
+  // A slot in use that no chain reaches would hide its call from the check.
+  for (int k = firstOverflow; k <= last; ++k)
+    if (!linked[static_cast<std::size_t>(k)])
+      return "DUPELOGB DAMAGED: SLOT " + std::to_string(k) + " IS IN USE BUT ON NO CHAIN";
   return "";
 }
 

@@ -154,6 +154,8 @@ void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s
   for (int i = 1; i <= sheets; ++i) {
     s.bandName[i] = in.text();
     if (s.bandName[i].size() > 8) in.damaged("BAND NAME LONGER THAN 8 CHARACTERS");
+    for (int earlier = 1; earlier < i; ++earlier)
+      if (s.bandName[earlier] == s.bandName[i]) in.damaged("TWO SHEETS NAMED " + s.bandName[i]);
   }
   s.periodCount = static_cast<real>(in.wholeLine("NUMBER OF PERIODS", 0, kMaxPeriods));
   s.elapsedHours = static_cast<real>(in.number("OPERATING HOURS"));
@@ -180,7 +182,7 @@ void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s
       std::string_view line = in.line();
       std::size_t comma = line.find(',');
       if (comma == std::string_view::npos) in.damaged("MULTIPLIER LINE WITHOUT A COMMA");
-      s.multiplierQsos[g][j] = static_cast<int16>(in.whole(line.substr(0, comma), "MULTIPLIER QSO COUNT", 0, 32767));
+      s.multiplierQsos[g][j] = static_cast<int16>(in.whole(line.substr(0, comma), "MULTIPLIER QSO COUNT", 1, 32767));
       s.multiplierName[g][j] = std::string(line.substr(comma + 1));
     }
   }

@@ -154,6 +154,8 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
        "DUPELOGA LINE 7 DAMAGED: SLOT CAPACITY MUST BE A WHOLE NUMBER FROM 53 TO 32767"},
       {"band name too long", line(9, "144MHZFM2"), goodSlots(), LoadStatus::damaged,
        "DUPELOGA LINE 9 DAMAGED: BAND NAME LONGER THAN 8 CHARACTERS"},
+      {"two sheets of one name", line(9, "20"), goodSlots(), LoadStatus::damaged,
+       "DUPELOGA LINE 9 DAMAGED: TWO SHEETS NAMED 20"},
       {"16 periods", line(10, " 16 "), goodSlots(), LoadStatus::damaged,
        "DUPELOGA LINE 10 DAMAGED: NUMBER OF PERIODS MUST BE A WHOLE NUMBER FROM 0 TO 15"},
       {"hours not a number", line(11, " 1.5X "), goodSlots(), LoadStatus::damaged,
@@ -173,7 +175,9 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
       {"multiplier line without comma", line(20, " 3 ENY"), goodSlots(), LoadStatus::damaged,
        "DUPELOGA LINE 20 DAMAGED: MULTIPLIER LINE WITHOUT A COMMA"},
       {"multiplier qsos not whole", line(21, " 3.5 ,A,B"), goodSlots(), LoadStatus::damaged,
-       "DUPELOGA LINE 21 DAMAGED: MULTIPLIER QSO COUNT MUST BE A WHOLE NUMBER FROM 0 TO 32767"},
+       "DUPELOGA LINE 21 DAMAGED: MULTIPLIER QSO COUNT MUST BE A WHOLE NUMBER FROM 1 TO 32767"},
+      {"multiplier without qsos", line(21, " 0 ,A,B"), goodSlots(), LoadStatus::damaged,
+       "DUPELOGA LINE 21 DAMAGED: MULTIPLIER QSO COUNT MUST BE A WHOLE NUMBER FROM 1 TO 32767"},
       {"separate 2", line(24, " 2 "), goodSlots(), LoadStatus::damaged,
        "DUPELOGA LINE 24 DAMAGED: SEPARATE MULTIPLIERS MUST BE A WHOLE NUMBER FROM 0 TO 1"},
       {"shared group with entries of sheet 2", line(24, " 0 "), goodSlots(), LoadStatus::damaged,
@@ -194,6 +198,8 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
        "DUPELOGB DAMAGED: SLOT 2 LINKS TO -3, NOT TO A LATER OVERFLOW SLOT IN USE"},
       {"two chains join", goodState(), slotLinked(2, 54), LoadStatus::damaged,
        "DUPELOGB DAMAGED: SLOT 54 IS LINKED FROM TWO SLOTS"},
+      {"slot on no chain", goodState(), slotLinked(53, 0), LoadStatus::damaged,
+       "DUPELOGB DAMAGED: SLOT 54 IS IN USE BUT ON NO CHAIN"},
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.what);

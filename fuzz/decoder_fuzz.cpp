@@ -1,0 +1,12 @@
+// The coder's decoder, fed any bytes as the message it decodes: first the
+// codec alone, then the whole decoding run with its dialogue, each
+// checking what must hold for every input (the shared decoder case).
+#include <cstddef>
+#include <cstdint>
+
+#include "decoder_fuzz_case.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  run_decoder_case(data, size);
+  return 0;
+}
