@@ -105,6 +105,17 @@ bool LiveProgram::waitFor(const std::string& text, double seconds) {
   }
 }
 
+int LiveProgram::stop(int signal) {
+  if (pid_ <= 0) return -1;
+  ::kill(pid_, signal);
+  while (waitFor("\x01never\x01", 10)) {
+  }  // reads what the program still writes, up to its end
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 void LiveProgram::kill() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);

@@ -38,6 +38,8 @@ class LiveProgram {
   // false when the program ended first or `seconds` passed.
   bool waitFor(const std::string& text, double seconds = 10);
   void kill();  // SIGKILL, then reaps the process
+  // Sends `signal` and waits for the program to end; its exit status.
+  int stop(int signal);
   const std::string& output() const { return output_; }
 
  private:

@@ -2,6 +2,7 @@
 // the end of one would drive it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "program_run.h"
@@ -115,6 +116,25 @@ TEST(QsokeeperThroughAPipe, APrinterFaultEndsTheRunOnlyAfterTheContestIsSaved) {
   testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/26/26"}, "QSOKEEPER_PRINTER=/dev/full");
   EXPECT_NE(resumed.output.find("RESUMING FIELD DAY OF 06/25/26\n"), std::string::npos) << resumed.output;
   std::filesystem::remove_all(folder);
+}
+
+TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    std::string folder = makeFolder();
+    {
+      testing::LiveProgram program(folder);
+      for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
+                               "W1AB 59 CT 1201", "K3AX"})
+        program.send(line);
+      ASSERT_TRUE(program.waitFor("REPORT (OR FULL EXCH)? ")) << program.output();
+      EXPECT_EQ(program.stop(signal), 2) << signal;
+      EXPECT_NE(program.output().find("STOPPED. CONTEST SAVED.\n"), std::string::npos) << program.output();
+    }
+    testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB"});
+    EXPECT_EQ(count(resumed.output, kDupe), 1) << signal;
+    EXPECT_NE(resumed.output.find("LOGGER READY FOR QSO # 2 -20-SSB"), std::string::npos);
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
