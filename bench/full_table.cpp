@@ -57,7 +57,7 @@ int writeFullSave(const std::string& folder) {
     }
     storeCall(s);
     ++s.sheetQsoCount[sheet];
-    ++s.multiplierQsos[sheet][1 + qsos % 60];
+    ++s.multiplierQsos[sheet][1 + (qsos / sheets) % 60];  // every multiplier gets QSOs
     ++qsos;
   }
   s.nextQsoNumber = static_cast<real>(qsos + 1);
