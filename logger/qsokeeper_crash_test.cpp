@@ -8,12 +8,12 @@
 #include <random>
 #include <thread>
 
+#include "child_program.h"
 #include "program_run.h"
 
 namespace qso {
 namespace {
 
-using testing::LiveProgram;
 
 const std::vector<std::string> kSetUp = {"N", "N", "N", "CRASH TEST", "2", "20", "1", "40", "2", "N", "N"};
 const std::vector<std::string> kStart = {"06/25/26", "20", "SSB", "", "1200"};
@@ -58,7 +58,7 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
     int confirmed = 0;  // QSOs whose next prompt appeared
     int sheet = 1;
     {
-      LiveProgram program(folder);
+      ChildProgram program(QSOKEEPER_PATH, folder);
       for (const std::string& line : kSetUp) program.send(line);
       for (const std::string& line : kStart) program.send(line);
       ASSERT_TRUE(program.waitFor("COMMAND OR CALL:")) << program.output();
@@ -79,8 +79,8 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
       program.kill();
     }
 
-    LiveProgram resumed(folder);
-    for (const std::string& line : {"N", "R", "06/25/26", "20", "SSB", "", "1300"}) resumed.send(line);
+    ChildProgram resumed(QSOKEEPER_PATH, folder);
+    for (const char* line : {"N", "R", "06/25/26", "20", "SSB", "", "1300"}) resumed.send(line);
     ASSERT_TRUE(resumed.waitFor("COMMAND OR CALL:")) << "trial " << trial << ": " << resumed.output();
     int next = promptNumber(resumed.output());
     // The QSO in flight may or may not have been saved; none before it is lost.

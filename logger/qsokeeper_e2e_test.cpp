@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "child_program.h"
 #include "program_run.h"
 
 namespace qso {
@@ -122,12 +123,13 @@ TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
   for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
     std::string folder = makeFolder();
     {
-      testing::LiveProgram program(folder);
+      ChildProgram program(QSOKEEPER_PATH, folder);
       for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
                                "W1AB 59 CT 1201", "K3AX"})
         program.send(line);
       ASSERT_TRUE(program.waitFor("REPORT (OR FULL EXCH)? ")) << program.output();
-      EXPECT_EQ(program.stop(signal), 2) << signal;
+      program.stop(signal);
+      EXPECT_EQ(program.exitStatus(), 2) << signal;
       EXPECT_NE(program.output().find("STOPPED. CONTEST SAVED.\n"), std::string::npos) << program.output();
     }
     testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB"});

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace qso::bench {
+namespace qso {
 
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder) {
   int in[2], out[2];
@@ -86,8 +86,20 @@ void ChildProgram::finish() {
   toProgram_ = -1;
   // Drain the output so the program never blocks on a full pipe.
   char buffer[65536];
-  while (read(fromProgram_, buffer, sizeof buffer) > 0) {
-  }
+  for (ssize_t got; (got = read(fromProgram_, buffer, sizeof buffer)) > 0;)
+    output_.append(buffer, static_cast<std::size_t>(got));
+  reap();
+}
+
+void ChildProgram::stop(int signal) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, signal);
+  finish();
+}
+
+void ChildProgram::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
   reap();
 }
 
@@ -102,4 +114,4 @@ void ChildProgram::reap() {
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace qso::bench
+}  // namespace qso

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace qso::bench {
+namespace qso {
 
 class ChildProgram {
  public:
@@ -19,10 +19,16 @@ class ChildProgram {
   bool waitFor(const std::string& text, double seconds = 30);
   // Closes the program's input (end of input) and reaps it.
   void finish();
+  // Sends `signal`, reads what the program still writes and reaps it.
+  void stop(int signal);
+  // SIGKILL, then reaps the process: it ends at once, wherever it is.
+  void kill();
   long maxRssKiB() const { return maxRssKiB_; }  // after finish
   int exitStatus() const { return exitStatus_; }
   // What was read since the last wait (for messages).
   std::string recentOutput() const { return output_.substr(seen_ > 400 ? seen_ - 400 : 0); }
+  // What was read so far (of a long run, the last part).
+  const std::string& output() const { return output_; }
 
  private:
   void reap();
@@ -35,4 +41,4 @@ class ChildProgram {
   int exitStatus_ = -1;
 };
 
-}  // namespace qso::bench
+}  // namespace qso
