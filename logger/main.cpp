@@ -23,6 +23,9 @@ int main() {
   qso::SystemClock clock;
   qso::FilePrinter printer(qso::printerPath());
   qso::RealDisk disk;
-  return qso::runQsokeeper(console, clock, printer, disk, freeMemoryBytes(),
-                           &qso::TerminalConsole::stopSignalled);
+  int code = qso::runQsokeeper(console, clock, printer, disk, freeMemoryBytes(),
+                               &qso::TerminalConsole::stopSignalled);
+  // Give the terminal its own colours back.
+  if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
+  return code;
 }
