@@ -8,18 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "encoded_text.h"
 #include "encoder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string encoded(const std::string& bytes, const std::string& name) {
-  MemorySource in(bytes);
-  MemorySink out;
-  encode_stream(in, out, name);
-  return out.bytes();
-}
 
 class Batch : public testing::Test {
  protected:

@@ -4,12 +4,23 @@
 #include "encoder.h"
 #include "screen_layout.h"
 
-Window* encode_file(CoderContext& ctx) {
-  WindowLayer& wl = ctx.windows;
+namespace {
+
+// The work window of a conversion, with its heading; null when it cannot open.
+Window* open_work_window(WindowLayer& wl, const char* heading) {
   Window* w = wn_open(wl, layout::work);
   if (!w) return nullptr;
   wn_sync(wl, w);
-  wn_printf(wl, w, "\t\t\t\tBinary to ASCII Conversion\n");
+  wn_printf(wl, w, "%s", heading);
+  return w;
+}
+
+}  // namespace
+
+Window* encode_file(CoderContext& ctx) {
+  WindowLayer& wl = ctx.windows;
+  Window* w = open_work_window(wl, "\t\t\t\tBinary to ASCII Conversion\n");
+  if (!w) return nullptr;
   InputFile in = ask_input_file(ctx, w, "\n\n\n\n Please Enter the input Binary Filename : ");
   OutputFile out = ask_encoding_output(ctx, w);
   wn_printf(wl, w, "\n Encoding %s ==> %s\n", in.name.c_str(), out.name.c_str());
@@ -56,10 +67,8 @@ class ScreenDecodeEvents : public DecodeEvents {
 
 Window* decode_file(CoderContext& ctx) {
   WindowLayer& wl = ctx.windows;
-  Window* w = wn_open(wl, layout::work);
+  Window* w = open_work_window(wl, "\t\t\t\tAscii to Binary Conversion\n");
   if (!w) return nullptr;
-  wn_sync(wl, w);
-  wn_printf(wl, w, "\t\t\t\tAscii to Binary Conversion\n");
   InputFile in = ask_input_file(ctx, w, "\n\n\n\n Please Enter the Input ASCII Filename : ");
   ByteReader reader(*in.source);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "encoded_text.h"
 #include "encoder.h"
 
 namespace {
@@ -38,13 +39,6 @@ Decoded decode(const std::string& text, size_t chunk = 1 << 16) {
   d.output = out.bytes();
   d.events = events.seen;
   return d;
-}
-
-std::string encoded(const std::string& bytes, const std::string& name = "ABC.TXT") {
-  MemorySource in(bytes);
-  MemorySink out;
-  encode_stream(in, out, name);
-  return out.bytes();
 }
 
 TEST(Decoder, RestoresAThreeByteFileCutToItsCount) {

@@ -8,19 +8,13 @@
 #include <sstream>
 
 #include "conversions.h"
+#include "encoded_text.h"
 #include "encoder.h"
 #include "fake_windows.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string encoded(const std::string& bytes, const std::string& name) {
-  MemorySource in(bytes);
-  MemorySink out;
-  encode_stream(in, out, name);
-  return out.bytes();
-}
 
 // Each test runs in a fresh, empty current directory.
 class InFolder : public testing::Test {

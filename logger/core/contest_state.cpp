@@ -5,6 +5,12 @@
 
 namespace qso {
 
+int sheetNamed(const ContestState& state, const std::string& name) {
+  for (int p = 1; p <= state.sheets(); ++p)
+    if (state.bandName[p] == name) return p;
+  return 0;
+}
+
 real capacityFor(double freeBytes, int sheets) {
   double capacity = std::floor((freeBytes - 2000.0 - 800.0 * sheets) / 6.0);
   return static_cast<real>(std::min(capacity, double{kMaxSlots}));

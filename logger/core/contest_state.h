@@ -106,6 +106,9 @@ struct ContestState {
   bool wholeExchange() const { return wholeExchangeAnswer == "Y"; }
 };
 
+// The first sheet named exactly `name` (case and length count), or 0.
+int sheetNamed(const ContestState& state, const std::string& name);
+
 // Slot capacity that a free-memory figure of `freeBytes` gives for
 // `sheets` sheets, bounded by the 16-bit slot indices.
 real capacityFor(double freeBytes, int sheets);

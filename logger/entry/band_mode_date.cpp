@@ -28,13 +28,6 @@ void takeMode(Station& station) {
   s.currentMode = s.token;
 }
 
-// The first sheet named exactly `name`, or 0.
-int sheetNamed(const ContestState& s, const std::string& name) {
-  for (int p = 1; p <= s.sheets(); ++p)
-    if (s.bandName[p] == name) return p;
-  return 0;
-}
-
 }  // namespace
 
 void changeBand(Station& station) {

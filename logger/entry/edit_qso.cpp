@@ -63,12 +63,6 @@ int recordSheetOf(const ContestState& s, const std::string& bandField) {
   return 0;
 }
 
-int sheetNamed(const ContestState& s, const std::string& band) {
-  for (int p = 1; p <= s.sheets(); ++p)
-    if (s.bandName[p] == band) return p;
-  return 0;
-}
-
 void showItem(Screen& screen, std::string_view label, const std::string& value) {
   screen.at(5, label);
   screen.at(14, value);
