@@ -106,4 +106,16 @@ double Screen::askNumber(std::string_view prompt) {
   }
 }
 
+std::int16_t Screen::askInteger(std::string_view prompt) {
+  for (;;) {
+    std::string item;
+    double value = 0;
+    if (parseAnswerItem(answerLine(prompt), &item) && parseNumberItem(item, &value)) {
+      double rounded = std::nearbyint(value);
+      if (rounded >= INT16_MIN && rounded <= INT16_MAX) return static_cast<std::int16_t>(rounded);
+    }
+    redo();
+  }
+}
+
 }  // namespace qso

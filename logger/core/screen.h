@@ -2,6 +2,7 @@
 // convention (prompt, "? ", one answer item, "Redo from start").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ class Screen {
   std::string ask(std::string_view prompt);
   // The same for a number.
   double askNumber(std::string_view prompt);
+  // The same for a 16-bit integer: the answer is rounded, and one that no
+  // 16-bit integer holds is a bad answer like any other.
+  std::int16_t askInteger(std::string_view prompt);
 
   // Characters on the current screen line so far.
   std::size_t column() const { return column_; }

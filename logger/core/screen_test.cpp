@@ -54,6 +54,18 @@ TEST(ScreenQuestions, BadAnswersAreRedoneAndTheQuestionRepeats) {
   EXPECT_EQ(numbers.transcript(), "HOW MANY ? TWO\n\nRedo from start\nHOW MANY ? 2\n");
 }
 
+TEST(ScreenQuestions, AnIntegerQuestionTakesExactlyWhatSixteenBitsHold) {
+  ScriptedConsole console({"32768", "-32768", "-32769", "32767.4", "2.5"});
+  Screen screen(console);
+  EXPECT_EQ(screen.askInteger("N "), -32768);
+  EXPECT_EQ(screen.askInteger("N "), 32767);  // after -32769 was redone
+  EXPECT_EQ(screen.askInteger("N "), 2);      // halves go to the even neighbour
+  EXPECT_EQ(console.transcript(),
+            "N ? 32768\n\nRedo from start\nN ? -32768\n"
+            "N ? -32769\n\nRedo from start\nN ? 32767.4\n"
+            "N ? 2.5\n");
+}
+
 TEST(ScreenQuestions, EndOfInputEndsTheRunInsteadOfLooping) {
   ScriptedConsole console;
   Screen screen(console);

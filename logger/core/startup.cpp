@@ -75,20 +75,12 @@ void askSheets(Station& station) {
     }
     for (;;) {
       screen.line();
-      double points = screen.askNumber("HOW MANY POINTS PER QSO ");
-      // An integer answer is rounded as an integer question rounds it; one
-      // beyond 16 bits cannot be held and is asked again.
-      double rounded = std::nearbyint(points);
-      if (rounded > 32767 || rounded < -32768) {
-        screen.line();
-        screen.line("Redo from start");
-        continue;
-      }
-      if (rounded < 1) {
+      int16 points = screen.askInteger("HOW MANY POINTS PER QSO ");
+      if (points < 1) {
         screen.bellLine();
         continue;
       }
-      s.pointsPerQso[sheet] = static_cast<int16>(rounded);
+      s.pointsPerQso[sheet] = points;
       break;
     }
     bandList += s.bandName[sheet] + "  ";

@@ -67,6 +67,27 @@ struct StartupTest : ::testing::Test {
   }
 };
 
+// A points answer that no 16-bit integer holds is redone exactly like a
+// word: the same lines, and the question at once again.
+TEST(StartupQuestions, APointsAnswerTooLargeIsRedoneLikeAnyBadAnswer) {
+  for (const char* bad : {"ABC", "32768", "-32769", "1E9"}) {
+    ContestState state;
+    ScriptedConsole console({"N", "N", "N", "FIELD DAY", "1", "20", bad, "1"});
+    Screen screen(console);
+    FixedClock clock;
+    RecordingPrinter printer;
+    Station station{state, screen, clock, printer};
+    StartupSteps steps;
+    CommandTable table;
+    EXPECT_THROW(startProgram(station, kRoomForTwoSheets, steps, table), ProgramEnd);
+    const std::string& transcript = console.transcript();
+    EXPECT_NE(transcript.find(std::string("\nHOW MANY POINTS PER QSO ? ") + bad +
+                              "\n\nRedo from start\nHOW MANY POINTS PER QSO ? 1\n"),
+              std::string::npos)
+        << bad << ":\n" << transcript.substr(transcript.find("POINTS"));
+  }
+}
+
 TEST_F(StartupTest, NewContestWithEveryRefusalOfTheSetUp) {
   runUntilInputEnds({"N", "n",                          // a lower-case n starts over
                      "N", "N", "Y", "", "FIELD DAY",    //
