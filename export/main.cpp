@@ -4,10 +4,12 @@
 #include "core/console.h"
 #include "core/program_end.h"
 #include "core/screen.h"
+#include "core/standard_descriptors.h"
 #include "export_run.h"
 #include "files/disk.h"
 
 int main() {
+  if (!qso::openStandardDescriptors()) return qso::kExportFailed;
   qso::TerminalConsole console;
   qso::Screen screen(console);
   qso::RealDisk disk(".");

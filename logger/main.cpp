@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "core/console.h"
+#include "core/standard_descriptors.h"
 #include "files/disk.h"
 #include "program_wiring.h"
 
@@ -18,6 +19,7 @@ double freeMemoryBytes() {
 }  // namespace
 
 int main() {
+  if (!qso::openStandardDescriptors()) return qso::kExitFault;
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;

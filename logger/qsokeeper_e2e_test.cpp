@@ -2,7 +2,10 @@
 // the end of one would drive it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "child_program.h"
@@ -137,6 +140,25 @@ TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
     EXPECT_NE(resumed.output.find("LOGGER READY FOR QSO # 2 -20-SSB"), std::string::npos);
     std::filesystem::remove_all(folder);
   }
+}
+
+// With its output closed, the program must not take descriptor 1 or 2 for
+// a file of the contest: the screen would be written into it.
+TEST(QsokeeperThroughAPipe, ClosedOutputsNeverLetTheScreenIntoAFile) {
+  std::string folder = makeFolder();
+  testing::writeFile(folder + "/.input", "N\nN\nN\nFIELD DAY\n1\n20\n1\nN\n06/25/26\nSSB\n\n1200\n"
+                                        "W1AB 59 CT 1201\nK3AX 59 MD 1202\n");
+  std::string command = "cd '" + folder + "' && env -u QSOKEEPER_PRINTER '" QSOKEEPER_PATH "' < .input >&- 2>&-";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  std::filesystem::remove(folder + "/.input");
+  for (const auto& file : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(readFile(file.path().string()).find("COMMAND OR CALL"), std::string::npos) << file.path();
+  EXPECT_EQ(readFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
+                                                record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
+  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "K3AX"});
+  EXPECT_EQ(count(resumed.output, kDupe), 1) << resumed.output;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
