@@ -113,8 +113,14 @@ std::string exportBaseName(const std::string& contestName) {
   return name.empty() ? "CONTEST" : name;
 }
 
-ExportExit runExport(Screen& screen, Disk& disk) {
+ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   screen.line("QSOEXPORT: THE CONTEST LOG AS CABRILLO AND ADIF");
+  // A logger at work replaces its saves: refused at once rather than a
+  // silent wait for the contest's end.
+  LockResult locked = lock.take(LockKind::shared);
+  if (locked.status == LockStatus::fault) return fail(screen, locked.fault);
+  if (locked.status != LockStatus::taken)
+    return fail(screen, "QSOKEEPER IS USING THE CONTEST IN THIS FOLDER. END IT WITH QRT, THEN START QSOEXPORT AGAIN.");
 
   std::string stateText, logBytes, answersText;
   DiskStatus status = disk.readFile("DUPELOGA", &stateText);

@@ -6,12 +6,15 @@
 
 #include "core/screen.h"
 #include "files/disk.h"
+#include "files/folder_lock.h"
 
 namespace qso {
 
 enum ExportExit { kExportDone = 0, kExportFailed = 1 };
 
-ExportExit runExport(Screen& screen, Disk& disk);
+// `lock` is the lock of the folder `disk` works in, held shared for the
+// whole run: no logger writes the contest while it is read.
+ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock);
 
 // The contest's name made safe as a file name: letters, digits, "-" and
 // "_" are kept, anything else becomes "_".

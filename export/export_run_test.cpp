@@ -32,6 +32,7 @@ const std::string kClosing =
 
 struct ExportRunTest : ::testing::Test {
   MemoryDisk disk;
+  MemoryLockFolder folder;
 
   void SetUp() override { putTestContest(disk); }
 
@@ -39,7 +40,8 @@ struct ExportRunTest : ::testing::Test {
   std::string run(const std::vector<std::string>& answers, ExportExit expected = kExportDone) {
     ScriptedConsole console(answers);
     Screen screen(console);
-    EXPECT_EQ(runExport(screen, disk), expected);
+    MemoryFolderLock lock(folder);
+    EXPECT_EQ(runExport(screen, disk, lock), expected);
     EXPECT_FALSE(console.inputLeft());
     return console.transcript();
   }
@@ -147,6 +149,24 @@ TEST_F(ExportRunTest, MissingOrDamagedFilesEndTheRunAndWriteNothing) {
   EXPECT_EQ(screen.rfind(kOpening.substr(0, kOpening.find('\n') + 1), 0), 0u);
   EXPECT_GT(screen.size(), kOpening.find('\n') + 3) << "a message follows the title";
   EXPECT_EQ(disk.files, before);
+}
+
+// A logger at work in the folder: refused before anything is read; other
+// readers do not stand in the way.
+TEST_F(ExportRunTest, ALoggerAtWorkInTheFolderRefusesTheRunBeforeAnythingIsRead) {
+  std::map<std::string, std::string> before = disk.files;
+  {
+    MemoryFolderLock logger(folder);
+    ASSERT_EQ(logger.take(LockKind::alone).status, LockStatus::taken);
+    EXPECT_EQ(run({}, kExportFailed),
+              kOpening.substr(0, kOpening.find('\n') + 1) +
+                  "QSOKEEPER IS USING THE CONTEST IN THIS FOLDER. END IT WITH QRT, THEN START QSOEXPORT AGAIN.\a\n");
+    EXPECT_EQ(disk.files, before);
+    EXPECT_TRUE(disk.log.empty());
+  }
+  MemoryFolderLock otherReader(folder);
+  ASSERT_EQ(otherReader.take(LockKind::shared).status, LockStatus::taken);
+  EXPECT_EQ(run(kFirstAnswers).rfind(kOpening, 0), 0u);
 }
 
 TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {

@@ -7,14 +7,16 @@
 #include "core/standard_descriptors.h"
 #include "export_run.h"
 #include "files/disk.h"
+#include "files/folder_lock.h"
 
 int main() {
   if (!qso::openStandardDescriptors()) return qso::kExportFailed;
   qso::TerminalConsole console;
   qso::Screen screen(console);
   qso::RealDisk disk(".");
+  qso::FlockFolderLock lock(".");
   try {
-    return qso::runExport(screen, disk);
+    return qso::runExport(screen, disk, lock);
   } catch (const qso::ProgramEnd& end) {
     // Input ended before the files were written: nothing was changed.
     screen.line();

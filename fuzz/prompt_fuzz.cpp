@@ -138,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordingPrinter printer;
   int heads = kHeadsPerSheet * options.sheets;
   double freeBytes = 6.0 * (heads + options.overflowSlots) + 2000 + 800.0 * options.sheets;
-  int exit = runQsokeeper(console, clock, printer, disk, freeBytes);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  int exit = runQsokeeper(console, clock, printer, disk, lock, freeBytes);
 
   showRun();
   require(exit == kExitQrt || exit == kExitStopped, "the run ended with a fault: exit " + std::to_string(exit));

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/standard_descriptors.h"
 #include "files/disk.h"
+#include "files/folder_lock.h"
 #include "program_wiring.h"
 
 namespace {
@@ -25,7 +26,8 @@ int main() {
   qso::SystemClock clock;
   qso::FilePrinter printer(qso::printerPath());
   qso::RealDisk disk;
-  int code = qso::runQsokeeper(console, clock, printer, disk, freeMemoryBytes(),
+  qso::FlockFolderLock lock;
+  int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),
                                &qso::TerminalConsole::stopSignalled);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");

@@ -72,10 +72,22 @@ void wrapRow(CommandTable& table, const std::string& word, AutoSave& autoSave,
 
 }  // namespace
 
-int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, double freeBytes,
-                 const std::function<bool()>& stopSignalled) {
+int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock,
+                 double freeBytes, const std::function<bool()>& stopSignalled) {
   ContestState state;
   Screen screen(console);
+  // Two programs on one contest would write over each other's records and
+  // saves: before anything of the folder is read or written, it is ours.
+  LockResult locked = lock.take(LockKind::alone);
+  if (locked.status != LockStatus::taken) {
+    if (locked.status == LockStatus::heldAlone)
+      screen.line("ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.");
+    else if (locked.status == LockStatus::heldShared)
+      screen.line("QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.");
+    else
+      screen.line(locked.fault);
+    return kExitFault;
+  }
   Station station{state, screen, clock, printer};
   ContestLog log(disk);
   AutoSave autoSave(station, disk);

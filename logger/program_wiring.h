@@ -8,14 +8,17 @@
 #include "core/console.h"
 #include "core/printer.h"
 #include "files/disk.h"
+#include "files/folder_lock.h"
 
 namespace qso {
 
 enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.
-// `stopSignalled` tells whether input ended because of a stop signal.
-int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, double freeBytes,
-                 const std::function<bool()>& stopSignalled = [] { return false; });
+// `lock` is the lock of the folder `disk` works in: the run holds it alone
+// from before the banner to its end, or is refused.  `stopSignalled` tells
+// whether input ended because of a stop signal.
+int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock,
+                 double freeBytes, const std::function<bool()>& stopSignalled = [] { return false; });
 
 }  // namespace qso

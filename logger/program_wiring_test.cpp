@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/program_end.h"
 #include "core/scripted_console.h"
 #include "files/memory_disk.h"
@@ -38,7 +40,9 @@ RunResult play(MemoryDisk& disk, std::vector<std::string> script, std::vector<st
   ScriptedConsole console(script);
   FixedClock clock;
   FailingPrinter printer(printerFailsAt);
-  int code = runQsokeeper(console, clock, printer, disk, 1e9);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  int code = runQsokeeper(console, clock, printer, disk, lock, 1e9);
   return {console.transcript(), code};
 }
 
@@ -83,6 +87,48 @@ TEST(WholeProgram, AFailedSaveLeavesThePreviousSaveResumable) {
   EXPECT_EQ(disk.files["DUPELOGA"], saved);
   RunResult resumed = play(disk, kResume, {"W1AB"});
   EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+}
+
+// A folder that another program holds: the run says why it cannot start
+// and ends before it has read, written or asked anything.
+TEST(WholeProgram, AFolderHeldByAnotherProgramIsRefusedBeforeAnythingElse) {
+  MemoryDisk saved;
+  play(saved, kNewContest, {"W1AB 59 CT 1201"});
+
+  // The lock file itself cannot be opened.
+  struct BrokenLock : FolderLock {
+    LockResult take(LockKind) override { return {LockStatus::fault, "Permission denied - QSOKEEPER.LOCK"}; }
+  };
+  struct Case {
+    std::function<void(MemoryFolderLock&)> otherProgram;
+    bool broken;
+    std::string message;
+  } cases[] = {
+      {[](MemoryFolderLock& other) { other.take(LockKind::alone); }, false,
+       "ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.\n"},
+      {[](MemoryFolderLock& other) { other.take(LockKind::shared); }, false,
+       "QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.\n"},
+      {[](MemoryFolderLock&) {}, true, "Permission denied - QSOKEEPER.LOCK\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryDisk disk = saved;
+    disk.log.clear();
+    MemoryLockFolder folder;
+    MemoryFolderLock other(folder);
+    c.otherProgram(other);
+    MemoryFolderLock mine(folder);
+    BrokenLock broken;
+    std::vector<std::string> script = kResume;
+    script.push_back("K3AX 59 MD 1301");
+    ScriptedConsole console(script);
+    FixedClock clock;
+    FailingPrinter printer(1000);
+    EXPECT_EQ(runQsokeeper(console, clock, printer, disk, c.broken ? static_cast<FolderLock&>(broken) : mine, 1e9),
+              kExitFault);
+    EXPECT_EQ(console.transcript(), c.message);
+    EXPECT_EQ(disk.files, saved.files) << c.message;
+    EXPECT_TRUE(disk.log.empty()) << c.message;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "child_program.h"
 #include "program_run.h"
@@ -31,6 +32,13 @@ std::string record(const std::string& date, const std::string& time, const std::
     return text;
   };
   return field(date, 8) + field(time, 4) + field(call, 10) + field(band, 5) + field(mode, 5) + field(exchange, 15);
+}
+
+std::map<std::string, std::string> folderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& file : std::filesystem::directory_iterator(folder))
+    files[file.path().filename().string()] = readFile(file.path().string());
+  return files;
 }
 
 const std::string kDupe = "**  IT'S A DUPE  **  BOO  **  HISS  **";
@@ -103,7 +111,9 @@ TEST(QsokeeperThroughAPipe, EndOfInputBeforeAContestExistsWritesNothing) {
   testing::ProgramRun run = runProgram(folder, {"N", "N", "N", "TEST"});
   EXPECT_NE(run.output.find("END OF INPUT. NOTHING SAVED.\n"), std::string::npos);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "files written before the contest existed";
+  // Only the folder's lock, which holds nothing.
+  EXPECT_EQ(folderFiles(folder), (std::map<std::string, std::string>{{"QSOKEEPER.LOCK", ""}}))
+      << "files written before the contest existed";
   std::filesystem::remove_all(folder);
 }
 
@@ -140,6 +150,55 @@ TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
     EXPECT_NE(resumed.output.find("LOGGER READY FOR QSO # 2 -20-SSB"), std::string::npos);
     std::filesystem::remove_all(folder);
   }
+}
+
+const std::string kInUse = "ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.\n";
+
+// Two operators started in one folder: the second is refused at once and
+// writes nothing, whatever it is answered; the first logs on untouched.
+TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) {
+  std::string folder = makeFolder();
+  ChildProgram first(QSOKEEPER_PATH, folder);
+  for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
+                           "W1AB 59 CT 1201"})
+    first.send(line);
+  ASSERT_TRUE(first.waitFor("LOGGER READY FOR QSO # 2 ")) << first.output();
+  std::map<std::string, std::string> before = folderFiles(folder);
+
+  for (const char* answer : {"R", "N"}) {
+    testing::ProgramRun second = runProgram(folder, {"N", answer, "N", "OTHER", "1", "40", "1", "N", "06/26/26",
+                                                     "CW", "", "0900", "K3AX 59 MD 0901"});
+    EXPECT_EQ(second.output, kInUse) << answer;
+    EXPECT_EQ(second.exitCode, 1) << answer;
+    EXPECT_EQ(folderFiles(folder), before) << answer;
+  }
+
+  first.send("K3AX 59 MD 1202");
+  ASSERT_TRUE(first.waitFor("LOGGER READY FOR QSO # 3 ")) << first.output();
+  first.finish();
+  EXPECT_NE(first.output().find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos) << first.output();
+  EXPECT_EQ(readFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
+                                                record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
+  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB", "K3AX"});
+  EXPECT_EQ(count(resumed.output, kDupe), 2) << resumed.output;
+  std::filesystem::remove_all(folder);
+}
+
+// The lock lives in the holder's open descriptor: a program killed while
+// it holds it leaves the folder free for the next one at once.
+TEST(QsokeeperThroughAPipe, AKilledHolderLeavesNoLockBehind) {
+  std::string folder = makeFolder();
+  {
+    ChildProgram holder(QSOKEEPER_PATH, folder);
+    ASSERT_TRUE(holder.waitFor("(Y/N)? ")) << holder.output();
+    testing::ProgramRun refused = runProgram(folder, {"N", "N"});
+    ASSERT_EQ(refused.output, kInUse);
+    holder.kill();
+  }
+  testing::ProgramRun next = runProgram(folder, {"N", "N"});
+  EXPECT_EQ(next.output.find(kInUse), std::string::npos) << next.output;
+  EXPECT_NE(next.output.find("END OF INPUT. NOTHING SAVED.\n"), std::string::npos) << next.output;
+  std::filesystem::remove_all(folder);
 }
 
 // With its output closed, the program must not take descriptor 1 or 2 for

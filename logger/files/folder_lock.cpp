@@ -1,0 +1,96 @@
+#include "files/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qso {
+
+namespace {
+
+std::string openFault(int error) {
+  const char* text = "Device I/O error";
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      text = "Permission denied";
+      break;
+    case ENOENT:
+    case ENOTDIR:
+      text = "Path not found";
+      break;
+    case EISDIR:
+      text = "Path/File access error";
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      text = "Disk full";
+      break;
+  }
+  return std::string(text) + " - " + kLockFileName;
+}
+
+int openLockFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
+  // Another user's lock file, or a folder we may only read: a lock needs
+  // no writing.
+  int error = errno;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) errno = error;
+  return fd;
+}
+
+int lockOnce(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+FlockFolderLock::~FlockFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+LockResult FlockFolderLock::take(LockKind kind) {
+  if (fd_ < 0) {
+    fd_ = openLockFile(folder_ + "/" + kLockFileName);
+    if (fd_ < 0) return {LockStatus::fault, openFault(errno)};
+  }
+  if (lockOnce(fd_, kind == LockKind::alone ? LOCK_EX : LOCK_SH) == 0) return {};
+  if (errno != EWOULDBLOCK) return {LockStatus::fault, openFault(errno)};
+  if (kind == LockKind::shared) return {LockStatus::heldAlone, ""};
+  // Held: by readers only if a reader may still join them.
+  if (lockOnce(fd_, LOCK_SH) == 0) {
+    ::flock(fd_, LOCK_UN);
+    return {LockStatus::heldShared, ""};
+  }
+  return {LockStatus::heldAlone, ""};
+}
+
+MemoryFolderLock::~MemoryFolderLock() {
+  if (held_) --(kind_ == LockKind::alone ? folder_.alone : folder_.shared);
+}
+
+LockResult MemoryFolderLock::take(LockKind kind) {
+  if (held_) return {};
+  if (folder_.alone > 0) return {LockStatus::heldAlone, ""};
+  if (kind == LockKind::alone && folder_.shared > 0) return {LockStatus::heldShared, ""};
+  ++(kind == LockKind::alone ? folder_.alone : folder_.shared);
+  held_ = true;
+  kind_ = kind;
+  return {};
+}
+
+}  // namespace qso
