@@ -2,8 +2,13 @@
 // that can fail, so the ends of a run can be checked at every step.
 #include "program_wiring.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "core/program_end.h"
@@ -87,6 +92,27 @@ TEST(WholeProgram, AFailedSaveLeavesThePreviousSaveResumable) {
   EXPECT_EQ(disk.files["DUPELOGA"], saved);
   RunResult resumed = play(disk, kResume, {"W1AB"});
   EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+}
+
+// A printer nobody reads, as a printer switched off: the contest header,
+// the first line printed, times out, and the contest set up is saved.
+TEST(WholeProgram, APrinterThatTakesNoDataTimesOutAfterTheContestIsSaved) {
+  std::string fifo = std::filesystem::temp_directory_path() / ("qsokeeper-lp-" + std::to_string(::getpid()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  MemoryDisk disk;
+  ScriptedConsole console(kNewContest);
+  FixedClock clock;
+  FilePrinter printer(fifo, std::chrono::milliseconds(100));
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  EXPECT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9), kExitFault);
+  std::filesystem::remove(fifo);
+  const std::string& screen = console.transcript();
+  EXPECT_EQ(screen.substr(screen.rfind("06/25/26\n")), "06/25/26\nDevice timeout - " + fifo + "\n");
+
+  RunResult resumed = play(disk, kResume, {"W1AB 59 CT 1301"});
+  EXPECT_NE(resumed.screen.find("RESUMING FIELD DAY OF 06/25/26\n"), std::string::npos) << resumed.screen;
+  EXPECT_EQ(nextQso(resumed), 2);
 }
 
 // A folder that another program holds: the run says why it cannot start

@@ -123,7 +123,7 @@ TEST(QsokeeperThroughAPipe, APrinterFaultEndsTheRunOnlyAfterTheContestIsSaved) {
   testing::ProgramRun run = runProgram(
       folder, {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N", "06/25/26"}, "QSOKEEPER_PRINTER=/dev/full");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find("Device fault\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Out of paper - /dev/full\n"), std::string::npos) << run.output;
   const std::string saved = "Y\r\n 1 \r\nFIELD DAY\r\n06/25/26\r\n 1 \r\n 26 \r\n 32767 \r\n";
   EXPECT_EQ(readFile(folder + "/DUPELOGA").substr(0, saved.size()), saved);
 

@@ -1,7 +1,7 @@
 // The line printer of the hard copy.
 #pragma once
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,17 +15,34 @@ class Printer {
   virtual void printLine(std::string_view line) = 0;
 };
 
-// Appends CR LF lines to a file or device, flushed line by line, opened on
-// first use so a run without hard copy never touches it.
+// Appends CR LF lines to a file or device, opened on first use so a run
+// without hard copy never touches it.  A line that the printer has not
+// taken within the limit (a printer switched off, a FIFO nobody reads) is
+// a "Device timeout"; a slow printer that takes each line within the limit
+// is waited for.  A regular file takes its lines at once, as a disk does.
 class FilePrinter : public Printer {
  public:
-  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
+  static constexpr std::chrono::milliseconds kTimeout{10000};
+
+  explicit FilePrinter(std::string path, std::chrono::milliseconds limit = kTimeout)
+      : path_(std::move(path)), limit_(limit) {}
   ~FilePrinter() override;
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+  // Every fault names the printer: "Device fault - /dev/lp0".
   void printLine(std::string_view line) override;
 
  private:
+  using Deadline = std::chrono::steady_clock::time_point;
+  void open(Deadline deadline);
+  // Waits until the printer may take more, or false at the deadline.
+  bool waitReady(Deadline deadline) const;
+  [[noreturn]] void fail(const char* fault) const;
+
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::chrono::milliseconds limit_;
+  int fd_ = -1;
+  bool device_ = false;  // a character device, such as /dev/lp0
 };
 
 // The printer path: $QSOKEEPER_PRINTER, or HARDCOPY in the current folder.
