@@ -4,40 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "child_program.h"
 #include "export_test_contest.h"
+#include "testing/temp_folder.h"
 
 namespace qso {
 namespace {
 
 const char* const kAnswers[] = {"W1AW", "ARRL-SS-CW", "SINGLE-OP", "ALL", "MIXED", "LOW", "# A 86 CT", "40"};
 
-struct ContestFolder {
-  ContestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qsoexport-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : "";
+struct ContestFolder : testsupport::TempFolder {
+  ContestFolder() : TempFolder("qsoexport") {
     MemoryDisk disk;
     putTestContest(disk);
-    for (const auto& [name, contents] : disk.files) std::ofstream(path + "/" + name, std::ios::binary) << contents;
+    for (const auto& [name, contents] : disk.files) write(name, contents);
   }
-  ~ContestFolder() { std::filesystem::remove_all(path); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string path;
 };
 
 TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
   ContestFolder folder;
   {
-    ChildProgram logger(QSOKEEPER_PATH, folder.path);
+    ChildProgram logger(QSOKEEPER_PATH, folder.path());
     ASSERT_TRUE(logger.waitFor("(Y/N)? ")) << logger.output();
-    ChildProgram exporter(QSOEXPORT_PATH, folder.path);
+    ChildProgram exporter(QSOEXPORT_PATH, folder.path());
     for (const char* answer : kAnswers) exporter.send(answer);
     exporter.finish();
     EXPECT_EQ(exporter.exitStatus(), 1);
@@ -45,13 +36,13 @@ TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
                                      "START QSOEXPORT AGAIN.\a\n"),
               std::string::npos)
         << exporter.output();
-    EXPECT_FALSE(std::filesystem::exists(folder.path + "/ARRL_SWEEPSTAKES.LOG"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/ARRL_SWEEPSTAKES.LOG"));
   }
 
-  ChildProgram exporter(QSOEXPORT_PATH, folder.path);
+  ChildProgram exporter(QSOEXPORT_PATH, folder.path());
   ASSERT_TRUE(exporter.waitFor("YOUR CALL SIGN ? ")) << exporter.output();
   {
-    ChildProgram logger(QSOKEEPER_PATH, folder.path);
+    ChildProgram logger(QSOKEEPER_PATH, folder.path());
     logger.send("N");
     logger.send("R");
     logger.finish();
@@ -69,12 +60,12 @@ TEST(QsoexportBesideQsokeeper, ClosedOutputsNeverLetTheScreenIntoAFile) {
   ContestFolder folder;
   std::string input;
   for (const char* answer : kAnswers) input += std::string(answer) + "\n";
-  std::ofstream(folder.path + "/.input") << input;
-  std::string command = "cd '" + folder.path + "' && '" QSOEXPORT_PATH "' < .input >&- 2>&-";
+  std::ofstream(folder.path() + "/.input") << input;
+  std::string command = "cd '" + folder.path() + "' && '" QSOEXPORT_PATH "' < .input >&- 2>&-";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  std::filesystem::remove(folder.path + "/.input");
-  for (const auto& file : std::filesystem::directory_iterator(folder.path))
+  std::filesystem::remove(folder.path() + "/.input");
+  for (const auto& file : std::filesystem::directory_iterator(folder.path()))
     EXPECT_EQ(folder.read(file.path().filename().string()).find("WRITTEN: "), std::string::npos) << file.path();
   EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.LOG"), testdataFile("ARRL_SWEEPSTAKES.LOG"));
 }
