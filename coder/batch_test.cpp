@@ -141,4 +141,28 @@ TEST_F(Batch, PipelineThroughTheBuiltProgram) {
   EXPECT_EQ(get("restored.bin"), original);
 }
 
+// A standard stream closed by the caller is never taken by a file the
+// program opens, and a closed output still fails instead of vanishing.
+TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
+  put("msg", "xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n");  // a warning
+  put("in.bin", "abc");
+  std::string tc = TEXTCODER_PATH;
+  struct Case {
+    std::string command;
+    int status;
+    const char* file;
+    std::string contents;
+  } cases[] = {
+      {tc + " -d - out < msg 2>&-", 0, "out", "abc"},
+      {tc + " -e in.bin >&- 2>err", 1, "err", "textcoder: error writing -\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"out", "err"}) fs::remove(f);
+    int status = std::system(c.command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.command;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+    EXPECT_EQ(get(c.file), c.contents) << c.command;
+  }
+}
+
 }  // namespace

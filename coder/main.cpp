@@ -10,6 +10,7 @@
 #include "file_store.h"
 #include "menu.h"
 #include "screen_layout.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int run_interactive() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ensure_standard_descriptors();  // before any file is opened
   if (argc > 1) {
     PosixFileStore files;
     FdSource in(STDIN_FILENO, false);
