@@ -102,10 +102,15 @@ std::unique_ptr<ByteSource> open_in(const std::string& name, BatchStreams& io) {
   return in;
 }
 
-// from_header: the name was not typed by the user, so even -f does not
-// follow a symbolic link.
-std::unique_ptr<ByteSink> create_out(const std::string& name, bool force, bool from_header, BatchStreams& io) {
-  if (name == "-") return std::make_unique<BorrowedSink>(io.standard_output);
+// Where an output name came from.  Only an OUTPUT on the command line may
+// mean standard output; a name from a header, not chosen by the user, is
+// always a file in the current folder, and even -f does not follow a
+// symbolic link for it.
+enum class NameFrom { command_line, header };
+
+std::unique_ptr<ByteSink> create_out(const std::string& name, bool force, NameFrom from, BatchStreams& io) {
+  const bool from_header = from == NameFrom::header;
+  if (name == "-" && !from_header) return std::make_unique<BorrowedSink>(io.standard_output);
   if (!force && io.files.exists(name)) {
     say(io, "textcoder: " + name + " exists; give -f to overwrite it\n");
     return nullptr;
@@ -127,7 +132,7 @@ int encode(const Args& a, BatchStreams& io) {
   std::unique_ptr<ByteSource> in = open_in(in_name, io);
   if (!in) return 1;
   std::string out_name = a.names.size() > 1 ? a.names[1] : "-";
-  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, false, io);
+  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, NameFrom::command_line, io);
   if (!out) return 1;
   EncodeOutcome outcome = encode_stream(*in, *out, in_name);
   bool closed = out->finish();
@@ -165,13 +170,15 @@ int decode(const Args& a, BatchStreams& io) {
                                      : "textcoder: EOF Found during Header Scan\n");
     return 1;
   }
-  bool from_header = a.names.size() < 2;
-  std::string out_name = from_header ? output_name_from_header(*header) : a.names[1];
+  NameFrom from = a.names.size() < 2 ? NameFrom::header : NameFrom::command_line;
+  bool controls_replaced = false;
+  std::string out_name = from == NameFrom::header ? output_name_from_header(*header, &controls_replaced) : a.names[1];
   if (out_name.empty()) {
     say(io, "textcoder: the header names no file; give an OUTPUT\n");
     return 1;
   }
-  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, from_header, io);
+  if (controls_replaced) say(io, "textcoder: control characters in the header's name were replaced by _: " + out_name + "\n");
+  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, from, io);
   if (!out) return 1;
   StderrEvents events(io);
   DecodeOutcome outcome = decode_stream(reader, *out, events);

@@ -83,6 +83,24 @@ TEST_F(Batch, NeverOverwritesWithoutForce) {
   EXPECT_EQ(get("x.aa"), encoded(get("msg"), "msg"));
 }
 
+// A name from a header is always a file here, never standard output, and
+// never holds a control character.
+TEST_F(Batch, HeaderNameIsAlwaysAPlainFileInTheFolder) {
+  put("msg", encoded("\x1b]0;title\x07", "-"));
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(out_.bytes(), "");
+  EXPECT_EQ(get("-"), "\x1b]0;title\x07");
+  EXPECT_EQ(run({"-d", "msg"}), 1);  // and, existing, is kept like any other
+  EXPECT_NE(err_.bytes().find("textcoder: - exists; give -f"), std::string::npos) << err_.bytes();
+
+  put("msg", encoded("abc", "A:\\X\x1b[31m\x7f.BIN"));
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(get("X_[31m_.BIN"), "abc");
+  EXPECT_NE(err_.bytes().find("control characters in the header's name were replaced by _: X_[31m_.BIN"),
+            std::string::npos)
+      << err_.bytes();
+}
+
 TEST_F(Batch, HeaderNameIsNeverFollowedThroughALinkEvenWithForce) {
   fs::create_directory("elsewhere");
   put("elsewhere/target", "keep");
@@ -106,10 +124,10 @@ TEST_F(Batch, VerdictsAndFaultsGiveStatusAndMessages) {
       {"xbtoa Begin F\r\n@:E^H\r\n", 1, "F: Failure reading Trailer Line"},
       {"xbtoa Begin\r\n", 1, "the header names no file"},
       {"xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n", 0, "Input Character out of range 20"},
-      {"xbtoa Begin \x1b[2J\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "?[2J: File Checksum Bad"},
+      {"xbtoa Begin \x1b[2J\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "_[2J: File Checksum Bad"},
   };
   for (const Case& c : cases) {
-    for (const char* f : {"F", "\x1b[2J"}) fs::remove(f);
+    for (const char* f : {"F", "_[2J"}) fs::remove(f);
     EXPECT_EQ(run({"-d", "-"}, c.input), c.status) << c.input;
     EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
   }

@@ -82,9 +82,11 @@ Window* decode_file(CoderContext& ctx) {
     return w;
   }
 
-  std::string name = output_name_from_header(*header);
+  bool controls_replaced = false;
+  std::string name = output_name_from_header(*header, &controls_replaced);
   if (!name.empty()) {
     wn_printf(wl, w, "\n Header Found ==> %s", name.c_str());
+    if (controls_replaced) wn_printf(wl, w, "\n Control characters in the name were replaced by _\n");
   } else {
     wn_printf(wl, w, "\nPossible OLD Header - Enter Output Filename : ");
     name = wn_gets(wl, w, InputClass::any_printable, max_file_name);

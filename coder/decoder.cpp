@@ -67,7 +67,7 @@ std::optional<std::string> scan_header(ByteReader& in) {
   }
 }
 
-std::string output_name_from_header(std::string_view header_text) {
+std::string output_name_from_header(std::string_view header_text, bool* controls_replaced) {
   std::string_view rest = header_text.substr(std::min<size_t>(10, header_text.size()));
   size_t start = 0;
   while (start < rest.size() && is_space(static_cast<unsigned char>(rest[start]))) ++start;
@@ -76,7 +76,16 @@ std::string output_name_from_header(std::string_view header_text) {
   std::string_view word = rest.substr(start, stop - start);
   size_t cut = word.find_last_of(":\\/");
   if (cut != std::string_view::npos) word.remove_prefix(cut + 1);
-  return std::string(word.substr(0, max_file_name));
+  std::string name(word.substr(0, max_file_name));
+  bool replaced = false;
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      c = '_';
+      replaced = true;
+    }
+  }
+  if (controls_replaced) *controls_replaced = replaced;
+  return name;
 }
 
 std::optional<Trailer> read_trailer(ByteReader& in) {

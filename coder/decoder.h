@@ -16,9 +16,11 @@ inline constexpr size_t max_file_name = 25;
 std::optional<std::string> scan_header(ByteReader& in);
 
 // The output name carried by a header text: its first word after
-// "btoa Begin", without any drive or directory part, cut to 25 characters.
+// "btoa Begin", without any drive or directory part, cut to 25 characters,
+// each control character (below 32, and 127) replaced by "_" so that none
+// reaches a file name; controls_replaced, when given, tells whether any was.
 // Empty when the header names nothing.
-std::string output_name_from_header(std::string_view header_text);
+std::string output_name_from_header(std::string_view header_text, bool* controls_replaced = nullptr);
 
 // The five values of a trailer line as read.
 struct Trailer {

@@ -165,6 +165,18 @@ TEST_F(Decoding, FreshNameShowsHeaderAndDecodingOnOneRow) {
   EXPECT_EQ(get("PROG.COM"), "abc");
 }
 
+TEST_F(Decoding, ControlCharactersInTheHeaderNameAreReplacedAndTold) {
+  put("m", encoded("abc", "\x1b[2J\x7fPROG.COM"));
+  wl.type("m\r" " ");
+  wl.close(decode_file(ctx));
+  EXPECT_NE(wl.transcript.find("\n Header Found ==> _[2J_PROG.COM"
+                               "\n Control characters in the name were replaced by _\n"
+                               "Decoding...\n File Checksum GOOD\n"),
+            std::string::npos)
+      << wl.transcript;
+  EXPECT_EQ(get("_[2J_PROG.COM"), "abc");
+}
+
 TEST_F(Decoding, NoHeaderCreatesNothing) {
   put("m", "just a letter, no encoded file\r\n");
   wl.type("m\r" " ");

@@ -14,6 +14,14 @@ void require(bool ok) {
   if (!ok) std::abort();
 }
 
+// A name the decoder may create: in the current folder, without controls.
+bool plain_name(const std::string& name) {
+  if (name.size() > max_file_name || name.find_first_of("/\\:") != std::string::npos) return false;
+  for (unsigned char c : name)
+    if (c < 32 || c == 127) return false;
+  return true;
+}
+
 // Files in memory: every input name gives the case's bytes; outputs are kept.
 class MemoryFileStore : public FileStore {
  public:
@@ -49,8 +57,7 @@ void run_decoder_case(const uint8_t* data, size_t size) {
   if (std::optional<std::string> header = scan_header(reader)) {
     require(header->size() <= 99 && header->compare(0, 10, "btoa Begin") == 0);
     std::string name = output_name_from_header(*header);
-    require(name.size() <= max_file_name);
-    require(name.find_first_of("/\\:") == std::string::npos);
+    require(plain_name(name));
     MemorySink out;
     Counting events;
     DecodeOutcome outcome = decode_stream(reader, out, events);
@@ -74,6 +81,6 @@ void run_decoder_case(const uint8_t* data, size_t size) {
   require(windows.open_windows() == 0);
   for (const auto& [name, times] : files.created_) {
     require(times == 1);
-    require(name.size() <= max_file_name);
+    require(plain_name(name));
   }
 }
