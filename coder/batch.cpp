@@ -90,6 +90,7 @@ class BorrowedSource : public ByteSource {
  public:
   explicit BorrowedSource(ByteSource& s) : s_(s) {}
   long read_some(uint8_t* buf, size_t cap) override { return s_.read_some(buf, cap); }
+  std::optional<uint64_t> size() const override { return s_.size(); }
 
  private:
   ByteSource& s_;
@@ -131,11 +132,20 @@ int encode(const Args& a, BatchStreams& io) {
   errno = 0;
   std::unique_ptr<ByteSource> in = open_in(in_name, io);
   if (!in) return 1;
+  // Refused before the output is created; a stream is stopped on the way.
+  if (!fits_the_format(*in)) {
+    say(io, std::string("textcoder: ") + too_large_for_format + " - " + in_name + "\n");
+    return 1;
+  }
   std::string out_name = a.names.size() > 1 ? a.names[1] : "-";
   std::unique_ptr<ByteSink> out = create_out(out_name, a.force, NameFrom::command_line, io);
   if (!out) return 1;
   EncodeOutcome outcome = encode_stream(*in, *out, in_name);
   bool closed = out->finish();
+  if (outcome.status == EncodeStatus::too_large) {
+    say(io, std::string("textcoder: ") + too_large_for_format + " - " + in_name + "\n");
+    return 1;
+  }
   if (outcome.status == EncodeStatus::write_error || !closed) {
     say(io, "textcoder: error writing " + out_name + "\n");
     return 1;

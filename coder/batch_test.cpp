@@ -133,6 +133,16 @@ TEST_F(Batch, VerdictsAndFaultsGiveStatusAndMessages) {
   }
 }
 
+TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
+  std::ofstream("big.bin").close();
+  fs::resize_file("big.bin", uint64_t{1} << 32);  // sparse
+  EXPECT_EQ(run({"-e", "big.bin", "big.aa"}), 1);
+  EXPECT_EQ(err_.bytes(), "textcoder: File too large for this format (4 GiB or more) - big.bin\n");
+  EXPECT_FALSE(fs::exists("big.aa"));
+  EXPECT_EQ(run({"-e", "big.bin"}), 1);
+  EXPECT_EQ(out_.bytes(), "");
+}
+
 TEST_F(Batch, WrongArgumentsGiveUsage) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to cap bytes: the count read, 0 at the end, -1 on a read error.
   virtual long read_some(uint8_t* buf, size_t cap) = 0;
+  // How many bytes it holds, when that is known before reading (a file on
+  // disk); nothing for a stream.
+  virtual std::optional<uint64_t> size() const { return std::nullopt; }
 };
 
 // Where the codec writes bytes to.
@@ -75,6 +79,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string bytes, size_t chunk = 1 << 16, long fail_after = -1)
       : bytes_(std::move(bytes)), chunk_(chunk), fail_after_(fail_after) {}
   long read_some(uint8_t* buf, size_t cap) override;
+  std::optional<uint64_t> size() const override { return bytes_.size(); }
 
  private:
   std::string bytes_;

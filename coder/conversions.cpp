@@ -22,6 +22,12 @@ Window* encode_file(CoderContext& ctx) {
   Window* w = open_work_window(wl, "\t\t\t\tBinary to ASCII Conversion\n");
   if (!w) return nullptr;
   InputFile in = ask_input_file(ctx, w, "\n\n\n\n Please Enter the input Binary Filename : ");
+  // Refused before an output is asked for, so nothing is written or replaced.
+  if (!fits_the_format(*in.source)) {
+    wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in.name.c_str());
+    await_key(wl, w, press_any_key);
+    return w;
+  }
   OutputFile out = ask_encoding_output(ctx, w);
   wn_printf(wl, w, "\n Encoding %s ==> %s\n", in.name.c_str(), out.name.c_str());
 
@@ -29,7 +35,10 @@ Window* encode_file(CoderContext& ctx) {
   in.source.reset();
   bool closed = out.sink->finish();
   out.sink.reset();
-  if (outcome.status == EncodeStatus::write_error || !closed) {
+  if (outcome.status == EncodeStatus::too_large) {  // it grew while being read
+    wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in.name.c_str());
+    await_key(wl, w, press_any_key);
+  } else if (outcome.status == EncodeStatus::write_error || !closed) {
     wn_printf(wl, w, "\nError Writing File - %s\n", out.name.c_str());
     await_key(wl, w, press_any_key);
   } else if (outcome.status == EncodeStatus::read_error) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "digit_runs.h"
@@ -118,6 +119,21 @@ std::optional<Trailer> read_trailer(ByteReader& in) {
     }
   }
   return t;
+}
+
+std::optional<unsigned> filling_bytes(const Trailer& t, uint64_t bytes_decoded) {
+  // An encoder counts in 32 bits and prints the count signed or unsigned in
+  // decimal, unsigned in hexadecimal: anything outside that no encoder
+  // wrote.  Inside it the counts are compared modulo 2^32, as written.
+  if (t.count_decimal < INT32_MIN || t.count_decimal > static_cast<int64_t>(UINT32_MAX)) return std::nullopt;
+  if (t.count_hex > UINT32_MAX) return std::nullopt;
+  uint32_t n = static_cast<uint32_t>(t.count_hex);
+  if (static_cast<uint32_t>(t.count_decimal) != n) return std::nullopt;
+  // The count must also fit the data: the filling is 0 to 3 bytes of the
+  // last group.  A count that does not is a count that differs.
+  uint32_t filling = static_cast<uint32_t>(bytes_decoded) - n;
+  if (filling > 3 || filling > bytes_decoded) return std::nullopt;
+  return filling;
 }
 
 void Decoder::output_byte(uint8_t b) {
@@ -333,14 +349,10 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
     outcome.status = in.read_error() ? DecodeStatus::read_error : DecodeStatus::trailer_failure;
   } else {
     const Trailer& t = *outcome.trailer;
-    bool agree = t.count_decimal >= 0 && static_cast<uint64_t>(t.count_decimal) == t.count_hex &&
-                 t.e == outcome.computed.e && t.s == outcome.computed.s && t.r == outcome.computed.r;
-    // The count must also fit the data: the filling is 0 to 3 bytes of the
-    // last group.  A count that does not is a count that differs.
-    uint64_t n = t.count_hex;
-    if (agree && n <= dec.decoded() && dec.decoded() - n <= 3) {
+    std::optional<unsigned> filling = filling_bytes(t, dec.decoded());
+    if (filling && t.e == outcome.computed.e && t.s == outcome.computed.s && t.r == outcome.computed.r) {
       outcome.status = DecodeStatus::good;
-      drop = static_cast<size_t>(dec.decoded() - n);
+      drop = *filling;
     } else {
       outcome.status = DecodeStatus::checksum_bad;
     }

@@ -33,6 +33,10 @@ struct Trailer {
 // five numbers could be read.
 std::optional<Trailer> read_trailer(ByteReader& in);
 
+// How many filling bytes end the decoded data by the trailer's counts (0 to
+// 3), or nothing when the two counts differ or do not fit the data.
+std::optional<unsigned> filling_bytes(const Trailer& t, uint64_t bytes_decoded);
+
 // What the decoder tells its caller while it decodes; the caller shows it
 // (and waits for a key) before decoding goes on.
 class DecodeEvents {

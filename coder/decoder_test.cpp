@@ -140,6 +140,37 @@ TEST(Decoder, CountThatDoesNotFitTheDataIsBad) {
   EXPECT_EQ(d.output.size(), 4u);
 }
 
+// An encoder's count is 32 bits wide, printed signed or unsigned: the
+// decoder reads it modulo 2^32, and takes nothing no such encoder writes.
+TEST(Decoder, CountsAreTakenModulo2To32AsAnEncoderWritesThem) {
+  constexpr uint64_t g4 = uint64_t{1} << 32;
+  struct Case {
+    int64_t decimal;
+    uint64_t hex;
+    uint64_t decoded;
+    std::optional<unsigned> filling;
+  } cases[] = {
+      {3, 3, 4, 1},
+      {0, 0, 0, 0},
+      {3000000000, 0xb2d05e00, 3000000000, 0},    // printed unsigned
+      {-1294967296, 0xb2d05e00, 3000000000, 0},   // the same count printed signed
+      {4294967295, 0xffffffff, g4, 1},            // the largest file the format counts
+      {1, 1, g4 + 4, 3},                          // 4 GiB and 1 byte, its count wrapped
+      {4294967299, 3, 4, std::nullopt},           // a decimal no 32-bit count prints
+      {-2147483649, 0x7fffffff, 0x80000000, std::nullopt},
+      {3, g4 + 3, 4, std::nullopt},
+      {-1, 0xffffffff, 0, std::nullopt},          // filling more than what was decoded
+      {9, 9, 4, std::nullopt},
+      {3, 4, 4, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Trailer t;
+    t.count_decimal = c.decimal;
+    t.count_hex = c.hex;
+    EXPECT_EQ(filling_bytes(t, c.decoded), c.filling) << c.decimal << " " << c.hex << " " << c.decoded;
+  }
+}
+
 TEST(Decoder, EmptyDataPartGivesAnEmptyGoodFile) {
   Decoded d = decode("xbtoa Begin EMPTY\r\nxbtoa End N 0 0 E 0 S 0 R 0\r\n");
   EXPECT_EQ(d.outcome.status, DecodeStatus::good);

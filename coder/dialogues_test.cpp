@@ -125,6 +125,21 @@ TEST_F(Encoding, ReadErrorIsNotReportedAsComplete) {
   EXPECT_EQ(wl.transcript.find("Complete"), std::string::npos);
 }
 
+TEST_F(Encoding, FileTooLargeForTheCountIsRefusedBeforeAnOutputIsAsked) {
+  // Sparse: the size of a 4 GiB file, none of its blocks.
+  std::ofstream("big.bin").close();
+  fs::resize_file("big.bin", uint64_t{1} << 32);
+  wl.type("big.bin\r" " ");
+  wl.close(encode_file(ctx));
+  EXPECT_EQ(wl.transcript,
+            "\t\t\t\tBinary to ASCII Conversion\n"
+            "\n\n\n\n Please Enter the input Binary Filename : big.bin\r\n"
+            "\nFile too large for this format (4 GiB or more) - big.bin\n"
+            "\n<< Press Any Key to Continue >>");
+  EXPECT_EQ(wl.keys_left(), 0u);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
 using Decoding = InFolder;
 
 TEST_F(Decoding, RestoresFromAMessageAfterTheOverwriteQuestion) {

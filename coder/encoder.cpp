@@ -76,7 +76,7 @@ bool Encoder::flush() {
   return !failed_;
 }
 
-EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name) {
+EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name, uint64_t max_size) {
   Encoder enc(out);
   EncodeOutcome outcome;
   enc.put_text("xbtoa Begin ");
@@ -88,6 +88,7 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
   constexpr size_t chunk_size = 1 << 16, slice_groups = 1 << 12;
   std::vector<uint8_t> chunk(chunk_size);
   std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
+  uint64_t total = 0;  // N in full, which the trailer's 32 bits must hold
   for (;;) {
     long got = in.read_some(chunk.data(), chunk.size());
     if (got < 0) {
@@ -98,6 +99,12 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
     if (got == 0) break;
     const uint8_t* p = chunk.data();
     size_t n = static_cast<size_t>(got);
+    total += n;
+    if (total > max_size) {
+      outcome.status = enc.flush() ? EncodeStatus::too_large : EncodeStatus::write_error;
+      outcome.sums = enc.sums;
+      return outcome;
+    }
     enc.sums.n += static_cast<uint32_t>(n);
     // A group begun in the last read is finished byte by byte.
     while (n > 0 && enc.group_count != 0) {

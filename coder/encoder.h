@@ -1,13 +1,31 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "byte_io.h"
 #include "checksums.h"
 
-enum class EncodeStatus { ok, read_error, write_error };
+enum class EncodeStatus {
+  ok,
+  read_error,
+  write_error,
+  too_large,  // more bytes than the trailer can count; no trailer written
+};
+
+// The trailer counts the input in 32 bits: the largest input it can count.
+inline constexpr uint64_t max_encodable_size = 0xffffffffu;
+inline constexpr const char* too_large_for_format = "File too large for this format (4 GiB or more)";
+
+// False when the input's size is known and the trailer cannot count it.
+// Asked before anything is written; a stream of unknown size is stopped by
+// encode_stream once it passes the limit.
+inline bool fits_the_format(const ByteSource& in) {
+  std::optional<uint64_t> size = in.size();
+  return !size || *size <= max_encodable_size;
+}
 
 struct EncodeOutcome {
   EncodeStatus status = EncodeStatus::ok;
@@ -52,6 +70,8 @@ class Encoder {
 
 // Encodes everything the source gives into the sink, framed by the header
 // line naming header_name and the trailer.  The sink is not finished here.
-// On a read error no trailer is written, so that a cut-short output can never
-// pass for a whole file.
-EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name);
+// On a read error, or once the input passes max_size bytes (a stream that
+// the trailer cannot count; tests give a small limit), no trailer is
+// written, so that a cut-short output can never pass for a whole file.
+EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name,
+                            uint64_t max_size = max_encodable_size);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 std::string encode(const std::string& input, const std::string& name = "ABC.TXT") {
@@ -105,6 +107,41 @@ TEST(Encoder, FullDiskIsReported) {
   MemorySource in2("abc");
   MemorySink out2(static_cast<long>(whole.size()) - 1);
   EXPECT_EQ(encode_stream(in2, out2, "ABC.TXT").status, EncodeStatus::write_error);
+}
+
+// The trailer counts in 32 bits: an input it cannot count is refused, so
+// that no text is made that could never decode good.
+struct SizedSource : MemorySource {
+  SizedSource(std::string bytes, std::optional<uint64_t> claimed) : MemorySource(std::move(bytes)), claimed_(claimed) {}
+  std::optional<uint64_t> size() const override { return claimed_; }
+  std::optional<uint64_t> claimed_;
+};
+
+TEST(Encoder, SizeKnownBeforehandMustFitTheCount) {
+  struct Case {
+    std::optional<uint64_t> size;
+    bool fits;
+  } cases[] = {{0, true}, {0xffffffffu, true}, {uint64_t{1} << 32, false}, {uint64_t{1} << 40, false},
+               {std::nullopt, true}};
+  for (const Case& c : cases) {
+    SizedSource in("", c.size);
+    EXPECT_EQ(fits_the_format(in), c.fits) << (c.size ? *c.size : 0);
+  }
+}
+
+TEST(Encoder, InputThatGrowsPastTheCountEndsWithoutTrailer) {
+  // The limit lowered to a few bytes stands for 2^32 - 1.
+  for (size_t chunk : {1, 3, 1 << 16}) {
+    MemorySource in(std::string(9, 'q'), chunk);
+    MemorySink out;
+    EncodeOutcome outcome = encode_stream(in, out, "IN.BIN", 8);
+    EXPECT_EQ(outcome.status, EncodeStatus::too_large) << chunk;
+    EXPECT_EQ(out.bytes().find("xbtoa End"), std::string::npos) << chunk;
+  }
+  MemorySource exact(std::string(8, 'q'));
+  MemorySink out;
+  EXPECT_EQ(encode_stream(exact, out, "IN.BIN", 8).status, EncodeStatus::ok);
+  EXPECT_NE(out.bytes().find("xbtoa End N 8 8 "), std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,16 @@ long FdSource::read_some(uint8_t* buf, size_t cap) {
   }
 }
 
+std::optional<uint64_t> FdSource::size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  // What is left from the current offset: standard input may be a file
+  // that an earlier command has read part of.
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || at > st.st_size) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size - at);
+}
+
 FdSink::~FdSink() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }

@@ -36,6 +36,8 @@ class FdSource : public ByteSource {
   explicit FdSource(int fd, bool owned = true) : fd_(fd), owned_(owned) {}
   ~FdSource() override;
   long read_some(uint8_t* buf, size_t cap) override;
+  // What is left to read of a regular file; nothing for a pipe or a terminal.
+  std::optional<uint64_t> size() const override;
 
  private:
   int fd_;
