@@ -187,7 +187,8 @@ int decode(const Args& a, BatchStreams& io) {
     say(io, "textcoder: the header names no file; give an OUTPUT\n");
     return 1;
   }
-  if (controls_replaced) say(io, "textcoder: control characters in the header's name were replaced by _: " + out_name + "\n");
+  if (controls_replaced)
+    say(io, "textcoder: control characters in the header's name were replaced by _: " + out_name + "\n");
   std::unique_ptr<ByteSink> out = create_out(out_name, a.force, from, io);
   if (!out) return 1;
   StderrEvents events(io);
