@@ -15,9 +15,15 @@
 namespace {
 
 int run_interactive() {
+  // A terminal that cannot place the cursor is refused before it is touched.
+  std::string refusal = terminal_refusal();
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    return 1;
+  }
   int rows = 0, cols = 0;
   {
-    CursesWindowLayer windows;
+    CursesWindowLayer windows(layout::needed_rows, layout::needed_cols);
     rows = windows.rows();
     cols = windows.cols();
     if (rows >= layout::needed_rows && cols >= layout::needed_cols) {
@@ -28,9 +34,7 @@ int run_interactive() {
     }
   }
   // Said once the screen is given back, so that it stays readable.
-  std::fprintf(stderr,
-               "textcoder needs a terminal of at least %d columns and %d rows; this one has %d columns and %d rows.\n",
-               layout::needed_cols, layout::needed_rows, cols, rows);
+  std::fprintf(stderr, "%s\n", size_refusal(layout::needed_rows, layout::needed_cols, rows, cols).c_str());
   return 1;
 }
 

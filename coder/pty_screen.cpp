@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -82,7 +83,8 @@ void PtyScreen::on_output(const char* s, size_t len, void* self) {
 
 void PtyScreen::paint(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
-void PtyScreen::start(const std::string& program, const std::string& folder, const std::string& lang) {
+void PtyScreen::start(const std::string& program, const std::string& folder, const std::string& lang,
+                      const std::string& term) {
   struct winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(cols_);
@@ -90,7 +92,7 @@ void PtyScreen::start(const std::string& program, const std::string& folder, con
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
-    setenv("TERM", "xterm", 1);
+    setenv("TERM", term.c_str(), 1);
     setenv("LANG", lang.c_str(), 1);
     setenv("LC_ALL", lang.c_str(), 1);
     unsetenv("LINES");
@@ -100,6 +102,17 @@ void PtyScreen::start(const std::string& program, const std::string& folder, con
   }
   child_ = pid;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+void PtyScreen::resize(int rows, int cols) {
+  pump(0);  // what was drawn at the old size lands there first
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  struct winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);  // the kernel signals the program
 }
 
 void PtyScreen::send(const std::string& keys) {

@@ -26,7 +26,11 @@ class PtyScreen {
   // Feeds text to the emulator as if an earlier program had written it.
   void paint(const std::string& bytes);
   // Starts the program in the folder, with TERM and LANG set.
-  void start(const std::string& program, const std::string& folder, const std::string& lang = "C.UTF-8");
+  void start(const std::string& program, const std::string& folder, const std::string& lang = "C.UTF-8",
+             const std::string& term = "xterm");
+  // Gives the terminal a new size, as a user dragging its window does: the
+  // program gets SIGWINCH.
+  void resize(int rows, int cols);
 
   void send(const std::string& keys);
   void signal(int sig);

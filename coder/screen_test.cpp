@@ -223,4 +223,118 @@ TEST(Screen, LineDrawingBordersOutsideAUtf8Locale) {
   EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Scrolling the work window must not move where the cursor goes back to.
+TEST(Screen, CursorGoesBackWhereItWasAfterTheWorkWindowScrolled) {
+  Folder folder;
+  std::ofstream(folder.path + "/letter") << "no encoded file in here\r\n";
+  PtyScreen s(25, 80);
+  s.paint("\x1b[2J\x1b[1;1Hearlier output\x1b[3;5H");
+  s.start(TEXTCODER_PATH, folder.path);
+  ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
+  s.send(" ");
+  ASSERT_TRUE(s.wait_for_text(prompt));
+  s.send("2\r");
+  ASSERT_TRUE(s.wait_for_text("Please Enter the Input ASCII Filename : "));
+  for (int i = 0; i < 6; ++i) {
+    s.send("nosuch" + std::to_string(i) + "\r");
+    ASSERT_TRUE(s.wait_for_text("Error Opening File - nosuch" + std::to_string(i)));
+  }
+  EXPECT_EQ(s.screen_text().find("Ascii to Binary Conversion"), std::string::npos);  // scrolled away
+  s.send("letter\r");
+  ASSERT_TRUE(s.wait_for_text("EOF Found during Header Scan"));
+  s.send(" ");
+  ASSERT_TRUE(s.wait_for_text(prompt));
+  s.send("3\r");
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_TRUE(shows(s, 0, 0, "earlier output"));
+  EXPECT_EQ(s.cursor_row(), 2);
+  EXPECT_EQ(s.cursor_col(), 4);
+}
+
+// Whether the screen shows the menu window whole, with an empty reply.
+bool whole_menu(const PtyScreen& s) {
+  return shows(s, 0, 0, "╔═") && shows(s, 0, 78, "═╗") && shows(s, 23, 0, "╚═") && shows(s, 23, 78, "═╝") &&
+         shows(s, 12, 79, "║") && shows(s, 3, 17, "Quorbel Utility Menu") && shows(s, 17, 17, prompt + " ") &&
+         s.cursor_row() == 17 && s.cursor_col() == 17 + static_cast<int>(prompt.size());
+}
+
+TEST(Screen, TerminalMadeTooSmallIsToldAndWaitedFor) {
+  Folder folder;
+  PtyScreen s(25, 80);
+  s.start(TEXTCODER_PATH, folder.path);
+  ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
+  s.send(" ");
+  ASSERT_TRUE(s.wait_for_text(prompt));
+  s.resize(20, 70);
+  ASSERT_TRUE(s.wait_for_text("this one has 70 columns and 20 rows.")) << s.screen_text();
+  EXPECT_TRUE(shows(s, 0, 0, "textcoder needs a terminal of at least 80 columns and 24 rows;"));
+  EXPECT_TRUE(shows(s, 2, 0, "Make it larger to go on."));
+  // Keys typed meanwhile answer nothing; each is refused with the bell.
+  int bells = s.bells();
+  s.send("3\r");
+  EXPECT_TRUE(s.wait_until([&] { return s.bells() == bells + 2; }));
+  s.resize(25, 80);
+  EXPECT_TRUE(s.wait_until([&] { return whole_menu(s); })) << s.screen_text();
+  s.send("3\r");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(Screen, ResizeWhileTheWorkWindowIsOpenDrawsItWhole) {
+  Folder folder;
+  std::ofstream(folder.path + "/in.bin") << "abc";
+  PtyScreen s(25, 80);
+  s.start(TEXTCODER_PATH, folder.path);
+  ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
+  s.send(" ");
+  ASSERT_TRUE(s.wait_for_text(prompt));
+  s.send("1\r");
+  s.send("in.b");
+  ASSERT_TRUE(s.wait_for_text("Binary Filename : in.b"));
+  std::string typed = "in.b";
+  auto whole_work_window = [&] {
+    return shows(s, 5, 0, "╔═") && shows(s, 5, 78, "═╗") && shows(s, 21, 0, "╚═") && shows(s, 21, 78, "═╝") &&
+           shows(s, 13, 79, "║") && shows(s, 6, 33, "Binary to ASCII Conversion") &&
+           shows(s, 11, 1, " Please Enter the input Binary Filename : " + typed + " ") && shows(s, 23, 79, "╝");
+  };
+  // One column too few cuts the right border off the terminal, and back.
+  s.resize(25, 79);
+  ASSERT_TRUE(s.wait_for_text("this one has 79 columns and 25 rows"));
+  s.resize(25, 80);
+  EXPECT_TRUE(s.wait_until(whole_work_window)) << s.screen_text();
+  // Larger: everything stays as it was, nothing stretched to the new edges.
+  s.resize(30, 100);
+  s.send("in");
+  typed = "in.bin";
+  ASSERT_TRUE(s.wait_for_text("Filename : in.bin"));
+  EXPECT_TRUE(whole_work_window()) << s.screen_text();
+  for (int r : {0, 10, 23}) EXPECT_NE(s.cell(r, 90).bg, blue) << r;
+  EXPECT_NE(s.cell(10, 90).bg, red);
+  EXPECT_NE(s.cell(26, 10).bg, red);
+  s.send("\r");
+  EXPECT_TRUE(s.wait_for_text("suggested that you use the extension '.AA'. Filename : "));
+}
+
+TEST(Screen, TerminalThatCannotPlaceTheCursorIsRefused) {
+  Folder folder;
+  PtyScreen s(25, 80);
+  s.start(TEXTCODER_PATH, folder.path, "C.UTF-8", "dumb");
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_NE(s.screen_text().find("textcoder needs a terminal that can place the cursor; TERM=dumb cannot."),
+            std::string::npos)
+      << s.screen_text();
+  EXPECT_EQ(s.screen_text().find("Quorbel"), std::string::npos);
+}
+
+// The program asks the terminal where its cursor is: a key typed at once
+// is not taken for part of the answer.
+TEST(Screen, KeyTypedAtTheStartIsKept) {
+  Folder folder;
+  PtyScreen s(25, 80);
+  s.start(TEXTCODER_PATH, folder.path);
+  s.send("3");
+  ASSERT_TRUE(s.wait_for_text(prompt));
+  s.send("3\r");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
 }  // namespace
