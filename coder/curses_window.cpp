@@ -30,7 +30,8 @@ char restore_bytes[64] = {};
 size_t restore_len = 0;
 
 // A resize, noted by the handler and handled where keys are read.  The
-// signal stays blocked elsewhere, so that it arrives only while waiting.
+// signal stays blocked elsewhere, so that it arrives only there: before a
+// key is taken, and while waiting for one.
 volatile sig_atomic_t resize_pending = 0;
 void note_resize(int) { resize_pending = 1; }
 constexpr int no_key = -2;  // a resize came before any key
