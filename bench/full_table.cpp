@@ -65,8 +65,7 @@ int writeFullSave(const std::string& folder) {
   if (s.lastSlotUsed != kMaxSlots) throw std::runtime_error("table not full");
 
   RealDisk disk(folder);
-  if (disk.writeFile("DUPELOGA", composeStateFile(s)) != DiskStatus::ok ||
-      disk.writeFile("DUPELOGB", composeSlotFile(s)) != DiskStatus::ok)
+  if (!disk.writeFile("DUPELOGA", composeStateFile(s)).ok() || !disk.writeFile("DUPELOGB", composeSlotFile(s)).ok())
     throw std::runtime_error("cannot write the full save");
   return qsos;
 }

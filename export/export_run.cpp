@@ -124,16 +124,15 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
 
   std::string stateText, logBytes, answersText;
   DiskStatus status = disk.readFile("DUPELOGA", &stateText);
-  if (status == DiskStatus::notFound) return fail(screen, "DUPELOGA NOT FOUND. RUN QSOEXPORT IN THE CONTEST'S FOLDER.");
-  if (status != DiskStatus::ok) return fail(screen, "DUPELOGA: " + faultMessage(status));
+  if (status == DiskFault::notFound) return fail(screen, "DUPELOGA NOT FOUND. RUN QSOEXPORT IN THE CONTEST'S FOLDER.");
+  if (!status.ok()) return fail(screen, status.message());
   // Only the state is wanted, not the dupe table.
   ContestState state;
-  LoadResult load = readSavedState(stateText, state);
-  if (load.status != LoadStatus::ok)
-    return fail(screen, load.message.empty() ? "DUPELOGA IS DAMAGED." : load.message);
+  DiskStatus load = readSavedState(stateText, state);
+  if (!load.ok()) return fail(screen, load.message());
   status = disk.readFile("CONTSTLG", &logBytes);
-  if (status == DiskStatus::notFound) return fail(screen, "CONTSTLG NOT FOUND.");
-  if (status != DiskStatus::ok) return fail(screen, "CONTSTLG: " + faultMessage(status));
+  if (status == DiskFault::notFound) return fail(screen, "CONTSTLG NOT FOUND.");
+  if (!status.ok()) return fail(screen, status.message());
   int qsoCount = static_cast<int>(state.nextQsoNumber) - 1;
   LoggedQsos logged = readLoggedQsos(logBytes, qsoCount);
   if (!logged.fault.empty()) return fail(screen, logged.fault);
@@ -141,7 +140,7 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
               formatNumber(logged.deleted));
 
   ExportAnswers answers;
-  if (disk.readFile(kAnswersFile, &answersText) == DiskStatus::ok) answers = parseExportAnswers(answersText);
+  if (disk.readFile(kAnswersFile, &answersText).ok()) answers = parseExportAnswers(answersText);
   Questions ask(screen, answers);
 
   ExportStation station;
@@ -222,11 +221,11 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   };
   if (ask.changed()) {
     status = disk.writeFile(kAnswersFile, composeExportAnswers(answers));
-    if (status != DiskStatus::ok) return fail(screen, std::string(kAnswersFile) + ": " + faultMessage(status));
+    if (!status.ok()) return fail(screen, status.message());
   }
   for (const auto& [name, contents] : outputs) {
     status = disk.writeFile(name, contents);
-    if (status != DiskStatus::ok) return fail(screen, name + ": " + faultMessage(status));
+    if (!status.ok()) return fail(screen, status.message());
   }
 
   std::stable_sort(warnings.begin(), warnings.end(),

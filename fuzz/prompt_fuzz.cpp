@@ -85,9 +85,9 @@ void checkSave(MemoryDisk& disk) {
   if (state == disk.files.end()) return;
   auto slots = disk.files.find(kSlotFileName);
   ContestState loaded;
-  LoadResult result =
+  DiskStatus result =
       readSavedContest(state->second, slots == disk.files.end() ? std::string() : slots->second, loaded);
-  require(result.status == LoadStatus::ok, "the program's own save does not load: " + result.message);
+  require(result.ok(), "the program's own save does not load: " + result.message());
   loaded.firstOverflowSlot = static_cast<real>(kHeadsPerSheet * loaded.sheets() + 1);
   require(brokenInvariant(loaded).empty(), "the program's own save breaks a rule: " + brokenInvariant(loaded));
   auto log = disk.files.find("CONTSTLG");

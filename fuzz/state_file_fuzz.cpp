@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string beforeSlots = composeSlotFile(before);
 
   ContestState state = before;
-  LoadResult result = readSavedContest(stateText, slotBytes, state);
-  if (result.status != LoadStatus::ok) {
-    require(!result.message.empty(), "a refused load names no fault");
+  DiskStatus result = readSavedContest(stateText, slotBytes, state);
+  if (!result.ok()) {
+    require(!result.message().empty(), "a refused load names no fault");
     require(composeStateFile(state) == beforeState && composeSlotFile(state) == beforeSlots,
             "a refused load changed the state");
     return 0;
   }
-  require(result.message.empty(), "a load that counted carries a message");
+  require(result.message().empty(), "a load that counted carries a message");
 
   // The caller of the resume sets what the files do not carry.
   state.firstOverflowSlot = static_cast<real>(kHeadsPerSheet * state.sheets() + 1);
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string savedState = composeStateFile(state);
   std::string savedSlots = composeSlotFile(state);
   ContestState again = before;
-  LoadResult reload = readSavedContest(savedState, savedSlots, again);
-  require(reload.status == LoadStatus::ok, "a saved contest does not load back");
+  DiskStatus reload = readSavedContest(savedState, savedSlots, again);
+  require(reload.ok(), "a saved contest does not load back");
   // Seven significant digits may move the operating hours by a unit in the
   // last place; everything else must come back exactly.
   require(std::abs(again.elapsedHours - state.elapsedHours) <= 1e-6f * (1 + std::abs(state.elapsedHours)),

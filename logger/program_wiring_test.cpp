@@ -88,7 +88,7 @@ TEST(WholeProgram, AFailedSaveLeavesThePreviousSaveResumable) {
   disk.failOn(MemoryDisk::Operation::rename, 1);
   RunResult failed = play(disk, kResume, {"K3AX 59 MD 1301"});
   EXPECT_EQ(failed.exitCode, kExitFault);
-  EXPECT_NE(failed.screen.find("Disk full\n"), std::string::npos);
+  EXPECT_NE(failed.screen.find("Disk full - DUPELOGA\n"), std::string::npos) << failed.screen;
   EXPECT_EQ(disk.files["DUPELOGA"], saved);
   RunResult resumed = play(disk, kResume, {"W1AB"});
   EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);

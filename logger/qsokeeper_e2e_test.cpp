@@ -223,7 +223,7 @@ TEST(QsokeeperThroughAPipe, ClosedOutputsNeverLetTheScreenIntoAFile) {
 TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
   std::string folder = makeFolder();
   testing::ProgramRun run = runProgram(folder, {"N", "R"});
-  EXPECT_NE(run.output.find("(R) ? File not found\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("(R) ? File not found - DUPELOGA\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1);
   std::filesystem::remove_all(folder);
 }

@@ -1,35 +1,31 @@
 #include "files/contest_log.h"
 
-#include "core/program_end.h"
+#include "files/file_names.h"
 
 namespace qso {
 
 namespace {
 
-constexpr const char* kLogName = "CONTSTLG";
-
-void check(DiskStatus status) {
-  if (status != DiskStatus::ok) fault(faultMessage(status));
-}
+constexpr const char* kLogName = kLogFileName;
 
 }  // namespace
 
 void ContestLog::open() {
   if (file_) return;
   DiskStatus existed = disk_.exists(kLogName);
-  if (existed != DiskStatus::notFound) check(existed);
+  if (existed != DiskFault::notFound) check(existed);
   std::unique_ptr<RecordFile> file;
   check(disk_.openRecordFile(kLogName, &file));
   file_ = std::move(file);
   // A new log's name must reach the disk too, or its flushed records
   // could vanish with it.
-  if (existed == DiskStatus::notFound) check(disk_.flushFolder());
+  if (existed == DiskFault::notFound) check(disk_.flushFolder());
 }
 
 void ContestLog::close() { file_.reset(); }
 
 void ContestLog::writeQsoRecord(int n, const QsoRecord& record) {
-  if (n < 1) fault("Bad record number");
+  if (n < 1) check({DiskFault::badRecordNumber, kLogName});
   // A QSO is never dropped because a save left the log closed.
   open();
   std::uint64_t offset = static_cast<std::uint64_t>(n - 1) * kQsoRecordSize;
@@ -39,7 +35,7 @@ void ContestLog::writeQsoRecord(int n, const QsoRecord& record) {
 }
 
 QsoRecord ContestLog::readQsoRecord(int n) {
-  if (n < 1) fault("Bad record number");
+  if (n < 1) check({DiskFault::badRecordNumber, kLogName});
   open();
   std::string bytes;
   check(file_->readAt(static_cast<std::uint64_t>(n - 1) * kQsoRecordSize, kQsoRecordSize, &bytes));

@@ -88,18 +88,18 @@ TEST(ContestLog, AClosedLogIsOpenedAgainRatherThanLosingARecord) {
 TEST(ContestLog, FaultsEndTheRunWithTheirMessage) {
   struct Case {
     MemoryDisk::Operation operation;
-    DiskStatus status;
+    DiskFault fault;
     const char* message;
   };
   const Case cases[] = {
-      {MemoryDisk::Operation::write, DiskStatus::diskFull, "Disk full"},
-      {MemoryDisk::Operation::flush, DiskStatus::ioError, "Device I/O error"},
+      {MemoryDisk::Operation::write, DiskFault::diskFull, "Disk full - CONTSTLG"},
+      {MemoryDisk::Operation::flush, DiskFault::ioError, "Device I/O error - CONTSTLG"},
   };
   for (const Case& c : cases) {
     MemoryDisk disk;
     ContestLog log(disk);
     log.open();
-    disk.failOn(c.operation, 1, c.status);
+    disk.failOn(c.operation, 1, c.fault);
     try {
       log.writeQsoRecord(1, {"D", "T", "C", "B", "M", "E"});
       ADD_FAILURE() << "no fault";

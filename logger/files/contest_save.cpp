@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/program_end.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 
@@ -10,13 +9,9 @@ namespace qso {
 
 namespace {
 
-void check(DiskStatus status) {
-  if (status != DiskStatus::ok) fault(faultMessage(status));
-}
-
 bool present(Disk& disk, const char* name) {
   DiskStatus status = disk.exists(name);
-  if (status == DiskStatus::notFound) return false;
+  if (status == DiskFault::notFound) return false;
   check(status);
   return true;
 }
@@ -104,10 +99,9 @@ void resumeContest(Station& station, Disk& disk) {
   if (!present(disk, kNewStateFileName) && present(disk, kNewSlotFileName)) slotName = kNewSlotFileName;
   std::string slotFile;
   DiskStatus slotStatus = disk.readFile(slotName, &slotFile);
-  if (slotStatus != DiskStatus::notFound) check(slotStatus);
+  if (slotStatus != DiskFault::notFound) check(slotStatus);
 
-  LoadResult result = readSavedContest(stateFile, slotFile, station.state);
-  if (result.status != LoadStatus::ok) fault(result.message);
+  check(readSavedContest(stateFile, slotFile, station.state, slotName));
 }
 
 void closeAllFiles(ContestLog& log) { log.close(); }

@@ -19,15 +19,9 @@
 #include "core/station.h"
 #include "files/contest_log.h"
 #include "files/disk.h"
+#include "files/file_names.h"
 
 namespace qso {
-
-inline constexpr const char* kStateFileName = "DUPELOGA";
-inline constexpr const char* kSlotFileName = "DUPELOGB";
-inline constexpr const char* kNewStateFileName = "DUPELOGA.NEW";
-inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
-inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
-inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
 
 // Writes both files from the state.  `trailer` (the final report) follows
 // the state in "DUPELOGA".  A fault ends the run; the previous save then

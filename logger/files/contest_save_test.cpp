@@ -83,8 +83,9 @@ TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
   std::string slots = composeSlotFile(sampleContest());
   std::string state = kSampleStateFile;
   const Case cases[] = {
-      {"nothing saved", {}, "File not found"},
-      {"state file ends early", {{"DUPELOGA", state.substr(0, 40)}, {"DUPELOGB", slots}}, "Input past end of file"},
+      {"nothing saved", {}, "File not found - DUPELOGA"},
+      {"state file ends early", {{"DUPELOGA", state.substr(0, 40)}, {"DUPELOGB", slots}},
+       "Input past end of file - DUPELOGA"},
       {"slot file missing", {{"DUPELOGA", state}}, "DUPELOGB DAMAGED: IT HOLDS 0 OF THE 54 SLOTS IN USE"},
       {"damaged count", {{"DUPELOGA", "Y\r\n 12 \r\nX\r\nD\r\n 0 \r\n"}, {"DUPELOGB", slots}},
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
@@ -169,7 +170,11 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
         break;  // the save did fewer operations of this kind
       }
       ++tried;
-      EXPECT_EQ(fault, "Disk full");
+      // The message names the file of the operation that failed.
+      std::string failed = disk.log.back();
+      std::string file = failed.substr(failed.find(' ') + 1);
+      file = file.substr(0, file.find(' '));
+      EXPECT_EQ(fault, "Disk full - " + (file == "folder" ? std::string(".") : file));
       ContestState back;
       ASSERT_EQ(resumeFrom(disk, &back), "");
       // The old contest until the new state file is in place, the new one
@@ -197,10 +202,11 @@ TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
     std::size_t size = write == 1 ? composeStateFile(laterContest()).size() : composeSlotFile(laterContest()).size();
     for (std::size_t kept = 0; kept <= size; ++kept) {
       MemoryDisk disk = diskWithSample();
-      disk.failOn(MemoryDisk::Operation::write, write, DiskStatus::diskFull, static_cast<long>(kept));
+      disk.failOn(MemoryDisk::Operation::write, write, DiskFault::diskFull, static_cast<long>(kept));
       Rig rig;
       rig.state = laterContest();
-      ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full");
+      ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }),
+                write == 1 ? "Disk full - DUPELOGA.NEW" : "Disk full - DUPELOGB.NEW");
       ContestState back;
       ASSERT_EQ(resumeFrom(disk, &back), "") << write << " " << kept;
       EXPECT_EQ(saved(back), saved(sampleContest())) << write << " " << kept;
@@ -213,14 +219,14 @@ TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
   disk.failOn(MemoryDisk::Operation::rename, 2);  // the slot file's rename
   Rig rig;
   rig.state = laterContest();
-  EXPECT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full");
+  EXPECT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full - DUPELOGB.NEW");
 
   // The next save is cut off too, before its own state file counts: the
   // contest of the save before must still come back whole.
   disk.failOn(MemoryDisk::Operation::write, 2);
   Rig next;
   next.state = sampleContest();
-  EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full");
+  EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full - DUPELOGB.NEW");
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
   EXPECT_EQ(saved(back), saved(laterContest()));

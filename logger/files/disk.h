@@ -10,10 +10,52 @@
 
 namespace qso {
 
-enum class DiskStatus { ok, notFound, diskFull, ioError };
+// The faults a file can have, each with the text the run ends with.
+enum class DiskFault {
+  none,
+  notFound,          // "File not found"
+  diskFull,          // "Disk full"
+  ioError,           // "Device I/O error"
+  permissionDenied,  // "Permission denied"
+  pathAccess,        // "Path/File access error": a folder in a file's place, say
+  pastEnd,           // "Input past end of file"
+  badRecordNumber,   // "Bad record number"
+  damaged,           // the file holds what cannot be: "NAME DAMAGED: WHAT"
+};
 
-// The message a fault of this kind ends the run with.
-std::string faultMessage(DiskStatus status);
+// What became of an operation on a file: ok, or its fault together with
+// the file's name, so that every fault the run ends with names its file.
+class DiskStatus {
+ public:
+  DiskStatus() = default;  // ok
+  DiskStatus(DiskFault fault, std::string file) : fault_(fault), file_(std::move(file)) {}
+  // `what` is wrong with `file`, found on its line `line` when not 0.
+  static DiskStatus damaged(std::string file, std::string what, int line = 0);
+
+  bool ok() const { return fault_ == DiskFault::none; }
+  DiskFault fault() const { return fault_; }
+  bool operator==(DiskFault fault) const { return fault_ == fault; }
+  const std::string& file() const { return file_; }
+
+  // "Disk full - DUPELOGA.NEW", "DUPELOGA LINE 5 DAMAGED: ..."; empty when ok.
+  std::string message() const;
+  // This fault and then `other`, for a choice of files none of which would do.
+  DiskStatus andThen(const DiskStatus& other) const;
+
+ private:
+  DiskFault fault_ = DiskFault::none;
+  std::string file_;
+  std::string what_;  // of a damaged file
+  int line_ = 0;
+  std::string then_;  // the message of a fault that goes with this one
+};
+
+// Ends the run with the status's message unless it is ok: the one place a
+// file fault becomes the end of the run.
+void check(const DiskStatus& status);
+
+// The fault of a failed system call, for the file `file`.
+DiskStatus statusOfErrno(int error, std::string file);
 
 // A file open for access by byte offset (the fixed-length record files).
 class RecordFile {
@@ -57,7 +99,7 @@ class Disk {
 // The files of `folder` through POSIX calls.
 class RealDisk : public Disk {
  public:
-  explicit RealDisk(std::string folder = ".") : folder_(std::move(folder)) {}
+  explicit RealDisk(std::string folder = ".");
   DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) override;
   DiskStatus exists(const std::string& name) override;
   DiskStatus readFile(const std::string& name, std::string* contents) override;
@@ -73,6 +115,7 @@ class RealDisk : public Disk {
  private:
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
   std::string folder_;
+  std::string folderName_;  // the folder's full path, for its faults
 };
 
 }  // namespace qso

@@ -167,8 +167,8 @@ TEST(QrtCommand, ClosesThePeriodSavesWithTheReportPrintsAndFinishes) {
   EXPECT_NE(rig.console.transcript().find("SCORE SUMMARY\n"), std::string::npos);
 
   ContestState back;
-  LoadResult loaded = readSavedContest(disk.files["DUPELOGA"], disk.files["DUPELOGB"], back);
-  ASSERT_EQ(loaded.status, LoadStatus::ok) << loaded.message;
+  DiskStatus loaded = readSavedContest(disk.files["DUPELOGA"], disk.files["DUPELOGB"], back);
+  ASSERT_TRUE(loaded.ok()) << loaded.message();
   EXPECT_EQ(back.periodStop[1], "1900");
   EXPECT_EQ(back.elapsedHours, 1);
   std::vector<ReportLine> report = finalReport(back);

@@ -14,7 +14,7 @@ class MemoryRecordFile : public RecordFile {
     const std::string& contents = disk_.files[name_];
     bytes->clear();
     if (offset < contents.size()) *bytes = contents.substr(offset, size);
-    return DiskStatus::ok;
+    return {};
   }
   DiskStatus writeAt(std::uint64_t offset, std::string_view bytes) override {
     return disk_.writeBytes(name_, offset, bytes);
@@ -28,37 +28,38 @@ class MemoryRecordFile : public RecordFile {
 
 }  // namespace
 
-void MemoryDisk::failOn(Operation operation, int k, DiskStatus status, long keepBytes) {
-  failures_.push_back({operation, count(operation) + k, status, keepBytes});
+void MemoryDisk::failOn(Operation operation, int k, DiskFault fault, long keepBytes) {
+  failures_.push_back({operation, count(operation) + k, fault, keepBytes});
 }
 
-DiskStatus MemoryDisk::next(Operation operation, long* keepBytes) {
+DiskStatus MemoryDisk::next(Operation operation, const std::string& name, long* keepBytes) {
   int done = ++counts_[static_cast<int>(operation)];
   for (const Failure& failure : failures_) {
     if (failure.operation == operation && failure.at == done) {
       if (keepBytes) *keepBytes = failure.keepBytes;
-      return failure.status;
+      return {failure.fault, name};
     }
   }
-  return DiskStatus::ok;
+  return {};
 }
 
 DiskStatus MemoryDisk::openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) {
   log.push_back("open " + name);
   files[name];  // created empty when missing
   *file = std::make_unique<MemoryRecordFile>(*this, name);
-  return DiskStatus::ok;
+  return {};
 }
 
 DiskStatus MemoryDisk::exists(const std::string& name) {
-  return files.count(name) ? DiskStatus::ok : DiskStatus::notFound;
+  if (!files.count(name)) return {DiskFault::notFound, name};
+  return {};
 }
 
 DiskStatus MemoryDisk::readFile(const std::string& name, std::string* contents) {
   auto found = files.find(name);
-  if (found == files.end()) return DiskStatus::notFound;
+  if (found == files.end()) return {DiskFault::notFound, name};
   *contents = found->second;
-  return DiskStatus::ok;
+  return {};
 }
 
 namespace {
@@ -74,25 +75,25 @@ std::string_view kept(std::string_view bytes, long keepBytes) {
 DiskStatus MemoryDisk::writeFile(const std::string& name, std::string_view contents) {
   log.push_back("write " + name);
   long keepBytes = -1;
-  DiskStatus status = next(Operation::write, &keepBytes);
-  files[name] = std::string(status == DiskStatus::ok ? contents : kept(contents, keepBytes));
+  DiskStatus status = next(Operation::write, name, &keepBytes);
+  files[name] = std::string(status.ok() ? contents : kept(contents, keepBytes));
   return status;
 }
 
 DiskStatus MemoryDisk::appendFile(const std::string& name, std::string_view bytes) {
   log.push_back("append " + name);
   long keepBytes = -1;
-  DiskStatus status = next(Operation::write, &keepBytes);
-  files[name] += status == DiskStatus::ok ? bytes : kept(bytes, keepBytes);
+  DiskStatus status = next(Operation::write, name, &keepBytes);
+  files[name] += status.ok() ? bytes : kept(bytes, keepBytes);
   return status;
 }
 
 DiskStatus MemoryDisk::overwriteFile(const std::string& name, std::string_view contents) {
   log.push_back("overwrite " + name);
   long keepBytes = -1;
-  DiskStatus status = next(Operation::write, &keepBytes);
+  DiskStatus status = next(Operation::write, name, &keepBytes);
   std::string& file = files[name];
-  if (status == DiskStatus::ok) {
+  if (status.ok()) {
     file = std::string(contents);
   } else {
     // Torn in place: the new bytes that made it, then the old ones.
@@ -104,27 +105,28 @@ DiskStatus MemoryDisk::overwriteFile(const std::string& name, std::string_view c
 
 DiskStatus MemoryDisk::link(const std::string& from, const std::string& to) {
   log.push_back("link " + from + " " + to);
-  DiskStatus status = next(Operation::rename);
-  if (status != DiskStatus::ok) return status;
+  DiskStatus status = next(Operation::rename, from);
+  if (!status.ok()) return status;
   auto found = files.find(from);
-  if (found == files.end()) return DiskStatus::notFound;
-  if (files.count(to)) return DiskStatus::ioError;
+  if (found == files.end()) return {DiskFault::notFound, from};
+  if (files.count(to)) return {DiskFault::pathAccess, to};
   files[to] = found->second;
-  return DiskStatus::ok;
+  return {};
 }
 
 DiskStatus MemoryDisk::remove(const std::string& name) {
   log.push_back("remove " + name);
-  DiskStatus status = next(Operation::rename);
-  if (status != DiskStatus::ok) return status;
-  return files.erase(name) ? DiskStatus::ok : DiskStatus::notFound;
+  DiskStatus status = next(Operation::rename, name);
+  if (!status.ok()) return status;
+  if (!files.erase(name)) return {DiskFault::notFound, name};
+  return {};
 }
 
 DiskStatus MemoryDisk::writeBytes(const std::string& name, std::uint64_t offset, std::string_view bytes) {
   log.push_back("write " + name + " at " + std::to_string(offset));
   long keepBytes = -1;
-  DiskStatus status = next(Operation::write, &keepBytes);
-  std::string_view written = status == DiskStatus::ok ? bytes : kept(bytes, keepBytes);
+  DiskStatus status = next(Operation::write, name, &keepBytes);
+  std::string_view written = status.ok() ? bytes : kept(bytes, keepBytes);
   std::string& contents = files[name];
   if (contents.size() < offset + written.size()) contents.resize(offset + written.size(), '\0');
   std::copy(written.begin(), written.end(), contents.begin() + static_cast<long>(offset));
@@ -133,29 +135,29 @@ DiskStatus MemoryDisk::writeBytes(const std::string& name, std::uint64_t offset,
 
 DiskStatus MemoryDisk::flushBytes(const std::string& name) {
   log.push_back("flush " + name);
-  return next(Operation::flush);
+  return next(Operation::flush, name);
 }
 
 DiskStatus MemoryDisk::rename(const std::string& from, const std::string& to) {
   log.push_back("rename " + from + " " + to);
-  DiskStatus status = next(Operation::rename);
-  if (status != DiskStatus::ok) return status;
+  DiskStatus status = next(Operation::rename, from);
+  if (!status.ok()) return status;
   auto found = files.find(from);
-  if (found == files.end()) return DiskStatus::notFound;
+  if (found == files.end()) return {DiskFault::notFound, from};
   std::string contents = std::move(found->second);
   files.erase(found);
   files[to] = std::move(contents);
-  return DiskStatus::ok;
+  return {};
 }
 
 DiskStatus MemoryDisk::flushFile(const std::string& name) {
-  if (!files.count(name)) return DiskStatus::notFound;
+  if (!files.count(name)) return {DiskFault::notFound, name};
   return flushBytes(name);
 }
 
 DiskStatus MemoryDisk::flushFolder() {
   log.push_back("flush folder");
-  return next(Operation::flush);
+  return next(Operation::flush, ".");
 }
 
 }  // namespace qso

@@ -18,7 +18,7 @@ class MemoryDisk : public Disk {
   // The k-th operation of this kind from now (k >= 1) fails with `status`.
   // A failing write leaves the first `keepBytes` bytes of what it was given
   // behind (a torn write); -1 keeps half of them.
-  void failOn(Operation operation, int k, DiskStatus status = DiskStatus::diskFull, long keepBytes = -1);
+  void failOn(Operation operation, int k, DiskFault fault = DiskFault::diskFull, long keepBytes = -1);
   // Operations of this kind done so far, failed ones included.
   int count(Operation operation) const { return counts_[static_cast<int>(operation)]; }
 
@@ -46,13 +46,14 @@ class MemoryDisk : public Disk {
   DiskStatus flushBytes(const std::string& name);
 
  private:
-  // Counts the operation; the status it is to fail with, or ok.
-  DiskStatus next(Operation operation, long* keepBytes = nullptr);
+  // Counts the operation on the file `name`; the status it is to fail
+  // with, or ok.
+  DiskStatus next(Operation operation, const std::string& name, long* keepBytes = nullptr);
 
   struct Failure {
     Operation operation;
     int at;  // count at which it fails
-    DiskStatus status;
+    DiskFault fault;
     long keepBytes;
   };
   std::vector<Failure> failures_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,25 +42,82 @@ class RealDiskTest : public testing::Test {
 TEST_F(RealDiskTest, FileOperationsAndTheirStatuses) {
   RealDisk disk(folder_);
   std::string read;
-  EXPECT_EQ(disk.readFile("MISSING", &read), DiskStatus::notFound);
-  EXPECT_EQ(disk.exists("MISSING"), DiskStatus::notFound);
-  EXPECT_EQ(disk.writeFile("A", "first"), DiskStatus::ok);
-  EXPECT_EQ(disk.writeFile("A", "new"), DiskStatus::ok);  // emptied first
-  EXPECT_EQ(disk.appendFile("A", "+more"), DiskStatus::ok);
-  EXPECT_EQ(disk.flushFile("A"), DiskStatus::ok);
-  EXPECT_EQ(disk.writeFile("B", "old"), DiskStatus::ok);
-  EXPECT_EQ(disk.rename("A", "B"), DiskStatus::ok);
-  EXPECT_EQ(disk.flushFolder(), DiskStatus::ok);
-  EXPECT_EQ(disk.exists("A"), DiskStatus::notFound);
-  EXPECT_EQ(disk.readFile("B", &read), DiskStatus::ok);
+  EXPECT_EQ(disk.readFile("MISSING", &read).fault(), DiskFault::notFound);
+  EXPECT_EQ(disk.exists("MISSING").fault(), DiskFault::notFound);
+  EXPECT_EQ(disk.writeFile("A", "first").fault(), DiskFault::none);
+  EXPECT_EQ(disk.writeFile("A", "new").fault(), DiskFault::none);  // emptied first
+  EXPECT_EQ(disk.appendFile("A", "+more").fault(), DiskFault::none);
+  EXPECT_EQ(disk.flushFile("A").fault(), DiskFault::none);
+  EXPECT_EQ(disk.writeFile("B", "old").fault(), DiskFault::none);
+  EXPECT_EQ(disk.rename("A", "B").fault(), DiskFault::none);
+  EXPECT_EQ(disk.flushFolder().fault(), DiskFault::none);
+  EXPECT_EQ(disk.exists("A").fault(), DiskFault::notFound);
+  EXPECT_EQ(disk.readFile("B", &read).fault(), DiskFault::none);
   EXPECT_EQ(read, "new+more");
-  EXPECT_EQ(disk.flushFile("MISSING"), DiskStatus::notFound);
-  EXPECT_EQ(disk.rename("MISSING", "C"), DiskStatus::notFound);
+  EXPECT_EQ(disk.flushFile("MISSING").fault(), DiskFault::notFound);
+  EXPECT_EQ(disk.rename("MISSING", "C").fault(), DiskFault::notFound);
 
   RealDisk nowhere(folder_ + "/no-such-folder");
-  EXPECT_EQ(nowhere.writeFile("A", "x"), DiskStatus::notFound);
-  EXPECT_EQ(faultMessage(DiskStatus::notFound), "File not found");
-  EXPECT_EQ(faultMessage(DiskStatus::diskFull), "Disk full");
+  EXPECT_EQ(nowhere.writeFile("A", "x").fault(), DiskFault::notFound);
+}
+
+TEST(DiskStatus, TheSystemsErrorsBecomeThePlainMessagesWithTheFilesName) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOENT, "File not found - DUPELOGA"},      {ENOSPC, "Disk full - DUPELOGA"},
+      {EDQUOT, "Disk full - DUPELOGA"},           {EACCES, "Permission denied - DUPELOGA"},
+      {EROFS, "Permission denied - DUPELOGA"},    {EISDIR, "Path/File access error - DUPELOGA"},
+      {ENOTDIR, "Path/File access error - DUPELOGA"}, {EIO, "Device I/O error - DUPELOGA"},
+  };
+  for (const auto& [error, message] : cases) EXPECT_EQ(statusOfErrno(error, "DUPELOGA").message(), message);
+  EXPECT_EQ(DiskStatus().message(), "");
+  EXPECT_EQ(DiskStatus::damaged("DUPELOGA", "WHAT", 5).message(), "DUPELOGA LINE 5 DAMAGED: WHAT");
+}
+
+// The fault the run ends with, or "" when it goes through.
+std::string faultOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const ProgramEnd& end) {
+    return end.what();
+  }
+  return "";
+}
+
+TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
+  ContestState state = sampleContest();
+  ScriptedConsole console;
+  Screen screen(console);
+  FixedClock clock;
+  RecordingPrinter printer;
+  Station station{state, screen, clock, printer};
+  RealDisk disk(folder_);
+  auto resume = [&] {
+    ContestState back;
+    Station resumed{back, screen, clock, printer};
+    resumeContest(resumed, disk);
+  };
+
+  EXPECT_EQ(faultOf(resume), "File not found - DUPELOGA");
+
+  std::filesystem::create_directory(folder_ + "/CONTSTLG");
+  EXPECT_EQ(faultOf([&] { ContestLog(disk).open(); }), "Path/File access error - CONTSTLG");
+
+  std::filesystem::create_directory(folder_ + "/DUPELOGA.NEW");
+  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "Path/File access error - DUPELOGA.NEW");
+  std::filesystem::remove(folder_ + "/DUPELOGA.NEW");
+
+  saveContest(station, disk);
+  std::filesystem::resize_file(folder_ + "/DUPELOGA", 40);
+  EXPECT_EQ(faultOf(resume), "Input past end of file - DUPELOGA");
+
+  // A real full disk.
+  RealDisk devices("/dev");
+  EXPECT_EQ(devices.appendFile("full", "x").message(), "Disk full - full");
+
+  // The contest's folder removed under the running program.
+  std::filesystem::remove_all(folder_);
+  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGA.NEW");
+  std::filesystem::create_directory(folder_);  // for TearDown
 }
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
@@ -103,19 +162,19 @@ ino_t inodeOf(const std::string& path) {
 
 TEST_F(RealDiskTest, OverwriteKeepsTheFileAndLinksGiveItASecondName) {
   RealDisk disk(folder_);
-  ASSERT_EQ(disk.overwriteFile("A", "a longer text"), DiskStatus::ok);  // created
+  ASSERT_EQ(disk.overwriteFile("A", "a longer text").fault(), DiskFault::none);  // created
   ino_t before = inodeOf(folder_ + "/A");
-  ASSERT_EQ(disk.overwriteFile("A", "short"), DiskStatus::ok);
+  ASSERT_EQ(disk.overwriteFile("A", "short").fault(), DiskFault::none);
   EXPECT_EQ(contents("A"), "short");  // cut to the new size
   EXPECT_EQ(inodeOf(folder_ + "/A"), before);
 
-  ASSERT_EQ(disk.link("A", "B"), DiskStatus::ok);
+  ASSERT_EQ(disk.link("A", "B").fault(), DiskFault::none);
   EXPECT_EQ(inodeOf(folder_ + "/B"), before);
-  EXPECT_NE(disk.link("A", "B"), DiskStatus::ok);  // the second name is taken
-  EXPECT_EQ(disk.link("MISSING", "C"), DiskStatus::notFound);
-  ASSERT_EQ(disk.remove("A"), DiskStatus::ok);
+  EXPECT_NE(disk.link("A", "B").fault(), DiskFault::none);  // the second name is taken
+  EXPECT_EQ(disk.link("MISSING", "C").fault(), DiskFault::notFound);
+  ASSERT_EQ(disk.remove("A").fault(), DiskFault::none);
   EXPECT_EQ(contents("B"), "short");
-  EXPECT_EQ(disk.remove("A"), DiskStatus::notFound);
+  EXPECT_EQ(disk.remove("A").fault(), DiskFault::notFound);
 }
 
 // The folder's files, with the k-th file flush failing.
@@ -123,7 +182,7 @@ class FailingFlushDisk : public RealDisk {
  public:
   FailingFlushDisk(const std::string& folder, int failAt) : RealDisk(folder), failAt_(failAt) {}
   DiskStatus flushFile(const std::string& name) override {
-    return ++flushes_ == failAt_ ? DiskStatus::ioError : RealDisk::flushFile(name);
+    return ++flushes_ == failAt_ ? DiskStatus(DiskFault::ioError, name) : RealDisk::flushFile(name);
   }
 
  private:
@@ -150,7 +209,7 @@ TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
   // second name, no rename yet.
   std::filesystem::remove(folder_ + "/DUPELOGA.OLD");
   ASSERT_EQ(::link((folder_ + "/DUPELOGA").c_str(), (folder_ + "/DUPELOGA.OLD").c_str()), 0);
-  ASSERT_EQ(disk.writeFile("DUPELOGA.NEW", "HALF"), DiskStatus::ok);
+  ASSERT_EQ(disk.writeFile("DUPELOGA.NEW", "HALF").fault(), DiskFault::none);
 
   // The next save fails at its first flush, after its first write.
   state.nextQsoNumber = 99;

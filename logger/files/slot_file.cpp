@@ -42,13 +42,13 @@ std::string composeSlotFile(const ContestState& s) {
   return bytes;
 }
 
-std::string readSlotFile(std::string_view bytes, ContestState& s) {
+DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const std::string& name) {
   int last = s.lastSlotUsed;
   std::size_t held = bytes.size() / kDupeSlotRecordSize;
   if (held < static_cast<std::size_t>(last)) {
     // Slots that read as zero would hide every call stored in them.
-    return "DUPELOGB DAMAGED: IT HOLDS " + std::to_string(held) + " OF THE " + std::to_string(last) +
-           " SLOTS IN USE";
+    return DiskStatus::damaged(
+        name, "IT HOLDS " + std::to_string(held) + " OF THE " + std::to_string(last) + " SLOTS IN USE");
   }
   int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
   std::vector<bool> linked(static_cast<std::size_t>(last) + 1, false);
@@ -60,10 +60,10 @@ std::string readSlotFile(std::string_view bytes, ContestState& s) {
       // Chains only ever grow into later overflow slots, so a link
       // elsewhere is damage, and one backwards could loop for ever.
       if (link <= k || link < firstOverflow || link > last)
-        return "DUPELOGB DAMAGED: SLOT " + std::to_string(k) + " LINKS TO " + std::to_string(link) +
-               ", NOT TO A LATER OVERFLOW SLOT IN USE";
+        return DiskStatus::damaged(name, "SLOT " + std::to_string(k) + " LINKS TO " + std::to_string(link) +
+                                             ", NOT TO A LATER OVERFLOW SLOT IN USE");
       if (linked[static_cast<std::size_t>(link)])
-        return "DUPELOGB DAMAGED: SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS";
+        return DiskStatus::damaged(name, "SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS");
       linked[static_cast<std::size_t>(link)] = true;
     }
     s.slotWord1[k] = record.slotWord1;
@@ -73,8 +73,8 @@ std::string readSlotFile(std::string_view bytes, ContestState& s) {
   // A slot in use that no chain reaches would hide its call from the check.
   for (int k = firstOverflow; k <= last; ++k)
     if (!linked[static_cast<std::size_t>(k)])
-      return "DUPELOGB DAMAGED: SLOT " + std::to_string(k) + " IS IN USE BUT ON NO CHAIN";
-  return "";
+      return DiskStatus::damaged(name, "SLOT " + std::to_string(k) + " IS IN USE BUT ON NO CHAIN");
+  return {};
 }
 
 }  // namespace qso

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "core/contest_state.h"
+#include "files/disk.h"
+#include "files/file_names.h"
 
 namespace qso {
 
@@ -32,9 +34,9 @@ DupeSlotRecord parseDupeSlotRecord(std::string_view bytes);
 std::string composeSlotFile(const ContestState& state);
 
 // Fills slots 1 to lastSlotUsed of tables already sized for sheetCount and
-// slotCapacity.  Empty on success, else what is wrong with the file: too
-// few records, or a link that would send the dupe check outside the slots
-// in use, backwards (round a loop) or into another chain.
-std::string readSlotFile(std::string_view bytes, ContestState& state);
+// slotCapacity from the file `name`.  A fault names what is wrong with it:
+// too few records, or a link that would send the dupe check outside the
+// slots in use, backwards (round a loop) or into another chain.
+DiskStatus readSlotFile(std::string_view bytes, ContestState& state, const std::string& name = kSlotFileName);
 
 }  // namespace qso

@@ -56,10 +56,9 @@ std::string composeStateFile(const ContestState& s) {
 
 namespace {
 
-// Ends the reading with its outcome; caught in readSavedContest.
+// Ends the reading with its fault; caught in readSavedContest.
 struct Stop {
-  LoadStatus status;
-  std::string message;
+  DiskStatus status;
 };
 
 // A number text: blanks around it, and nothing but the number.
@@ -86,7 +85,7 @@ class StateReader {
   explicit StateReader(std::string_view text) : text_(text) {}
 
   std::string_view line() {
-    if (at_ >= text_.size()) throw Stop{LoadStatus::pastEnd, "Input past end of file"};
+    if (at_ >= text_.size()) throw Stop{{DiskFault::pastEnd, kStateFileName}};
     std::size_t end = text_.find('\n', at_);
     if (end == std::string_view::npos) end = text_.size();
     std::string_view line = text_.substr(at_, end - at_);
@@ -115,7 +114,7 @@ class StateReader {
   }
 
   [[noreturn]] void damaged(const std::string& what) const {
-    throw Stop{LoadStatus::damaged, "DUPELOGA LINE " + std::to_string(lineNumber_) + " DAMAGED: " + what};
+    throw Stop{DiskStatus::damaged(kStateFileName, what, lineNumber_)};
   }
 
  private:
@@ -134,7 +133,13 @@ std::vector<std::string_view> splitCommas(std::string_view line) {
   }
 }
 
-void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s) {
+// The slot file's contents and name, when it is read too.
+struct SlotSource {
+  std::string_view bytes;
+  const std::string& name;
+};
+
+void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
   s.hardCopyAnswer = in.text();
   s.nextQsoNumber = static_cast<real>(in.wholeLine("NEXT QSO NUMBER", 1, kMaxWholeReal));
   s.contestName = in.text();
@@ -166,8 +171,8 @@ void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s
   }
 
   if (slotFile) {
-    std::string slotFault = readSlotFile(*slotFile, s);
-    if (!slotFault.empty()) throw Stop{LoadStatus::damaged, slotFault};
+    DiskStatus slotStatus = readSlotFile(slotFile->bytes, s, slotFile->name);
+    if (!slotStatus.ok()) throw Stop{slotStatus};
   }
 
   for (int i = 1; i <= sheets; ++i) {
@@ -199,13 +204,13 @@ void readInto(StateReader& in, const std::string_view* slotFile, ContestState& s
 
 namespace {
 
-LoadResult load(std::string_view stateFile, const std::string_view* slotFile, ContestState& state) {
+DiskStatus load(std::string_view stateFile, const SlotSource* slotFile, ContestState& state) {
   ContestState loaded = state;
   StateReader in(stateFile);
   try {
     readInto(in, slotFile, loaded);
   } catch (const Stop& stop) {
-    return {stop.status, stop.message};
+    return stop.status;
   }
   state = std::move(loaded);
   return {};
@@ -213,11 +218,13 @@ LoadResult load(std::string_view stateFile, const std::string_view* slotFile, Co
 
 }  // namespace
 
-LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state) {
-  return load(stateFile, &slotFile, state);
+DiskStatus readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state,
+                            const std::string& slotFileName) {
+  SlotSource slots{slotFile, slotFileName};
+  return load(stateFile, &slots, state);
 }
 
-LoadResult readSavedState(std::string_view stateFile, ContestState& state) {
+DiskStatus readSavedState(std::string_view stateFile, ContestState& state) {
   return load(stateFile, nullptr, state);
 }
 

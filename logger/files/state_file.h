@@ -27,26 +27,23 @@
 #include <string_view>
 
 #include "core/contest_state.h"
+#include "files/disk.h"
+#include "files/file_names.h"
 
 namespace qso {
 
 // Items 1 to 15.
 std::string composeStateFile(const ContestState& state);
 
-enum class LoadStatus { ok, pastEnd, damaged };
-
-struct LoadResult {
-  LoadStatus status = LoadStatus::ok;
-  std::string message;  // the text the run ends with, empty when ok
-};
-
 // Rebuilds the saved members of `state` from the two files' contents
-// (an absent slot file is passed empty).  Everything is checked before it
-// is used; on any fault `state` is left as it was.
-LoadResult readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state);
+// (an absent slot file is passed empty); `slotFileName` names the slot
+// file in a fault.  Everything is checked before it is used; on any fault
+// `state` is left as it was.
+DiskStatus readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state,
+                            const std::string& slotFileName = kSlotFileName);
 
 // The same for the state file alone, for readers that want no dupe table:
 // the slots stay zero.
-LoadResult readSavedState(std::string_view stateFile, ContestState& state);
+DiskStatus readSavedState(std::string_view stateFile, ContestState& state);
 
 }  // namespace qso

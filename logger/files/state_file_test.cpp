@@ -57,8 +57,8 @@ TEST(StateFile, ReadsBackEverySavedMember) {
   ContestState saved = sampleContest();
   ContestState back;
   back.clockAnswer = "Y";  // asked at this start, not saved
-  LoadResult result = readSavedContest(composeStateFile(saved), composeSlotFile(saved), back);
-  ASSERT_EQ(result.status, LoadStatus::ok) << result.message;
+  DiskStatus result = readSavedContest(composeStateFile(saved), composeSlotFile(saved), back);
+  ASSERT_TRUE(result.ok()) << result.message();
 
   EXPECT_EQ(back.clockAnswer, "Y");
   EXPECT_EQ(back.hardCopyAnswer, saved.hardCopyAnswer);
@@ -95,7 +95,7 @@ TEST(StateFile, FractionalHoursAndReportBehindTheStateReadBack) {
   EXPECT_NE(file.find("\r\n .25 \r\n"), std::string::npos);
   ContestState back;
   std::string withReport = file + "\a\r\n                          * MULTIPLIER SUMMARY *\r\n";
-  ASSERT_EQ(readSavedContest(withReport, composeSlotFile(saved), back).status, LoadStatus::ok);
+  ASSERT_EQ(readSavedContest(withReport, composeSlotFile(saved), back).fault(), DiskFault::none);
   EXPECT_EQ(back.elapsedHours, 0.25f);
   EXPECT_EQ(back.periodEndQso[2], 12);
   EXPECT_EQ(back.periodStop[2], "");
@@ -105,7 +105,7 @@ struct BadFile {
   const char* what;
   std::function<std::string()> stateFile;
   std::function<std::string()> slotFile;
-  LoadStatus status;
+  DiskFault fault;
   const char* message;
 };
 
@@ -128,86 +128,86 @@ std::function<std::string()> slotLinked(int k, int16 link) {
 
 TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
   const std::vector<BadFile> cases = {
-      {"empty file", [] { return std::string(); }, goodSlots(), LoadStatus::pastEnd, "Input past end of file"},
+      {"empty file", [] { return std::string(); }, goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},
       {"ends in the sheets",
        [] { return std::string(kSampleStateFile).substr(0, std::string(kSampleStateFile).find(" 5 , 4")); },
-       goodSlots(), LoadStatus::pastEnd, "Input past end of file"},
-      {"qso number 0", line(2, " 0 "), goodSlots(), LoadStatus::damaged,
+       goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},
+      {"qso number 0", line(2, " 0 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
-      {"qso number text", line(2, "TWELVE"), goodSlots(), LoadStatus::damaged,
+      {"qso number text", line(2, "TWELVE"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
-      {"empty number line", line(2, ""), goodSlots(), LoadStatus::damaged,
+      {"empty number line", line(2, ""), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
-      {"sheets not whole", line(5, " 2.5 "), goodSlots(), LoadStatus::damaged,
+      {"sheets not whole", line(5, " 2.5 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
-      {"too many sheets", line(5, " 1261 "), goodSlots(), LoadStatus::damaged,
+      {"too many sheets", line(5, " 1261 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
-      {"last slot inside the heads", line(6, " 51 "), goodSlots(), LoadStatus::damaged,
+      {"last slot inside the heads", line(6, " 51 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 6 DAMAGED: LAST SLOT USED MUST BE A WHOLE NUMBER FROM 52 TO 32767"},
-      {"last slot not whole", line(6, " 53.5 "), goodSlots(), LoadStatus::damaged,
+      {"last slot not whole", line(6, " 53.5 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 6 DAMAGED: LAST SLOT USED MUST BE A WHOLE NUMBER FROM 52 TO 32767"},
-      {"last slot beyond capacity", line(6, " 101 "), goodSlots(), LoadStatus::damaged,
+      {"last slot beyond capacity", line(6, " 101 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 7 DAMAGED: LAST SLOT USED 101 IS BEYOND THE SLOT CAPACITY 100"},
-      {"capacity without overflow", line(7, " 52 "), goodSlots(), LoadStatus::damaged,
+      {"capacity without overflow", line(7, " 52 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 7 DAMAGED: SLOT CAPACITY MUST BE A WHOLE NUMBER FROM 53 TO 32767"},
-      {"capacity beyond 16 bits", line(7, " 32768 "), goodSlots(), LoadStatus::damaged,
+      {"capacity beyond 16 bits", line(7, " 32768 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 7 DAMAGED: SLOT CAPACITY MUST BE A WHOLE NUMBER FROM 53 TO 32767"},
-      {"band name too long", line(9, "144MHZFM2"), goodSlots(), LoadStatus::damaged,
+      {"band name too long", line(9, "144MHZFM2"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 9 DAMAGED: BAND NAME LONGER THAN 8 CHARACTERS"},
-      {"two sheets of one name", line(9, "20"), goodSlots(), LoadStatus::damaged,
+      {"two sheets of one name", line(9, "20"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 9 DAMAGED: TWO SHEETS NAMED 20"},
-      {"16 periods", line(10, " 16 "), goodSlots(), LoadStatus::damaged,
+      {"16 periods", line(10, " 16 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 10 DAMAGED: NUMBER OF PERIODS MUST BE A WHOLE NUMBER FROM 0 TO 15"},
-      {"hours not a number", line(11, " 1.5X "), goodSlots(), LoadStatus::damaged,
+      {"hours not a number", line(11, " 1.5X "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 11 DAMAGED: OPERATING HOURS MUST BE A NUMBER"},
-      {"hours beyond a real", line(11, " 1E+39 "), goodSlots(), LoadStatus::damaged,
+      {"hours beyond a real", line(11, " 1E+39 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 11 DAMAGED: OPERATING HOURS MUST BE A NUMBER"},
-      {"period end negative", line(14, "-1 "), goodSlots(), LoadStatus::damaged,
+      {"period end negative", line(14, "-1 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 14 DAMAGED: QSO NUMBER AT THE END OF A PERIOD MUST BE A WHOLE NUMBER FROM 0 TO 16777216"},
-      {"sheet line of two numbers", line(18, " 2 , 37 "), goodSlots(), LoadStatus::damaged,
+      {"sheet line of two numbers", line(18, " 2 , 37 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 18 DAMAGED: SHEET LINE MUST HOLD THREE NUMBERS"},
-      {"points 0", line(18, " 0 , 37 , 2 "), goodSlots(), LoadStatus::damaged,
+      {"points 0", line(18, " 0 , 37 , 2 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 18 DAMAGED: POINTS PER QSO MUST BE A WHOLE NUMBER FROM 1 TO 32767"},
-      {"qso count beyond 16 bits", line(18, " 2 , 32768 , 2 "), goodSlots(), LoadStatus::damaged,
+      {"qso count beyond 16 bits", line(18, " 2 , 32768 , 2 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 18 DAMAGED: QSO COUNT MUST BE A WHOLE NUMBER FROM 0 TO 32767"},
-      {"151 multipliers", line(19, " 5 , 4 , 151 "), goodSlots(), LoadStatus::damaged,
+      {"151 multipliers", line(19, " 5 , 4 , 151 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 19 DAMAGED: MULTIPLIER COUNT MUST BE A WHOLE NUMBER FROM 0 TO 150"},
-      {"multiplier line without comma", line(20, " 3 ENY"), goodSlots(), LoadStatus::damaged,
+      {"multiplier line without comma", line(20, " 3 ENY"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 20 DAMAGED: MULTIPLIER LINE WITHOUT A COMMA"},
-      {"multiplier qsos not whole", line(21, " 3.5 ,A,B"), goodSlots(), LoadStatus::damaged,
+      {"multiplier qsos not whole", line(21, " 3.5 ,A,B"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 21 DAMAGED: MULTIPLIER QSO COUNT MUST BE A WHOLE NUMBER FROM 1 TO 32767"},
-      {"multiplier without qsos", line(21, " 0 ,A,B"), goodSlots(), LoadStatus::damaged,
+      {"multiplier without qsos", line(21, " 0 ,A,B"), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 21 DAMAGED: MULTIPLIER QSO COUNT MUST BE A WHOLE NUMBER FROM 1 TO 32767"},
-      {"separate 2", line(24, " 2 "), goodSlots(), LoadStatus::damaged,
+      {"separate 2", line(24, " 2 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 24 DAMAGED: SEPARATE MULTIPLIERS MUST BE A WHOLE NUMBER FROM 0 TO 1"},
-      {"shared group with entries of sheet 2", line(24, " 0 "), goodSlots(), LoadStatus::damaged,
+      {"shared group with entries of sheet 2", line(24, " 0 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 24 DAMAGED: SHEET 2 HAS MULTIPLIERS OF ITS OWN, BUT THE SHEETS SHARE ONE GROUP"},
-      {"slot file missing", goodState(), [] { return std::string(); }, LoadStatus::damaged,
+      {"slot file missing", goodState(), [] { return std::string(); }, DiskFault::damaged,
        "DUPELOGB DAMAGED: IT HOLDS 0 OF THE 54 SLOTS IN USE"},
-      {"slot file short", goodState(), [] { return sampleSlots().substr(0, 53 * 6 + 5); }, LoadStatus::damaged,
+      {"slot file short", goodState(), [] { return sampleSlots().substr(0, 53 * 6 + 5); }, DiskFault::damaged,
        "DUPELOGB DAMAGED: IT HOLDS 53 OF THE 54 SLOTS IN USE"},
-      {"link backwards", goodState(), slotLinked(54, 53), LoadStatus::damaged,
+      {"link backwards", goodState(), slotLinked(54, 53), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 54 LINKS TO 53, NOT TO A LATER OVERFLOW SLOT IN USE"},
-      {"link to itself", goodState(), slotLinked(54, 54), LoadStatus::damaged,
+      {"link to itself", goodState(), slotLinked(54, 54), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 54 LINKS TO 54, NOT TO A LATER OVERFLOW SLOT IN USE"},
-      {"link into the heads", goodState(), slotLinked(1, 30), LoadStatus::damaged,
+      {"link into the heads", goodState(), slotLinked(1, 30), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 1 LINKS TO 30, NOT TO A LATER OVERFLOW SLOT IN USE"},
-      {"link past the slots in use", goodState(), slotLinked(53, 55), LoadStatus::damaged,
+      {"link past the slots in use", goodState(), slotLinked(53, 55), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 53 LINKS TO 55, NOT TO A LATER OVERFLOW SLOT IN USE"},
-      {"negative link", goodState(), slotLinked(2, -3), LoadStatus::damaged,
+      {"negative link", goodState(), slotLinked(2, -3), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 2 LINKS TO -3, NOT TO A LATER OVERFLOW SLOT IN USE"},
-      {"two chains join", goodState(), slotLinked(2, 54), LoadStatus::damaged,
+      {"two chains join", goodState(), slotLinked(2, 54), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 54 IS LINKED FROM TWO SLOTS"},
-      {"slot on no chain", goodState(), slotLinked(53, 0), LoadStatus::damaged,
+      {"slot on no chain", goodState(), slotLinked(53, 0), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 54 IS IN USE BUT ON NO CHAIN"},
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.what);
     ContestState state;
     state.contestName = "UNTOUCHED";
-    LoadResult result = readSavedContest(bad.stateFile(), bad.slotFile(), state);
-    EXPECT_EQ(result.status, bad.status);
-    EXPECT_EQ(result.message, bad.message);
+    DiskStatus result = readSavedContest(bad.stateFile(), bad.slotFile(), state);
+    EXPECT_EQ(result.fault(), bad.fault);
+    EXPECT_EQ(result.message(), bad.message);
     EXPECT_EQ(state.contestName, "UNTOUCHED");
     EXPECT_TRUE(state.slotWord1.empty());
   }
@@ -220,13 +220,13 @@ TEST(StateFile, AStateFileCutAnywhereIsRefusedOrReadsWhole) {
   for (std::size_t length = 0; length < whole.size(); ++length) {
     SCOPED_TRACE(length);
     ContestState back;
-    LoadResult result = readSavedContest(whole.substr(0, length), slots, back);
-    if (result.status == LoadStatus::ok) {
+    DiskStatus result = readSavedContest(whole.substr(0, length), slots, back);
+    if (result.ok()) {
       // Only the line end or the blank of the last number may be missing.
       EXPECT_GE(length, whole.size() - 3);
       EXPECT_EQ(composeStateFile(back), whole);
     } else {
-      EXPECT_FALSE(result.message.empty());
+      EXPECT_FALSE(result.message().empty());
       EXPECT_TRUE(back.bandName.empty());
     }
   }
@@ -237,12 +237,12 @@ TEST(StateFile, ASlotFileCutAnywhereIsRefused) {
   std::string slots = composeSlotFile(saved);
   for (std::size_t length = 0; length < slots.size(); ++length) {
     ContestState back;
-    LoadResult result = readSavedContest(kSampleStateFile, slots.substr(0, length), back);
-    EXPECT_EQ(result.status, LoadStatus::damaged) << length;
+    DiskStatus result = readSavedContest(kSampleStateFile, slots.substr(0, length), back);
+    EXPECT_EQ(result.fault(), DiskFault::damaged) << length;
   }
   // Records beyond the slots in use, left by an older save, are ignored.
   ContestState back;
-  EXPECT_EQ(readSavedContest(kSampleStateFile, slots + std::string(12, '\x7F'), back).status, LoadStatus::ok);
+  EXPECT_EQ(readSavedContest(kSampleStateFile, slots + std::string(12, '\x7F'), back).fault(), DiskFault::none);
   EXPECT_EQ(back.slotWord1[55], 0);
 }
 

@@ -1,0 +1,22 @@
+// Every file the logger keeps in the contest's folder, named in one place.
+#pragma once
+
+namespace qso {
+
+// The contest log: record n is QSO n.
+inline constexpr const char* kLogFileName = "CONTSTLG";
+// What the log's 47-byte records have no room for: the sheet each QSO was
+// logged on, the exchange as typed, the frequency (files/qso_companion.h).
+inline constexpr const char* kCompanionFileName = "CONTSTLX";
+
+// The saved state and dupe table.
+inline constexpr const char* kStateFileName = "DUPELOGA";
+inline constexpr const char* kSlotFileName = "DUPELOGB";
+// A save written under these names counts once DUPELOGA.NEW is renamed.
+inline constexpr const char* kNewStateFileName = "DUPELOGA.NEW";
+inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
+// The pair a save after a change replaced, for the next one to write over.
+inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
+inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
+
+}  // namespace qso
