@@ -34,6 +34,22 @@ void ContestLog::writeQsoRecord(int n, const QsoRecord& record) {
   check(file_->flush());
 }
 
+DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
+  std::string log;
+  DiskStatus read = disk.readFile(kLogName, &log);
+  if (!read.ok() && read != DiskFault::notFound) return read;
+  int missing = 0;
+  for (int n = 1; n <= qsoCount; ++n) {
+    std::size_t at = static_cast<std::size_t>(n - 1) * kQsoRecordSize;
+    if (log.size() < at + kQsoRecordSize ||
+        log.find_first_not_of('\0', at) >= at + kQsoRecordSize)
+      ++missing;
+  }
+  if (missing == 0) return {};
+  return DiskStatus::damaged(kLogName, std::to_string(missing) + " OF THE " + std::to_string(qsoCount) +
+                                           " QSO RECORDS ARE MISSING");
+}
+
 QsoRecord ContestLog::readQsoRecord(int n) {
   if (n < 1) check({DiskFault::badRecordNumber, kLogName});
   open();

@@ -28,4 +28,9 @@ class ContestLog {
   std::unique_ptr<RecordFile> file_;
 };
 
+// Whether the log on `disk` holds a record for each of QSOs 1 to
+// `qsoCount`: one that lies past its end, or reads as zero bytes (never
+// written), is missing.  Reads only.
+DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount);
+
 }  // namespace qso

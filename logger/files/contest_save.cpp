@@ -101,7 +101,11 @@ void resumeContest(Station& station, Disk& disk) {
   DiskStatus slotStatus = disk.readFile(slotName, &slotFile);
   if (slotStatus != DiskFault::notFound) check(slotStatus);
 
-  check(readSavedContest(stateFile, slotFile, station.state, slotName));
+  ContestState loaded = station.state;
+  check(readSavedContest(stateFile, slotFile, loaded, slotName));
+  // A log cut short would leave holes under the next QSOs.
+  check(checkLogHoldsQsos(disk, static_cast<int>(loaded.nextQsoNumber) - 1));
+  station.state = std::move(loaded);
 }
 
 void closeAllFiles(ContestLog& log) { log.close(); }

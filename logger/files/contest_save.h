@@ -37,7 +37,8 @@ void saveAfterChange(Station& station, Disk& disk);
 void closeLogAndSave(Station& station, ContestLog& log, Disk& disk);
 
 // Rebuilds the saved part of the state.  A missing state file, one that
-// ends early and a damaged pair end the run, without changing any file.
+// ends early, a damaged pair and a log without a record of every QSO the
+// state counts end the run, without changing any file.
 void resumeContest(Station& station, Disk& disk);
 
 // The save files are open only inside a save or a resume; the log is left.

@@ -50,12 +50,13 @@ std::string faultOf(const std::function<void()>& run) {
 
 TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   MemoryDisk disk;
+  disk.files["CONTSTLG"] = sampleLog();
   Rig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
-  EXPECT_EQ(disk.files.size(), 2u);  // no temporary file left
+  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log: no temporary file left
 
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
@@ -89,6 +90,13 @@ TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
       {"slot file missing", {{"DUPELOGA", state}}, "DUPELOGB DAMAGED: IT HOLDS 0 OF THE 54 SLOTS IN USE"},
       {"damaged count", {{"DUPELOGA", "Y\r\n 12 \r\nX\r\nD\r\n 0 \r\n"}, {"DUPELOGB", slots}},
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
+      // The sample counts 11 QSOs.
+      {"log cut short", {{"DUPELOGA", state}, {"DUPELOGB", slots}, {"CONTSTLG", sampleLog().substr(0, 100)}},
+       "CONTSTLG DAMAGED: 9 OF THE 11 QSO RECORDS ARE MISSING"},
+      {"a record of zero bytes",
+       {{"DUPELOGA", state}, {"DUPELOGB", slots}, {"CONTSTLG", sampleLog().replace(3 * 47, 47, 47, '\0')}},
+       "CONTSTLG DAMAGED: 1 OF THE 11 QSO RECORDS ARE MISSING"},
+      {"no log", {{"DUPELOGA", state}, {"DUPELOGB", slots}}, "CONTSTLG DAMAGED: 11 OF THE 11 QSO RECORDS ARE MISSING"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -101,6 +109,7 @@ TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
 
 TEST(ContestSave, AStateFileWithTheFinalReportResumesAndTheNextSaveDropsTheReport) {
   MemoryDisk disk;
+  disk.files["CONTSTLG"] = sampleLog();
   Rig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk, "\a\r\nREPORT\r\n");
@@ -149,7 +158,7 @@ MemoryDisk diskWithSample() {
   Rig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
-  disk.files["CONTSTLG"] = std::string(47, 'L');
+  disk.files["CONTSTLG"] = sampleLog();
   return disk;
 }
 
@@ -181,7 +190,7 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       // after; never a mixture.
       bool counted = disk.files.count("DUPELOGA.NEW") == 0;
       EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
-      EXPECT_EQ(disk.files["CONTSTLG"], std::string(47, 'L'));
+      EXPECT_EQ(disk.files["CONTSTLG"], sampleLog());
 
       // The next save, after a restart, goes through and resumes.
       Rig next;
@@ -242,7 +251,7 @@ MemoryDisk diskWithSpares() {
   saveAfterChange(rig.station, disk);
   rig.state = sampleContest();
   saveAfterChange(rig.station, disk);
-  disk.files["CONTSTLG"] = std::string(47, 'L');
+  disk.files["CONTSTLG"] = sampleLog();
   disk.log.clear();
   return disk;
 }
@@ -286,7 +295,7 @@ TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind)
       ASSERT_EQ(resumeFrom(disk, &back), "");
       bool counted = disk.files["DUPELOGA"] == composeStateFile(laterContest());
       EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
-      EXPECT_EQ(disk.files["CONTSTLG"], std::string(47, 'L'));
+      EXPECT_EQ(disk.files["CONTSTLG"], sampleLog());
 
       // Two more saves after a restart go through and resume.
       for (real next : {20.0f, 21.0f}) {

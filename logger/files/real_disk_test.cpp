@@ -144,6 +144,7 @@ TEST_F(RealDiskTest, SaveAndResumeInAFolder) {
   RecordingPrinter printer;
   Station station{state, screen, clock, printer};
   saveContest(station, disk);
+  ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   EXPECT_EQ(contents("DUPELOGA"), kSampleStateFile);
   EXPECT_EQ(contents("DUPELOGB"), composeSlotFile(sampleContest()));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/DUPELOGA.NEW"));
@@ -201,6 +202,7 @@ TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
   RecordingPrinter printer;
   Station station{state, screen, clock, printer};
   RealDisk disk(folder_);
+  ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   saveAfterChange(station, disk);
   saveAfterChange(station, disk);  // the spares exist now
   ASSERT_TRUE(std::filesystem::exists(folder_ + "/DUPELOGA.OLD"));

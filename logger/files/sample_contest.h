@@ -3,7 +3,10 @@
 // texts with blanks, commas and a leading double quote, an open period.
 #pragma once
 
+#include <string>
+
 #include "core/contest_state.h"
+#include "files/qso_record.h"
 
 namespace qso {
 
@@ -49,6 +52,15 @@ inline ContestState sampleContest() {
   s.wholeExchangeAnswer = "N";
   s.separateMultipliers = 1;
   return s;
+}
+
+// A contest log with a record for each of QSOs 1 to `records`, enough for
+// the sample and the later contests the tests save.
+inline std::string sampleLog(int records = 25) {
+  std::string log;
+  for (int n = 1; n <= records; ++n)
+    log += formatQsoRecord({"06/25/26", "1800", "W" + std::to_string(n % 10) + "AB", "20", "SSB", "59 - ENY"});
+  return log;
 }
 
 // Its state file as the save writes it, built by hand.
