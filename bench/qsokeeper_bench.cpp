@@ -206,6 +206,7 @@ void benchFullTable(const std::string& program, const std::string& base, int run
   int held = writeFullSave(fullFolder);
   std::string savedState = readWhole(fullFolder + "/DUPELOGA");
   std::string savedSlots = readWhole(fullFolder + "/DUPELOGB");
+  std::string savedLog = readWhole(fullFolder + "/CONTSTLG");
   ContestScript script = generateContest(0, 1);
 
   for (int run = 0; run < runs; ++run) {
@@ -225,7 +226,7 @@ void benchFullTable(const std::string& program, const std::string& base, int run
       // Each run resumes the same full save.
       std::ofstream(fullFolder + "/DUPELOGA", std::ios::binary) << savedState;
       std::ofstream(fullFolder + "/DUPELOGB", std::ios::binary) << savedSlots;
-      std::filesystem::remove(fullFolder + "/CONTSTLG");
+      std::ofstream(fullFolder + "/CONTSTLG", std::ios::binary) << savedLog;
       Clock::time_point start = Clock::now();
       ChildProgram keeper(program, fullFolder);
       for (const std::string& line : resumeAnswers()) keeper.send(line);
