@@ -1,6 +1,7 @@
 #include "files/contest_save.h"
 
 #include <string>
+#include <vector>
 
 #include "files/slot_file.h"
 #include "files/state_file.h"
@@ -16,11 +17,48 @@ bool present(Disk& disk, const char* name) {
   return true;
 }
 
+// Reads the state file in place and the slot file that belongs to it into
+// `state`, and tells which that was.  A "DUPELOGB.NEW" beside no
+// "DUPELOGA.NEW" is the slot file of a save that counted before renaming
+// it, or a stray copy: it is taken only when it agrees with the state in
+// every way the state can tell, else "DUPELOGB" when that agrees.
+DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName) {
+  std::string stateFile;
+  DiskStatus status = disk.readFile(kStateFileName, &stateFile);
+  if (!status.ok()) return status;
+  std::vector<SlotFileRule> candidates;
+  if (!present(disk, kNewStateFileName) && present(disk, kNewSlotFileName))
+    candidates.push_back({kNewSlotFileName, true});
+  candidates.push_back({kSlotFileName, false});
+
+  DiskStatus refused;
+  for (const SlotFileRule& candidate : candidates) {
+    std::string slotFile;
+    DiskStatus read = disk.readFile(candidate.name, &slotFile);
+    if (!read.ok() && read != DiskFault::notFound) return read;
+    DiskStatus loaded = readSavedContest(stateFile, slotFile, state, candidate);
+    if (loaded.ok()) {
+      *slotName = candidate.name == kNewSlotFileName ? kNewSlotFileName : kSlotFileName;
+      return loaded;
+    }
+    if (loaded.file() != candidate.name) return loaded;  // the state file's own fault
+    refused = refused.ok() ? loaded : refused.andThen(loaded);
+  }
+  return refused;
+}
+
 // A save cut off after its state file counted: its slot file is put in
-// place before a new save could overwrite it.
+// place before a new save could overwrite it.  A stray "DUPELOGB.NEW" goes,
+// so that this save's own cannot be taken for the slot file of the state
+// in place before its state file counts.
 void finishCountedSave(Disk& disk) {
   if (present(disk, kNewStateFileName) || !present(disk, kNewSlotFileName)) return;
-  check(disk.rename(kNewSlotFileName, kSlotFileName));
+  ContestState scratch;
+  const char* belonging = nullptr;
+  if (loadSavedPair(disk, scratch, &belonging).ok() && belonging == kNewSlotFileName)
+    check(disk.rename(kNewSlotFileName, kSlotFileName));
+  else
+    check(disk.remove(kNewSlotFileName));
   check(disk.flushFolder());
 }
 
@@ -91,18 +129,9 @@ void closeLogAndSave(Station& station, ContestLog& log, Disk& disk) {
 }
 
 void resumeContest(Station& station, Disk& disk) {
-  std::string stateFile;
-  check(disk.readFile(kStateFileName, &stateFile));
-  // Without "DUPELOGA.NEW" the last save counted, and a slot file it left
-  // under its temporary name is the one that goes with the state file.
-  const char* slotName = kSlotFileName;
-  if (!present(disk, kNewStateFileName) && present(disk, kNewSlotFileName)) slotName = kNewSlotFileName;
-  std::string slotFile;
-  DiskStatus slotStatus = disk.readFile(slotName, &slotFile);
-  if (slotStatus != DiskFault::notFound) check(slotStatus);
-
   ContestState loaded = station.state;
-  check(readSavedContest(stateFile, slotFile, loaded, slotName));
+  const char* slotName = nullptr;
+  check(loadSavedPair(disk, loaded, &slotName));
   // A log cut short would leave holes under the next QSOs.
   check(checkLogHoldsQsos(disk, static_cast<int>(loaded.nextQsoNumber) - 1));
   station.state = std::move(loaded);

@@ -4,8 +4,10 @@
 // disk: both files are written under temporary names, flushed, and then
 // renamed over the old ones.  Renaming "DUPELOGA.NEW" is the moment the new
 // save counts; a "DUPELOGB.NEW" left behind without a "DUPELOGA.NEW" is the
-// slot file that belongs to it.  The slot file holds exactly the slots in
-// use, so records an older, larger save had beyond them are gone.
+// slot file that belongs to it, when it agrees with the state file in every
+// way the state can tell (a stray copy does not).  The slot file holds
+// exactly the slots in use, so records an older, larger save had beyond
+// them are gone.
 //
 // The save after every change keeps the pair it replaces as
 // "DUPELOGA.OLD" and "DUPELOGB.OLD" and writes the next pair over them, so

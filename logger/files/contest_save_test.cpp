@@ -144,7 +144,7 @@ TEST(ContestSave, SaveRowSavesAndLeavesTheLogOpen) {
 ContestState laterContest() {
   ContestState s = sampleContest();
   s.nextQsoNumber = 13;
-  s.sheetQsoCount[1] = 38;
+  s.sheetQsoCount[1] = 3;
   s.multiplierQsos[1][1] = 4;
   s.lastSlotUsed = 55;
   s.slotLink[54] = 55;
@@ -239,6 +239,64 @@ TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
   EXPECT_EQ(saved(back), saved(laterContest()));
+}
+
+// A "DUPELOGB.NEW" beside no "DUPELOGA.NEW" is taken only when it agrees
+// with the state in place; a stray one is never used, and the next save
+// removes it rather than putting it in place.
+TEST(ContestSave, AStraySlotFileIsUsedOnlyWhenItAgreesWithTheState) {
+  std::string slots = composeSlotFile(sampleContest());
+  ContestState older = sampleContest();  // before the call of slot 54
+  older.lastSlotUsed = 53;
+  older.slotLink[53] = 0;
+  ContestState oneCallLess = sampleContest();  // as many slots, a call removed
+  oneCallLess.slotWord1[54] = kRemovedCall;
+  ContestState otherCall = sampleContest();  // what the state cannot tell apart
+  otherCall.slotWord1[54] = 301;
+  struct Case {
+    const char* what;
+    std::string stray;
+    std::string slotFile;
+    std::string resumed;  // the slot file the resume gives back, or its fault
+  };
+  const Case cases[] = {
+      {"an older, shorter copy", composeSlotFile(older), slots, slots},
+      {"as many slots, a call fewer", composeSlotFile(oneCallLess), slots, slots},
+      {"records beyond the slots in use", slots + std::string(6, '\0'), composeSlotFile(otherCall),
+       composeSlotFile(otherCall)},
+      {"one that agrees in every way the state can tell", composeSlotFile(otherCall), slots,
+       composeSlotFile(otherCall)},
+      {"neither agrees", composeSlotFile(older), composeSlotFile(oneCallLess),
+       "DUPELOGB.NEW DAMAGED: IT HOLDS 53 OF THE 54 SLOTS IN USE; "
+       "DUPELOGB DAMAGED: SHEET 1 HOLDS 1 CALLS, BUT DUPELOGA COUNTS 2 QSOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDisk disk;
+    disk.files = {{"DUPELOGA", kSampleStateFile}, {"DUPELOGB", c.slotFile}, {"DUPELOGB.NEW", c.stray},
+                  {"CONTSTLG", sampleLog()}};
+    const std::map<std::string, std::string> before = disk.files;
+    ContestState back;
+    std::string fault = resumeFrom(disk, &back);
+    if (!fault.empty()) {
+      EXPECT_EQ(fault, c.resumed);
+      EXPECT_EQ(disk.files, before);
+      continue;
+    }
+    EXPECT_EQ(composeSlotFile(back), c.resumed);
+    EXPECT_EQ(disk.files, before);  // a resume changes no file
+
+    // The next save: a stray copy must not replace the slot file first,
+    // even when that save is cut off before its state file counts.
+    MemoryDisk cut = disk;
+    cut.failOn(MemoryDisk::Operation::write, 2);  // DUPELOGB.NEW of this save
+    Rig rig;
+    rig.state = back;
+    faultOf([&] { saveContest(rig.station, cut); });
+    ContestState again;
+    ASSERT_EQ(resumeFrom(cut, &again), "");
+    EXPECT_EQ(composeSlotFile(again), c.resumed);
+  }
 }
 
 // A disk on which two saves after a change have been made, so that the

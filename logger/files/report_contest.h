@@ -20,6 +20,11 @@ inline ContestState reportContest() {
   s.bandName[2] = "40";
   s.pointsPerQso[2] = 2;
   s.sheetQsoCount[2] = 3;
+  // A call in a head slot for each QSO, as the save's reader wants.
+  for (int head : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 27, 28, 29}) {
+    s.slotWord1[head] = static_cast<int16>(-31000 + head);
+    s.slotWord2[head] = -30557;
+  }
   const char* names[] = {"ENY", "CT", "MDC", "WWA", "STX", "ABCDEFGH"};
   const int16 qsos[] = {1, 2, 3, 1, 1, 2};
   s.multiplierCount[1] = 6;

@@ -38,10 +38,10 @@ inline ContestState sampleContest() {
   s.periodStart[2] = "20 00";
   s.periodStop[2] = "";
   s.pointsPerQso[1] = 2;
-  s.sheetQsoCount[1] = 37;
+  s.sheetQsoCount[1] = 2;  // the calls of slots 1 and 54
   s.multiplierCount[1] = 2;
   s.pointsPerQso[2] = 5;
-  s.sheetQsoCount[2] = 4;
+  s.sheetQsoCount[2] = 1;  // the call of slot 30
   s.multiplierCount[2] = 1;
   s.multiplierName[1][1] = "ENY";
   s.multiplierQsos[1][1] = 3;
@@ -82,8 +82,8 @@ inline const char* const kSampleStateFile =
     "20 00\r\n"
     "\r\n"
     " 0 \r\n"
-    " 2 , 37 , 2 \r\n"
-    " 5 , 4 , 1 \r\n"
+    " 2 , 2 , 2 \r\n"
+    " 5 , 1 , 1 \r\n"
     " 3 ,ENY\r\n"
     " 34 ,A,B\r\n"
     " 4 ,\"QUOTED\r\n"

@@ -42,13 +42,35 @@ std::string composeSlotFile(const ContestState& s) {
   return bytes;
 }
 
-DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const std::string& name) {
+namespace {
+
+// The calls the slots hold on sheet `sheet`: every slot on the chains of
+// its heads but an empty head and a removed call.  The chains must be
+// known to end.
+int callsOnSheet(const ContestState& s, int sheet) {
+  int calls = 0;
+  for (int head = kHeadsPerSheet * (sheet - 1) + 1; head <= kHeadsPerSheet * sheet; ++head) {
+    if (s.slotWord1[head] == kEmptyHead) continue;
+    for (int at = head; at != 0; at = s.slotLink[at])
+      if (s.slotWord1[at] != kRemovedCall) ++calls;
+  }
+  return calls;
+}
+
+}  // namespace
+
+DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileRule& rule) {
+  const std::string& name = rule.name;
   int last = s.lastSlotUsed;
   std::size_t held = bytes.size() / kDupeSlotRecordSize;
   if (held < static_cast<std::size_t>(last)) {
     // Slots that read as zero would hide every call stored in them.
     return DiskStatus::damaged(
         name, "IT HOLDS " + std::to_string(held) + " OF THE " + std::to_string(last) + " SLOTS IN USE");
+  }
+  if (rule.onlySlotsInUse && bytes.size() != static_cast<std::size_t>(last) * kDupeSlotRecordSize) {
+    return DiskStatus::damaged(name, "IT HOLDS " + std::to_string(bytes.size()) + " BYTES, NOT THE " +
+                                         std::to_string(last) + " SLOTS IN USE");
   }
   int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
   std::vector<bool> linked(static_cast<std::size_t>(last) + 1, false);
@@ -74,6 +96,14 @@ DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const std::stri
   for (int k = firstOverflow; k <= last; ++k)
     if (!linked[static_cast<std::size_t>(k)])
       return DiskStatus::damaged(name, "SLOT " + std::to_string(k) + " IS IN USE BUT ON NO CHAIN");
+  // Every QSO a sheet counts stored one call; X and EDIT take it out again.
+  for (int sheet = 1; sheet <= s.sheets(); ++sheet) {
+    int calls = callsOnSheet(s, sheet);
+    if (calls != s.sheetQsoCount[sheet])
+      return DiskStatus::damaged(name, "SHEET " + std::to_string(sheet) + " HOLDS " + std::to_string(calls) +
+                                           " CALLS, BUT " + kStateFileName + " COUNTS " +
+                                           std::to_string(s.sheetQsoCount[sheet]) + " QSOS");
+  }
   return {};
 }
 

@@ -33,10 +33,20 @@ DupeSlotRecord parseDupeSlotRecord(std::string_view bytes);
 // Records 1 to lastSlotUsed.
 std::string composeSlotFile(const ContestState& state);
 
-// Fills slots 1 to lastSlotUsed of tables already sized for sheetCount and
-// slotCapacity from the file `name`.  A fault names what is wrong with it:
-// too few records, or a link that would send the dupe check outside the
-// slots in use, backwards (round a loop) or into another chain.
-DiskStatus readSlotFile(std::string_view bytes, ContestState& state, const std::string& name = kSlotFileName);
+// How a slot file is read: its name, for its faults, and whether it must
+// hold the slots in use and nothing more (as every slot file this program
+// writes does; an older save may have left records behind them).
+struct SlotFileRule {
+  std::string name = kSlotFileName;
+  bool onlySlotsInUse = false;
+};
+
+// Fills slots 1 to lastSlotUsed of a state read whole, its tables sized
+// for sheetCount and slotCapacity.  The file must agree with the state in
+// every way the state can tell, or the fault names how it does not: too
+// few records (or more than the rule allows), a link that would send the
+// dupe check outside the slots in use, backwards (round a loop) or into
+// another chain, or a sheet whose calls are not as many as its QSO count.
+DiskStatus readSlotFile(std::string_view bytes, ContestState& state, const SlotFileRule& rule = {});
 
 }  // namespace qso

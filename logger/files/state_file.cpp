@@ -133,10 +133,10 @@ std::vector<std::string_view> splitCommas(std::string_view line) {
   }
 }
 
-// The slot file's contents and name, when it is read too.
+// The slot file's contents and how to read it, when it is read too.
 struct SlotSource {
   std::string_view bytes;
-  const std::string& name;
+  const SlotFileRule& rule;
 };
 
 void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
@@ -170,11 +170,6 @@ void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
     s.periodEndQso[k] = static_cast<real>(in.wholeLine("QSO NUMBER AT THE END OF A PERIOD", 0, kMaxWholeReal));
   }
 
-  if (slotFile) {
-    DiskStatus slotStatus = readSlotFile(slotFile->bytes, s, slotFile->name);
-    if (!slotStatus.ok()) throw Stop{slotStatus};
-  }
-
   for (int i = 1; i <= sheets; ++i) {
     std::vector<std::string_view> fields = splitCommas(in.line());
     if (fields.size() != 3) in.damaged("SHEET LINE MUST HOLD THREE NUMBERS");
@@ -198,6 +193,12 @@ void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
       if (s.multiplierCount[g] != 0)
         in.damaged("SHEET " + std::to_string(g) + " HAS MULTIPLIERS OF ITS OWN, BUT THE SHEETS SHARE ONE GROUP");
   }
+
+  // Last, so that it can be held to everything the state says of it.
+  if (slotFile) {
+    DiskStatus slotStatus = readSlotFile(slotFile->bytes, s, slotFile->rule);
+    if (!slotStatus.ok()) throw Stop{slotStatus};
+  }
 }
 
 }  // namespace
@@ -219,8 +220,8 @@ DiskStatus load(std::string_view stateFile, const SlotSource* slotFile, ContestS
 }  // namespace
 
 DiskStatus readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state,
-                            const std::string& slotFileName) {
-  SlotSource slots{slotFile, slotFileName};
+                            const SlotFileRule& slotRule) {
+  SlotSource slots{slotFile, slotRule};
   return load(stateFile, &slots, state);
 }
 

@@ -29,6 +29,7 @@
 #include "core/contest_state.h"
 #include "files/disk.h"
 #include "files/file_names.h"
+#include "files/slot_file.h"
 
 namespace qso {
 
@@ -36,11 +37,11 @@ namespace qso {
 std::string composeStateFile(const ContestState& state);
 
 // Rebuilds the saved members of `state` from the two files' contents
-// (an absent slot file is passed empty); `slotFileName` names the slot
-// file in a fault.  Everything is checked before it is used; on any fault
-// `state` is left as it was.
+// (an absent slot file is passed empty), the slot file read by `slotRule`.
+// Everything is checked before it is used, the slot file against the
+// state; on any fault `state` is left as it was.
 DiskStatus readSavedContest(std::string_view stateFile, std::string_view slotFile, ContestState& state,
-                            const std::string& slotFileName = kSlotFileName);
+                            const SlotFileRule& slotRule = {});
 
 // The same for the state file alone, for readers that want no dupe table:
 // the slots stay zero.

@@ -50,7 +50,7 @@ TEST(StateFile, LineFormsAsBytes) {
   std::string sharedFile = composeStateFile(shared);
   // Only group 1 writes entries when the sheets share one group.
   EXPECT_EQ(sharedFile.find("IGNORED"), std::string::npos);
-  EXPECT_NE(sharedFile.find(" 5 , 4 , 0 \r\n 3 ,ENY\r\n 34 ,A,B\r\nN\r\n 0 \r\n"), std::string::npos);
+  EXPECT_NE(sharedFile.find(" 5 , 1 , 0 \r\n 3 ,ENY\r\n 34 ,A,B\r\nN\r\n 0 \r\n"), std::string::npos);
 }
 
 TEST(StateFile, ReadsBackEverySavedMember) {
@@ -130,7 +130,7 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
   const std::vector<BadFile> cases = {
       {"empty file", [] { return std::string(); }, goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},
       {"ends in the sheets",
-       [] { return std::string(kSampleStateFile).substr(0, std::string(kSampleStateFile).find(" 5 , 4")); },
+       [] { return std::string(kSampleStateFile).substr(0, std::string(kSampleStateFile).find(" 5 , 1")); },
        goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},
       {"qso number 0", line(2, " 0 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
@@ -200,6 +200,20 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
        "DUPELOGB DAMAGED: SLOT 54 IS LINKED FROM TWO SLOTS"},
       {"slot on no chain", goodState(), slotLinked(53, 0), DiskFault::damaged,
        "DUPELOGB DAMAGED: SLOT 54 IS IN USE BUT ON NO CHAIN"},
+      {"a call fewer than the sheet counts", goodState(),
+       [] {
+         ContestState s = sampleContest();
+         s.slotWord1[54] = kRemovedCall;
+         return composeSlotFile(s);
+       },
+       DiskFault::damaged, "DUPELOGB DAMAGED: SHEET 1 HOLDS 1 CALLS, BUT DUPELOGA COUNTS 2 QSOS"},
+      {"a call more", goodState(),
+       [] {
+         ContestState s = sampleContest();
+         s.slotWord1[31] = 77;
+         return composeSlotFile(s);
+       },
+       DiskFault::damaged, "DUPELOGB DAMAGED: SHEET 2 HOLDS 2 CALLS, BUT DUPELOGA COUNTS 1 QSOS"},
   };
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.what);
