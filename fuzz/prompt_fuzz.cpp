@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(exit == kExitQrt || exit == kExitStopped, "the run ended with a fault: exit " + std::to_string(exit));
   checkSave(disk);
   for (const auto& [name, contents] : disk.files)
-    require(name == "CONTSTLG" || name == kStateFileName || name == kSlotFileName, "the run left the file " + name);
+    require(name == kLogFileName || name == kCompanionFileName || name == kStateFileName || name == kSlotFileName,
+            "the run left the file " + name);
   if (!options.hardCopy) require(printer.lines.empty(), "printed without hard copy");
   for (const std::string& line : printer.lines)
     require(line.find('\n') == std::string::npos, "a printer line holds a line end");

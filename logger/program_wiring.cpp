@@ -89,7 +89,7 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
     return kExitFault;
   }
   Station station{state, screen, clock, printer};
-  ContestLog log(disk);
+  ContestLog log(disk, state);
   AutoSave autoSave(station, disk);
   bool contestExists = false;
 

@@ -157,5 +157,18 @@ TEST(WholeProgram, AFolderHeldByAnotherProgramIsRefusedBeforeAnythingElse) {
   }
 }
 
+// Two sheets whose names share their first 5 characters: an edit of a QSO
+// on the second leaves a save that the next start takes back.
+TEST(WholeProgram, AnEditOnTheSecondOfTwoSheetsNamedAlikeResumes) {
+  MemoryDisk disk;
+  const std::vector<std::string> setUp = {"N", "N", "N", "MICROWAVE", "2", "10GHZNB", "1", "10GHZ", "1", "N", "N",
+                                          "08/15/26", "10GHZ", "CW", "", "1200"};
+  RunResult first = play(disk, setUp, {"W1AB 599 FN42 1201", "EDIT 1", "Y", "", "", "*", "", "", "", "FN42", "N", "Y"});
+  ASSERT_EQ(first.exitCode, kExitStopped) << first.screen;
+  RunResult resumed = play(disk, {"N", "R", "08/15/26", "10GHZ", "CW", "", "1300"}, {"W1AB 599 FN42 1301"});
+  EXPECT_EQ(resumed.exitCode, kExitStopped) << resumed.screen;
+  EXPECT_NE(resumed.screen.find("LOGGER READY FOR QSO # 3 -10GHZ-CW"), std::string::npos) << resumed.screen;
+}
+
 }  // namespace
 }  // namespace qso

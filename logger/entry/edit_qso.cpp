@@ -1,6 +1,7 @@
 #include "entry/edit_qso.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,32 +36,28 @@ std::string tokenOf(std::string_view field, int n) {
   }
 }
 
-QsoValues valuesOf(const QsoRecord& record, bool wholeExchange) {
+// The values of record n.  The log keeps a sheet's name cut to 5 and an
+// exchange cut to 15: the sheet's whole name stands for the band when the
+// record's sheet is known, and the exchange as typed, from the companion,
+// for the cut one.
+QsoValues valuesOf(const ContestState& s, const QsoRecord& record, const std::optional<QsoCompanion>& companion,
+                   int sheet) {
   QsoValues v;
   v.date = tokenOf(record.date, 1);
   v.time = tokenOf(record.time, 1);
   v.call = tokenOf(record.call, 1);
-  v.band = tokenOf(record.band, 1);
+  v.band = sheet != 0 ? s.bandName[sheet] : tokenOf(record.band, 1);
   v.mode = tokenOf(record.mode, 1);
-  if (wholeExchange) {
+  if (companion) {
+    v.report = s.wholeExchange() ? std::string() : companion->report;
+    v.multiplier = companion->multiplier;
+  } else if (s.wholeExchange()) {
     v.multiplier = tokenOf(record.exchange, 2);  // behind the mark
   } else {
     v.report = tokenOf(record.exchange, 1);
     v.multiplier = tokenOf(record.exchange, 3);
   }
   return v;
-}
-
-// The sheet a record was logged on: the record keeps a sheet's name cut to
-// its 5-character field, so names are compared cut the same way.  0 when no
-// sheet fits.
-int recordSheetOf(const ContestState& s, const std::string& bandField) {
-  for (int p = 1; p <= s.sheets(); ++p) {
-    QsoRecord probe;
-    probe.band = s.bandName[p];
-    if (parseQsoRecord(formatQsoRecord(probe)).band == bandField) return p;
-  }
-  return 0;
 }
 
 void showItem(Screen& screen, std::string_view label, const std::string& value) {
@@ -172,8 +169,11 @@ void editQso(Station& station, ContestLog& log) {
 
   screen.clear();
   QsoRecord record = log.readQsoRecord(recordNumber);
+  const std::optional<QsoCompanion> companion = log.readCompanion(recordNumber);
+  // The sheet is told by the companion, or by the only sheet the band fits.
+  const int recordSheet = log.recordSheet(recordNumber);
   const bool whole = s.wholeExchange();
-  const QsoValues read = valuesOf(record, whole);
+  const QsoValues read = valuesOf(s, record, companion, recordSheet);
   screen.line();
   showItem(screen, "DATE:", read.date);
   screen.line();
@@ -200,7 +200,6 @@ void editQso(Station& station, ContestLog& log) {
 
   // Without the record's sheet nothing can be taken off it; nothing is
   // changed, not even what X may take back.
-  const int recordSheet = recordSheetOf(s, record.band);
   if (recordSheet == 0) {
     refuseEdit(screen, "INVALID BAND");
     return;
@@ -243,11 +242,12 @@ void editQso(Station& station, ContestLog& log) {
     return;
   }
 
-  // An unchanged band keeps the record's sheet, and so does a band typed
-  // in full where the record holds it cut.
+  // An unchanged band keeps the record's sheet, and so does the band as
+  // the log holds it, cut, unless that is another sheet's whole name.
   int targetSheet = recordSheet;
   if (edited.band != read.band) {
     targetSheet = sheetNamed(s, edited.band);
+    if (targetSheet == 0 && edited.band == tokenOf(record.band, 1)) targetSheet = recordSheet;
     if (targetSheet == 0) s.entryStatus = kStatusNoBand;
   }
 
@@ -292,7 +292,12 @@ void editQso(Station& station, ContestLog& log) {
   rewritten.band = targetSheet == recordSheet ? record.band : s.bandName[targetSheet];
   rewritten.mode = edited.mode;
   rewritten.exchange = (whole ? std::string() : edited.report) + " " + mark + " " + edited.multiplier;
-  log.writeQsoRecord(recordNumber, rewritten);
+  QsoCompanion rewrittenCompanion;
+  rewrittenCompanion.sheet = targetSheet;
+  rewrittenCompanion.report = whole ? std::string() : edited.report;
+  rewrittenCompanion.multiplier = edited.multiplier;
+  rewrittenCompanion.frequencyHz = companion ? companion->frequencyHz : 0;
+  log.rewriteQso(recordNumber, rewritten, rewrittenCompanion, tablesCheck(before));
 
   if (s.hardCopy()) {
     QsoRecord stored = parseQsoRecord(formatQsoRecord(rewritten));

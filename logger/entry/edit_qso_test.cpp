@@ -211,10 +211,54 @@ TEST_F(EditQsoTest, SheetNamesCutInTheRecordStillFindTheirSheet) {
   EXPECT_THAT(enter("N3AX"), StartsWith("N3AX\n\a"));
 }
 
+// The log keeps "10GHZ" for both sheets: the companion file tells them
+// apart, and without it the edit is refused rather than guessed.
+TEST_F(EditQsoTest, EditsTheRightOfTwoSheetsThatShareTheirFirstFiveCharacters) {
+  setUp({.bands = {"10GHZNB", "10GHZ"}});
+  state.currentSheet = 2;
+  logged("W1AB 59 CT 1234");
+  logged("K3AX 59 CT 1235");
+  ASSERT_EQ(record(1).substr(22, 5), "10GHZ");
+
+  std::string shown = edit(1, {.call = "*"});
+  EXPECT_NE(shown.find("    BAND:    10GHZ\n"), std::string::npos);
+  EXPECT_EQ(state.sheetQsoCount, (std::vector<int16>{0, 0, 1}));
+  EXPECT_EQ(enter("W1AB", {"-"}), "W1AB\n -OK- REPORT (OR FULL EXCH)? -\nABORTED\n") << "W1AB left sheet 2";
+
+  edit(2, {.call = "N3AX"});
+  EXPECT_EQ(state.sheetQsoCount, (std::vector<int16>{0, 0, 1}));
+  EXPECT_THAT(enter("N3AX"), StartsWith("N3AX\n\a")) << "N3AX went onto sheet 2";
+
+  // Shown by its whole name, a band can be moved between the two.
+  edit(2, {.band = "10GHZNB", .multiplier = "CT"});
+  EXPECT_EQ(state.sheetQsoCount, (std::vector<int16>{0, 1, 0}));
+  shown = edit(2, {.band = "10GHZ", .multiplier = "CT"});
+  EXPECT_NE(shown.find("    BAND:    10GHZNB\n"), std::string::npos);
+  EXPECT_EQ(state.sheetQsoCount, (std::vector<int16>{0, 0, 1}));
+
+  // A log from before the companion file: no guess.
+  disk.files["CONTSTLX"].clear();
+  Tables before = tablesOf(state);
+  std::string bytes = record(2);
+  EXPECT_THAT(enter("EDIT 2", {"Y"}), EndsWith("\nCHANGE THIS RECORD (Y/N) ? Y\n\aINVALID BAND\n"));
+  EXPECT_EQ(tablesOf(state), before);
+  EXPECT_EQ(record(2), bytes);
+}
+
+// The log cuts the exchange to 15 characters; the edit works on it as typed.
+TEST_F(EditQsoTest, WorksOnTheExchangeAsTypedNotAsTheLogCutIt) {
+  logged("VE3ABC 599 ONTARIO 1234");
+  ASSERT_EQ(record(1).substr(32), "599 *      ONTA");
+  std::string shown = edit(1, {.call = "VE3XYZ", .multiplier = "ONTARIO"});
+  EXPECT_NE(shown.find("    M'PLIER: ONTARIO\n"), std::string::npos);
+  EXPECT_EQ(state.multiplierCount[1], 1);
+  EXPECT_EQ(state.multiplierQsos[1][1], 1) << "ONTARIO counted twice";
+}
+
 TEST_F(EditQsoTest, ARecordOfNoSheetIsRefusedBeforeAnythingChanges) {
   logged("W1AB 59 CT 1234");
   QsoRecord stray{"12/21/86", "1234", "W1AB", "15", "SSB", "59 - CT"};
-  log.writeQsoRecord(1, stray);
+  log.writeQso(1, stray, {.sheet = 1});
   std::string bytes = record(1);
   Tables before = tablesOf(state);
   std::string shown = enter("EDIT 1", {"Y"});

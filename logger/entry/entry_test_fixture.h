@@ -50,7 +50,7 @@ struct EntryFixture : ::testing::Test {
   RecordingPrinter printer;
   Station station{state, screen, clock, printer};
   MemoryDisk disk;
-  ContestLog log{disk};
+  ContestLog log{disk, state};
   CommandTable table;
 
   void SetUp() override { setUp({}); }

@@ -165,7 +165,11 @@ void writeLogRecord(Station& station, ContestLog& log) {
   record.band = s.bandName[s.sheet()];
   record.mode = s.currentMode;
   record.exchange = s.report + " " + s.newMultiplierMark + " " + s.multiplier;
-  log.writeQsoRecord(static_cast<int>(s.recordNumber), record);
+  QsoCompanion companion;
+  companion.sheet = s.sheet();
+  companion.report = s.wholeExchange() ? std::string() : s.report;
+  companion.multiplier = s.multiplier;
+  log.writeQso(static_cast<int>(s.recordNumber), record, companion);
 }
 
 void addEntryCommands(CommandTable& table, Station& station, ContestLog& log) {

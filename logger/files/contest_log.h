@@ -1,31 +1,59 @@
-// The contest log file "CONTSTLG": record n is QSO number n.
+// The contest log file "CONTSTLG" (record n is QSO number n) and its
+// companion "CONTSTLX", written together.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
+#include "core/contest_state.h"
 #include "files/disk.h"
+#include "files/qso_companion.h"
 #include "files/qso_record.h"
 
 namespace qso {
 
 class ContestLog {
  public:
-  explicit ContestLog(Disk& disk) : disk_(disk) {}
+  // `state` is the contest the log is of: its sheets and name tell which
+  // companion records belong to it.
+  ContestLog(Disk& disk, const ContestState& state) : disk_(disk), state_(state) {}
 
-  // Opens the log for record access; a missing file is created empty, an
-  // existing one is kept as it is.  A file fault ends the run.
+  // Opens both files for record access; a missing file is created empty, an
+  // existing log is kept as it is.  The first opening settles an edit that
+  // was cut off before its save counted (see rewriteQso).  A file fault
+  // ends the run.
   void open();
   void close();
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return log_ != nullptr; }
 
-  // Writes record n (n >= 1); past the end the file grows.
-  void writeQsoRecord(int n, const QsoRecord& record);
+  // Writes record n (n >= 1) and its companion (whose identity fields are
+  // filled in here), both on the disk when it returns; past the end the
+  // files grow.
+  void writeQso(int n, const QsoRecord& record, QsoCompanion companion);
+  // The same for an edit of a logged QSO: the record as it was is kept in
+  // the journal first, so that the next start puts it back unless the save
+  // of the tables as they are now (`tablesBefore` was theirs before the
+  // edit) counted.
+  void rewriteQso(int n, const QsoRecord& record, QsoCompanion companion, std::uint32_t tablesBefore);
+
   // Reads record n with its padding; past the end it reads as 47 zero bytes.
   QsoRecord readQsoRecord(int n);
+  // The companion of record n, when it is believed.
+  std::optional<QsoCompanion> readCompanion(int n);
+  // The sheet QSO n was logged on, 0 when it cannot be told (sheetOfRecord).
+  int recordSheet(int n);
 
  private:
+  std::string logBytes(int n);
+  void openFiles();
+  void settleCutOffEdit();
+
   Disk& disk_;
-  std::unique_ptr<RecordFile> file_;
+  const ContestState& state_;
+  std::unique_ptr<RecordFile> log_, companions_;
+  CompanionLayout layout_;
+  bool settled_ = false;
 };
 
 // Whether the log on `disk` holds a record for each of QSOs 1 to

@@ -124,8 +124,8 @@ TEST(ContestSave, AStateFileWithTheFinalReportResumesAndTheNextSaveDropsTheRepor
 
 TEST(ContestSave, SaveRowSavesAndLeavesTheLogOpen) {
   MemoryDisk disk;
-  ContestLog log(disk);
   Rig rig;
+  ContestLog log(disk, rig.state);
   rig.state = sampleContest();
   CommandTable table;
   addSaveCommand(table, rig.station, log, disk);

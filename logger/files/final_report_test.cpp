@@ -152,9 +152,9 @@ struct Rig {
 
 TEST(QrtCommand, ClosesThePeriodSavesWithTheReportPrintsAndFinishes) {
   MemoryDisk disk;
-  ContestLog log(disk);
-  log.open();
   Rig rig;
+  ContestLog log(disk, rig.state);
+  log.open();
   rig.state.periodCount = 1;
   rig.state.periodStart[1] = "1800";
   rig.state.nextQsoNumber = 14;
@@ -199,8 +199,8 @@ TEST(QrtCommand, APrinterFaultComesOnlyAfterTheSave) {
 
 TEST(ScoreCommand, ShowsTheScoreAndChangesNothing) {
   MemoryDisk disk;
-  ContestLog log(disk);
   Rig rig;
+  ContestLog log(disk, rig.state);
   CommandTable table;
   addScoreCommands(table, rig.station, log, disk);
   table.find("SCORE")->run();

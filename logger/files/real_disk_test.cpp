@@ -100,7 +100,7 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
   EXPECT_EQ(faultOf(resume), "File not found - DUPELOGA");
 
   std::filesystem::create_directory(folder_ + "/CONTSTLG");
-  EXPECT_EQ(faultOf([&] { ContestLog(disk).open(); }), "Path/File access error - CONTSTLG");
+  EXPECT_EQ(faultOf([&] { ContestLog(disk, state).open(); }), "Path/File access error - CONTSTLG");
 
   std::filesystem::create_directory(folder_ + "/DUPELOGA.NEW");
   EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "Path/File access error - DUPELOGA.NEW");
@@ -122,17 +122,19 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
   RealDisk disk(folder_);
+  ContestState state = sampleContest();
   {
-    ContestLog log(disk);
+    ContestLog log(disk, state);
     log.open();
-    log.writeQsoRecord(2, {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"});
+    log.writeQso(2, {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"}, {.sheet = 1});
   }
   EXPECT_EQ(contents("CONTSTLG"),
             std::string(47, '\0') + "06/25/261234W1AB      20   SSB  599 - ENY      ");
-  ContestLog again(disk);
+  ContestLog again(disk, state);
   again.open();  // kept, not emptied
   EXPECT_EQ(again.readQsoRecord(2).call, "W1AB      ");
   EXPECT_EQ(again.readQsoRecord(3).call, std::string(10, '\0'));
+  EXPECT_EQ(again.readCompanion(2).value_or(QsoCompanion()).sheet, 1);
 }
 
 TEST_F(RealDiskTest, SaveAndResumeInAFolder) {

@@ -41,6 +41,15 @@ std::string composeStateFile(const ContestState& s) {
     textLine(file, s.periodStop[k]);
     textLine(file, formatReal(s.periodEndQso[k]));
   }
+  file += composeTables(s);
+  textLine(file, s.wholeExchangeAnswer);
+  textLine(file, formatReal(s.separateMultipliers));
+  return file;
+}
+
+std::string composeTables(const ContestState& s) {
+  std::string file;
+  int sheets = std::min<int>(s.sheets(), static_cast<int>(s.bandName.size()) - 1);
   for (int i = 1; i <= sheets; ++i)
     textLine(file, formatNumber(s.pointsPerQso[i]) + "," + formatNumber(s.sheetQsoCount[i]) + "," +
                        formatNumber(s.multiplierCount[i]));
@@ -49,8 +58,6 @@ std::string composeStateFile(const ContestState& s) {
     for (int j = 1; j <= entries; ++j)
       textLine(file, formatNumber(s.multiplierQsos[g][j]) + "," + s.multiplierName[g][j]);
   }
-  textLine(file, s.wholeExchangeAnswer);
-  textLine(file, formatReal(s.separateMultipliers));
   return file;
 }
 

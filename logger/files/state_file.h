@@ -35,6 +35,8 @@ namespace qso {
 
 // Items 1 to 15.
 std::string composeStateFile(const ContestState& state);
+// Items 12 and 13: the sheet lines and the multiplier lines.
+std::string composeTables(const ContestState& state);
 
 // Rebuilds the saved members of `state` from the two files' contents
 // (an absent slot file is passed empty), the slot file read by `slotRule`.
