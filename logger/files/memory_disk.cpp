@@ -45,9 +45,10 @@ DiskStatus MemoryDisk::next(Operation operation, const std::string& name, long* 
 
 DiskStatus MemoryDisk::openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) {
   log.push_back("open " + name);
+  placeOf(name);
   files[name];  // created empty when missing
   *file = std::make_unique<MemoryRecordFile>(*this, name);
-  return {};
+  return done({});
 }
 
 DiskStatus MemoryDisk::exists(const std::string& name) {
@@ -76,22 +77,25 @@ DiskStatus MemoryDisk::writeFile(const std::string& name, std::string_view conte
   log.push_back("write " + name);
   long keepBytes = -1;
   DiskStatus status = next(Operation::write, name, &keepBytes);
+  placeOf(name);
   files[name] = std::string(status.ok() ? contents : kept(contents, keepBytes));
-  return status;
+  return done(status);
 }
 
 DiskStatus MemoryDisk::appendFile(const std::string& name, std::string_view bytes) {
   log.push_back("append " + name);
   long keepBytes = -1;
   DiskStatus status = next(Operation::write, name, &keepBytes);
+  placeOf(name);
   files[name] += status.ok() ? bytes : kept(bytes, keepBytes);
-  return status;
+  return done(status);
 }
 
 DiskStatus MemoryDisk::overwriteFile(const std::string& name, std::string_view contents) {
   log.push_back("overwrite " + name);
   long keepBytes = -1;
   DiskStatus status = next(Operation::write, name, &keepBytes);
+  placeOf(name);
   std::string& file = files[name];
   if (status.ok()) {
     file = std::string(contents);
@@ -100,26 +104,30 @@ DiskStatus MemoryDisk::overwriteFile(const std::string& name, std::string_view c
     std::string_view written = kept(contents, keepBytes);
     file = std::string(written) + (file.size() > written.size() ? file.substr(written.size()) : "");
   }
-  return status;
+  return done(status);
 }
 
 DiskStatus MemoryDisk::link(const std::string& from, const std::string& to) {
   log.push_back("link " + from + " " + to);
   DiskStatus status = next(Operation::rename, from);
-  if (!status.ok()) return status;
+  if (!status.ok()) return done(status);
   auto found = files.find(from);
-  if (found == files.end()) return {DiskFault::notFound, from};
-  if (files.count(to)) return {DiskFault::pathAccess, to};
+  if (found == files.end()) return done({DiskFault::notFound, from});
+  if (files.count(to)) return done({DiskFault::pathAccess, to});
+  places_[to] = placeOf(from);
   files[to] = found->second;
-  return {};
+  return done({});
 }
 
 DiskStatus MemoryDisk::remove(const std::string& name) {
   log.push_back("remove " + name);
   DiskStatus status = next(Operation::rename, name);
-  if (!status.ok()) return status;
-  if (!files.erase(name)) return {DiskFault::notFound, name};
-  return {};
+  if (!status.ok()) return done(status);
+  if (!files.count(name)) return done({DiskFault::notFound, name});
+  placeOf(name);
+  files.erase(name);
+  places_.erase(name);
+  return done({});
 }
 
 DiskStatus MemoryDisk::writeBytes(const std::string& name, std::uint64_t offset, std::string_view bytes) {
@@ -127,27 +135,33 @@ DiskStatus MemoryDisk::writeBytes(const std::string& name, std::uint64_t offset,
   long keepBytes = -1;
   DiskStatus status = next(Operation::write, name, &keepBytes);
   std::string_view written = status.ok() ? bytes : kept(bytes, keepBytes);
+  placeOf(name);
   std::string& contents = files[name];
   if (contents.size() < offset + written.size()) contents.resize(offset + written.size(), '\0');
   std::copy(written.begin(), written.end(), contents.begin() + static_cast<long>(offset));
-  return status;
+  return done(status);
 }
 
 DiskStatus MemoryDisk::flushBytes(const std::string& name) {
   log.push_back("flush " + name);
-  return next(Operation::flush, name);
+  DiskStatus status = next(Operation::flush, name);
+  if (status.ok()) flushed_[placeOf(name)] = files[name];
+  return done(status);
 }
 
 DiskStatus MemoryDisk::rename(const std::string& from, const std::string& to) {
   log.push_back("rename " + from + " " + to);
   DiskStatus status = next(Operation::rename, from);
-  if (!status.ok()) return status;
+  if (!status.ok()) return done(status);
   auto found = files.find(from);
-  if (found == files.end()) return {DiskFault::notFound, from};
+  if (found == files.end()) return done({DiskFault::notFound, from});
+  int place = placeOf(from);
   std::string contents = std::move(found->second);
   files.erase(found);
+  places_.erase(from);
   files[to] = std::move(contents);
-  return {};
+  places_[to] = place;
+  return done({});
 }
 
 DiskStatus MemoryDisk::flushFile(const std::string& name) {
@@ -157,7 +171,54 @@ DiskStatus MemoryDisk::flushFile(const std::string& name) {
 
 DiskStatus MemoryDisk::flushFolder() {
   log.push_back("flush folder");
-  return next(Operation::flush, ".");
+  DiskStatus status = next(Operation::flush, ".");
+  if (status.ok()) {
+    for (const auto& [name, contents] : files) placeOf(name);
+    flushedPlaces_ = places_;
+  }
+  return done(status);
+}
+
+int MemoryDisk::placeOf(const std::string& name) {
+  auto known = places_.find(name);
+  if (known != places_.end()) {
+    if (files.count(name)) return known->second;
+    places_.erase(known);  // a test removed it from `files`
+  }
+  int place = nextPlace_++;
+  places_[name] = place;
+  auto setUp = files.find(name);
+  if (setUp != files.end()) {
+    // Put there by the test: on the disk as it stands.
+    flushedPlaces_[name] = place;
+    flushed_[place] = setUp->second;
+  }
+  return place;
+}
+
+DiskStatus MemoryDisk::done(DiskStatus status) {
+  if (++operations_ == cutAfter_) {
+    cutAfter_ = 0;
+    powerCut();
+    throw PowerCut{};
+  }
+  return status;
+}
+
+void MemoryDisk::powerCut() {
+  log.push_back("power cut");
+  for (const auto& [name, contents] : files) placeOf(name);
+  files.clear();
+  places_ = flushedPlaces_;
+  for (const auto& [name, place] : places_) files[name] = flushed_[place];
+}
+
+bool MemoryDisk::allFlushed() {
+  for (const auto& [name, contents] : files) placeOf(name);
+  if (places_ != flushedPlaces_) return false;
+  for (const auto& [name, place] : places_)
+    if (flushed_[place] != files[name]) return false;
+  return true;
 }
 
 }  // namespace qso

@@ -1,6 +1,11 @@
 // A disk in memory for tests: it keeps the files, records every operation
-// it was asked for, and can be told to make the k-th write, flush or
-// rename from now on fail.
+// it was asked for, can be told to make the k-th write, flush or rename
+// from now on fail, and can lose power.
+//
+// A power cut drops what was not flushed: a file's contents go back to
+// what its last flush (flushFile, RecordFile::flush) put on the disk, and
+// the folder's entries (creations, renames, links, removals) to what its
+// last flushFolder did; a file whose name never reached the disk is gone.
 #pragma once
 
 #include <map>
@@ -11,16 +16,30 @@
 
 namespace qso {
 
+// Thrown by the operation after which the power was cut, so that the run
+// using the disk stops there; no fault of the program.
+struct PowerCut {};
+
 class MemoryDisk : public Disk {
  public:
   enum class Operation { write, flush, rename };
 
-  // The k-th operation of this kind from now (k >= 1) fails with `status`.
+  // The k-th operation of this kind from now (k >= 1) fails with `fault`.
   // A failing write leaves the first `keepBytes` bytes of what it was given
   // behind (a torn write); -1 keeps half of them.
   void failOn(Operation operation, int k, DiskFault fault = DiskFault::diskFull, long keepBytes = -1);
   // Operations of this kind done so far, failed ones included.
   int count(Operation operation) const { return counts_[static_cast<int>(operation)]; }
+
+  // Operations that change the disk or flush it, done so far.
+  int operations() const { return operations_; }
+  // The power fails right after operation number `n` (as operations()
+  // counts them) is done: the cut, then PowerCut is thrown.
+  void cutPowerAfter(int n) { cutAfter_ = n; }
+  // Drops whatever was not flushed, as a power cut does.
+  void powerCut();
+  // Whether a power cut now would change anything.
+  bool allFlushed();
 
   DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) override;
   DiskStatus exists(const std::string& name) override;
@@ -28,15 +47,17 @@ class MemoryDisk : public Disk {
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
   DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;
-  // A copy: the logger never writes through one name of a file while it
-  // has two.  Links and removals count as renames.
+  // The second name shares the file's place on the disk, but not its
+  // contents in `files`: the logger never writes through one name of a
+  // file while it has two.  Links and removals count as renames.
   DiskStatus link(const std::string& from, const std::string& to) override;
   DiskStatus remove(const std::string& name) override;
   DiskStatus rename(const std::string& from, const std::string& to) override;
   DiskStatus flushFile(const std::string& name) override;
   DiskStatus flushFolder() override;
 
-  // Files by name; tests may set them up and look at them directly.
+  // Files by name; tests may set them up and look at them directly.  A file
+  // set up so counts as flushed once an operation first touches it.
   std::map<std::string, std::string> files;
   // "write NAME", "flush NAME", "flush folder", "rename FROM TO", ...
   std::vector<std::string> log;
@@ -49,6 +70,10 @@ class MemoryDisk : public Disk {
   // Counts the operation on the file `name`; the status it is to fail
   // with, or ok.
   DiskStatus next(Operation operation, const std::string& name, long* keepBytes = nullptr);
+  // The file `name` is about to be changed: where it lies on the disk.
+  int placeOf(const std::string& name);
+  // The end of every operation: where the power may fail.
+  DiskStatus done(DiskStatus status);
 
   struct Failure {
     Operation operation;
@@ -58,6 +83,16 @@ class MemoryDisk : public Disk {
   };
   std::vector<Failure> failures_;
   int counts_[3] = {0, 0, 0};
+
+  // The power-cut model: each file lies in a place, named by the folder's
+  // entries; the disk holds the entries of the last folder flush and the
+  // contents of each place's last flush.
+  std::map<std::string, int> places_;         // the entries now
+  std::map<std::string, int> flushedPlaces_;  // the entries on the disk
+  std::map<int, std::string> flushed_;        // each place's contents on the disk
+  int nextPlace_ = 1;
+  int operations_ = 0;
+  int cutAfter_ = 0;
 };
 
 }  // namespace qso

@@ -1,0 +1,174 @@
+// Cuts the power under a scripted contest at every operation on the disk
+// and checks that a resume gives back every QSO whose next prompt had
+// appeared, with its record, its companion record and the tables as they
+// were at that prompt (or as the entry in flight left them), never a
+// mixture.  A kill leaves the page cache behind; a power cut leaves only
+// what was flushed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/printer.h"
+#include "core/scripted_console.h"
+#include "files/file_names.h"
+#include "files/folder_lock.h"
+#include "files/memory_disk.h"
+#include "files/qso_companion.h"
+#include "files/qso_record.h"
+#include "files/state_file.h"
+#include "program_wiring.h"
+
+namespace qso {
+namespace {
+
+const std::vector<std::string> kSetUp = {"N", "N", "N", "MICROWAVE", "3", "10GHZNB", "1", "10GHZ", "2", "20", "1",
+                                         "Y", "N", "08/15/26", "10GHZ", "CW", "", "1200"};
+// Two sheets whose names share their first 5 characters; QSOs, X, QSY,
+// edits of the call, the band and to "*", SAVE and QRT.
+const std::vector<std::string> kContest = {
+    "W1AB 599 FN42 1201", "K3AX 599 FM19 1202", "QSY 10GHZNB", "W1AB 599 FN42 1203", "N2BB 599 FN30 1204", "X",
+    "N2BC 599 FN30 1205",
+    "EDIT 1", "Y", "", "", "W1AC", "", "", "", "FN42", "N", "Y",
+    "QSY 20", "VE3XYZ 599 ONTARIO 1206",
+    "EDIT 2", "Y", "", "", "", "20", "", "", "FM19", "N", "Y",
+    "EDIT 4", "Y", "", "", "*", "", "", "", "FN30", "N", "Y",
+    "SAVE", "W9ZZ 599 EN52 1207",
+    "EDIT 3", "Y", "", "", "", "10GHZ", "", "", "FN42", "Y", "Y",
+    "K1ZZ 599 FN43 1208", "X", "QRT", "1210"};
+const std::vector<std::string> kResume = {"N", "R", "08/16/26", "20", "CW", "", "1300"};
+
+// What a resume must give back: the contest as the disk held it at a prompt.
+struct Contest {
+  int nextQso = 0;
+  std::uint32_t tables = 0;
+  std::string log;  // records 1 to nextQso - 1
+  std::vector<std::string> companions;  // sheet, report and multiplier of each
+  bool operator==(const Contest&) const = default;
+};
+
+std::string describe(const Contest& c) {
+  std::string text = "next QSO " + std::to_string(c.nextQso) + ", tables " + std::to_string(c.tables) + "\n";
+  for (std::size_t n = 0; n < c.companions.size(); ++n)
+    text += c.log.substr(n * kQsoRecordSize, kQsoRecordSize) + " | " + c.companions[n] + "\n";
+  return text;
+}
+
+// The contest the disk holds, resumed as the program would; empty when
+// there is none yet.  A resume the program would refuse fails the test.
+Contest savedContest(const MemoryDisk& disk) {
+  auto state = disk.files.find(kStateFileName);
+  if (state == disk.files.end()) return {};
+  auto slots = disk.files.find(kSlotFileName);
+  ContestState s;
+  DiskStatus loaded = readSavedContest(state->second, slots == disk.files.end() ? "" : slots->second, s);
+  EXPECT_TRUE(loaded.ok()) << loaded.message();
+  Contest c;
+  c.nextQso = static_cast<int>(s.nextQsoNumber);
+  c.tables = tablesCheck(s);
+  std::string log = disk.files.count(kLogFileName) ? disk.files.at(kLogFileName) : "";
+  std::string companions = disk.files.count(kCompanionFileName) ? disk.files.at(kCompanionFileName) : "";
+  c.log = log.substr(0, static_cast<std::size_t>(c.nextQso - 1) * kQsoRecordSize);
+  for (int n = 1; n < c.nextQso; ++n) {
+    std::optional<QsoCompanion> companion = companionOf(companions, log, n, s);
+    c.companions.push_back(companion ? std::to_string(companion->sheet) + " " + companion->report + " " +
+                                           companion->multiplier
+                                     : "NONE");
+  }
+  return c;
+}
+
+// Counts the prompts; in the run without a cut it also keeps the contest
+// on the disk at each, which must be all on the disk by then.
+class PromptConsole : public ScriptedConsole {
+ public:
+  PromptConsole(std::vector<std::string> input, MemoryDisk& disk, std::vector<Contest>* atPrompts)
+      : ScriptedConsole(std::move(input)), disk_(disk), atPrompts_(atPrompts) {}
+  std::optional<std::string> readLine() override {
+    const std::string& shown = transcript();
+    const std::string prompt = "COMMAND OR CALL:";
+    if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0) {
+      ++prompts_;
+      if (atPrompts_) {
+        EXPECT_TRUE(disk_.allFlushed()) << "prompt " << prompts_ << " came back with changes not on the disk";
+        atPrompts_->push_back(savedContest(disk_));
+      }
+    }
+    return ScriptedConsole::readLine();
+  }
+  int prompts() const { return prompts_; }
+
+ private:
+  MemoryDisk& disk_;
+  std::vector<Contest>* atPrompts_;
+  int prompts_ = 0;
+};
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+int run(MemoryDisk& disk, const std::vector<std::string>& lines, std::vector<Contest>* atPrompts, int* prompts,
+        std::string* screen) {
+  PromptConsole console(lines, disk, atPrompts);
+  FixedClock clock;
+  RecordingPrinter printer;
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  int exit = -1;
+  try {
+    exit = runQsokeeper(console, clock, printer, disk, lock, 1e9);
+  } catch (const PowerCut&) {
+  }
+  if (prompts) *prompts = console.prompts();
+  if (screen) *screen = console.transcript();
+  return exit;
+}
+
+TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperation) {
+  // The contest without a cut: what the disk holds at each prompt.
+  std::vector<Contest> atPrompts;
+  MemoryDisk whole;
+  ASSERT_EQ(run(whole, joined(kSetUp, kContest), &atPrompts, nullptr, nullptr), kExitQrt);
+  atPrompts.push_back(savedContest(whole));  // after QRT
+  const int operations = whole.operations();
+  ASSERT_GT(operations, 100);
+  EXPECT_EQ(atPrompts.back().nextQso, 7);
+  EXPECT_EQ(atPrompts.back().companions[2], "2 599 FN42");  // QSO 3 moved from 10GHZNB to 10GHZ
+
+  int flushPoints = 0;
+  for (int cut = 1; cut <= operations; ++cut) {
+    SCOPED_TRACE("power cut after operation " + std::to_string(cut));
+    MemoryDisk disk;
+    disk.cutPowerAfter(cut);
+    int prompts = 0;
+    run(disk, joined(kSetUp, kContest), nullptr, &prompts, nullptr);
+    if (disk.log.size() >= 2 && disk.log[disk.log.size() - 2].rfind("flush", 0) == 0) ++flushPoints;
+
+    // Nothing saved yet is the one state before the first prompt that a
+    // resume may refuse.
+    if (!disk.files.count(kStateFileName)) {
+      ASSERT_EQ(prompts, 0) << "the save of a prompted state is gone";
+      continue;
+    }
+    std::string screen;
+    int exit = run(disk, kResume, nullptr, nullptr, &screen);
+    ASSERT_EQ(exit, kExitStopped) << screen;
+    Contest resumed = savedContest(disk);
+    // The state at the last prompt seen, or the one the entry in flight
+    // made (the first prompt's, for a cut during the set-up).
+    const Contest& last = atPrompts[static_cast<std::size_t>(std::max(prompts, 1) - 1)];
+    const Contest& inFlight = atPrompts[static_cast<std::size_t>(prompts)];
+    ASSERT_TRUE(resumed == last || resumed == inFlight)
+        << "resumed:\n" << describe(resumed) << "at the last prompt:\n" << describe(last) << "after it:\n"
+        << describe(inFlight);
+    for (const std::string& companion : resumed.companions) ASSERT_NE(companion, "NONE");
+  }
+  EXPECT_GT(flushPoints, 50);
+}
+
+}  // namespace
+}  // namespace qso
