@@ -4,7 +4,9 @@
 // Input: lines split at LF.  The first byte of a line says what to do with
 // the rest of it: '!' takes back the last store (X), '#' removes the call
 // if it is on sheet 1 (EDIT), any other byte checks the call on sheet
-// (byte % 3) + 1 and, when it is new, stores it.
+// (byte % 3) + 1 and, when it is new, stores it.  After each, the sheets'
+// QSO counts are the model's, and the slot file the resume reads must
+// agree with them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "core/entry_line.h"
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
+#include "files/slot_file.h"
 
 namespace {
 
@@ -196,7 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       s.currentSheet = static_cast<real>(static_cast<unsigned char>(what) % kSheets + 1);
       checkAndStore(b, call);
     }
+    // The sheets count one QSO per call the model holds: the table must hold
+    // as many, and its slot file must be one the resume takes back.
+    for (int sheet = 1; sheet <= kSheets; ++sheet) s.sheetQsoCount[sheet] = 0;
+    for (const auto& [sheet, word1, word2] : b.stored) s.sheetQsoCount[sheet] += 1;
     requireHolds(brokenInvariant(s), "call check");
+    ContestState reread = s;
+    DiskStatus back = readSlotFile(composeSlotFile(s), reread, {kSlotFileName, true});
+    require(back.ok(), "the resume refuses the slot file of the table", back.message());
   }
   return 0;
 }

@@ -79,6 +79,20 @@ std::string brokenInvariant(const ContestState& s) {
     }
   }
 
+  // Every QSO a sheet counts holds one call on its chains: a head that is
+  // not empty, or a slot behind it, whose call no edit removed.
+  for (int sheet = 1; sheet <= n; ++sheet) {
+    int calls = 0;
+    for (int head = kHeadsPerSheet * (sheet - 1) + 1; head <= kHeadsPerSheet * sheet; ++head) {
+      if (s.slotWord1[head] == kEmptyHead) continue;
+      for (int at = head; at != 0; at = s.slotLink[at])  // the chains are known to end
+        if (s.slotWord1[at] != kRemovedCall) ++calls;
+    }
+    if (calls != s.sheetQsoCount[sheet])
+      return "sheet " + number(sheet) + " holds " + number(calls) + " calls but counts " +
+             number(s.sheetQsoCount[sheet]) + " QSOs";
+  }
+
   if (!whole(s.periodCount) || s.periodCount < 0 || s.periodCount > kMaxPeriods)
     return "periodCount is outside 0..15";
   if (s.undoSlot < 0 || s.undoSlot > last) return "undoSlot is outside 0..lastSlotUsed";

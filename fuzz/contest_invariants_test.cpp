@@ -22,6 +22,7 @@ ContestState twoSheets() {
   s.slotWord1[53] = -14000;
   s.slotWord2[53] = -30557;
   s.lastSlotUsed = 53;
+  s.sheetQsoCount[1] = 2;
   s.multiplierCount[1] = 1;
   s.multiplierName[1][1] = "CT";
   s.multiplierQsos[1][1] = 2;
@@ -60,6 +61,12 @@ TEST(ContestInvariants, NameEachBrokenRule) {
       {"current sheet 3 of 2", [](ContestState& s) { s.currentSheet = 3; }, "currentSheet"},
       {"undo beyond the slots in use", [](ContestState& s) { s.undoSlot = 54; }, "undoSlot"},
       {"first overflow slot moved", [](ContestState& s) { s.firstOverflowSlot = 54; }, "firstOverflowSlot"},
+      {"a sheet counting a QSO more than its calls", [](ContestState& s) { s.sheetQsoCount[1] = 3; },
+       "sheet 1 holds 2 calls but counts 3 QSOs"},
+      {"a call removed, the count kept", [](ContestState& s) { s.slotWord1[53] = kRemovedCall; },
+       "sheet 1 holds 1 calls but counts 2 QSOs"},
+      {"a call on a sheet that counts none", [](ContestState& s) { s.slotWord1[27] = 5; },
+       "sheet 2 holds 1 calls but counts 0 QSOs"},
       {"tables sized for 3 sheets", [](ContestState& s) { s.sheetCount = 3; }, "not sized"},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,10 @@
 // 8 separate multipliers, 0x30 the number of sheets less one, 0xC0 the
 // overflow slots of the dupe table (40, 8, 200 or 2000).  A fixed
 // set-up for those options is typed first, so the input starts at the
-// prompt.
+// prompt.  Sheets 3 and 4 are 10GHZNB and 10GHZ, named alike in the log.
+//
+// Whenever the program waits for a line, everything it wrote must be on
+// the disk, and what it saved must resume and agree with its log.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,10 +22,15 @@
 
 #include "contest_invariants.h"
 #include "core/clock.h"
+#include "core/entry_line.h"
 #include "core/printer.h"
+#include "core/program_end.h"
 #include "core/scripted_console.h"
+#include "core/station.h"
+#include "entry/call_sign.h"
 #include "files/contest_save.h"
 #include "files/memory_disk.h"
+#include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "files/state_file.h"
 #include "program_wiring.h"
@@ -60,7 +68,8 @@ struct Options {
 };
 
 std::vector<std::string> setUpScript(const Options& o) {
-  const char* bands[] = {"20", "40", "80", "144MHZFM"};
+  // The last two share their first 5 characters, all the log keeps.
+  const char* bands[] = {"20", "40", "10GHZNB", "10GHZ"};
   std::vector<std::string> lines = {o.clock ? "Y" : "N", "N", o.hardCopy ? "Y" : "N"};
   if (o.hardCopy) lines.push_back("");
   lines.push_back("FUZZ TEST");
@@ -79,21 +88,48 @@ std::vector<std::string> setUpScript(const Options& o) {
   return lines;
 }
 
-// Loads what the program saved, as a resume would, and checks it.
+// Resumes what the program saved, as its next start would, and checks it:
+// no state the program writes may be refused by its own resume, and the
+// resumed tables must agree with the log and its companion file.
 void checkSave(MemoryDisk& disk) {
-  auto state = disk.files.find(kStateFileName);
-  if (state == disk.files.end()) return;
-  auto slots = disk.files.find(kSlotFileName);
+  if (!disk.files.count(kStateFileName)) return;
+  MemoryDisk copy;
+  copy.files = disk.files;
   ContestState loaded;
-  DiskStatus result =
-      readSavedContest(state->second, slots == disk.files.end() ? std::string() : slots->second, loaded);
-  require(result.ok(), "the program's own save does not load: " + result.message());
+  ScriptedConsole console;
+  Screen screen(console);
+  FixedClock clock;
+  RecordingPrinter printer;
+  Station station{loaded, screen, clock, printer};
+  try {
+    resumeContest(station, copy);
+  } catch (const ProgramEnd& end) {
+    require(false, std::string("the program's own save is refused by its resume: ") + end.what());
+  }
   loaded.firstOverflowSlot = static_cast<real>(kHeadsPerSheet * loaded.sheets() + 1);
   require(brokenInvariant(loaded).empty(), "the program's own save breaks a rule: " + brokenInvariant(loaded));
-  auto log = disk.files.find("CONTSTLG");
-  std::size_t records = log == disk.files.end() ? 0 : log->second.size() / kQsoRecordSize;
-  require(log == disk.files.end() || log->second.size() % kQsoRecordSize == 0, "the log holds part of a record");
-  require(records + 1 >= loaded.nextQsoNumber, "a saved QSO number has no record in the log");
+
+  const std::string& log = copy.files[kLogFileName];
+  const std::string& companions = copy.files[kCompanionFileName];
+  require(log.size() % kQsoRecordSize == 0, "the log holds part of a record");
+  std::vector<int> logged(static_cast<std::size_t>(loaded.sheets()) + 1, 0);
+  for (int n = 1; n < loaded.nextQsoNumber; ++n) {
+    std::optional<QsoCompanion> companion = companionOf(companions, log, n, loaded);
+    require(companion.has_value(), "QSO " + std::to_string(n) + " has no companion record to believe");
+    std::string call = parseQsoRecord(log.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize)).call;
+    call.erase(call.find(' ') == std::string::npos ? call.size() : call.find(' '));
+    if (call == "*") continue;
+    logged[static_cast<std::size_t>(companion->sheet)] += 1;
+    loaded.currentSheet = static_cast<real>(companion->sheet);
+    loaded.checkedCall = call;
+    checkCall(loaded);
+    require(loaded.entryStatus == kStatusStop,
+            "the call of QSO " + std::to_string(n) + " is not in the dupe table of its sheet");
+  }
+  for (int p = 1; p <= loaded.sheets(); ++p)
+    require(logged[static_cast<std::size_t>(p)] == loaded.sheetQsoCount[p],
+            "sheet " + std::to_string(p) + " counts " + std::to_string(loaded.sheetQsoCount[p]) +
+                " QSOs, its log " + std::to_string(logged[static_cast<std::size_t>(p)]));
 }
 
 // Checks the save whenever it changed, each time the program waits for a
@@ -103,6 +139,7 @@ class CheckingConsole : public ScriptedConsole {
   CheckingConsole(std::vector<std::string> input, MemoryDisk& disk)
       : ScriptedConsole(std::move(input)), disk_(disk) {}
   std::optional<std::string> readLine() override {
+    require(disk_.allFlushed(), "the program waits for a line with changes not on the disk");
     auto state = disk_.files.find(kStateFileName);
     if (state != disk_.files.end() && state->second != lastChecked_) {
       checkSave(disk_);
