@@ -206,7 +206,6 @@ void benchFullTable(const std::string& program, const std::string& base, int run
   int held = writeFullSave(fullFolder);
   std::string savedState = readWhole(fullFolder + "/DUPELOGA");
   std::string savedSlots = readWhole(fullFolder + "/DUPELOGB");
-  std::string savedLog = readWhole(fullFolder + "/CONTSTLG");
   ContestScript script = generateContest(0, 1);
 
   for (int run = 0; run < runs; ++run) {
@@ -226,7 +225,7 @@ void benchFullTable(const std::string& program, const std::string& base, int run
       // Each run resumes the same full save.
       std::ofstream(fullFolder + "/DUPELOGA", std::ios::binary) << savedState;
       std::ofstream(fullFolder + "/DUPELOGB", std::ios::binary) << savedSlots;
-      std::ofstream(fullFolder + "/CONTSTLG", std::ios::binary) << savedLog;
+      // The log of the full save stays as it is: a resume and SAVE leave it.
       Clock::time_point start = Clock::now();
       ChildProgram keeper(program, fullFolder);
       for (const std::string& line : resumeAnswers()) keeper.send(line);

@@ -57,8 +57,8 @@ class ContestLog {
 };
 
 // Whether the log on `disk` holds a record for each of QSOs 1 to
-// `qsoCount`: one that lies past its end, or reads as zero bytes (never
-// written), is missing.  Reads only.
+// `qsoCount`: one that lies past its end, or begins with a zero byte (a
+// hole never written), is missing.  Reads only.
 DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount);
 
 }  // namespace qso

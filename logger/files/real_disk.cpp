@@ -148,19 +148,26 @@ DiskStatus RealDisk::exists(const std::string& name) {
 DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
   int fd = openFd(path(name), O_RDONLY);
   if (fd < 0) return statusOfErrno(errno, name);
-  contents->clear();
-  char buffer[65536];
+  // Read in place, at the size the file has (a resume reads the whole log),
+  // and on while it grows.
+  struct stat info {};
+  std::size_t room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  contents->assign(room + 1, '\0');
+  std::size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (done == contents->size()) contents->resize(done + 65536);
+    ssize_t n = ::read(fd, contents->data() + done, contents->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int error = errno;
       ::close(fd);
+      contents->clear();
       return statusOfErrno(error, name);
     }
     if (n == 0) break;
-    contents->append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
+  contents->resize(done);
   ::close(fd);
   return {};
 }
