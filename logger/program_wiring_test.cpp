@@ -170,5 +170,18 @@ TEST(WholeProgram, AnEditOnTheSecondOfTwoSheetsNamedAlikeResumes) {
   EXPECT_NE(resumed.screen.find("LOGGER READY FOR QSO # 3 -10GHZ-CW"), std::string::npos) << resumed.screen;
 }
 
+// A contest logged before the companion file existed: it resumes, and an
+// edit finds the sheet where the band fits one.
+TEST(WholeProgram, ALogFromBeforeItsCompanionFileResumesAndEdits) {
+  MemoryDisk disk;
+  play(disk, kNewContest, {"W1AB 59 CT 1201"});
+  disk.files.erase("CONTSTLX");
+  RunResult resumed = play(disk, kResume, {"EDIT 1", "Y", "", "", "K3AX", "", "", "", "CT", "N", "Y", "K3AX"});
+  EXPECT_EQ(resumed.exitCode, kExitStopped) << resumed.screen;
+  EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos) << resumed.screen;
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(12, 4), "K3AX");
+  EXPECT_EQ(disk.files.count("CONTSTLX"), 1u);
+}
+
 }  // namespace
 }  // namespace qso
