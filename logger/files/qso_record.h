@@ -9,6 +9,8 @@
 //       32    15 exchange  report, blank, new-multiplier mark, blank, multiplier
 //
 // Record n lies at bytes (n - 1) * 47 to n * 47 - 1 and holds QSO number n.
+// What the record has no room for (the sheet, the exchange as typed) is in
+// its companion record, files/qso_companion.h.
 #pragma once
 
 #include <string>
