@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "curses_window.h"
-#include "file_store.h"
-#include "menu.h"
-#include "screen_layout.h"
+#include "batch/batch.h"
+#include "screen/curses_window.h"
+#include "files/file_store.h"
+#include "app/menu.h"
+#include "app/screen_layout.h"
 #include "standard_descriptors.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "checksums.h"
-#include "decoder.h"
-#include "encoder.h"
-#include "group_encoding.h"
-#include "vector_support.h"
+#include "codec/checksums.h"
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "codec/group_encoding.h"
+#include "codec/vector_support.h"
 
 namespace {
 

@@ -1,0 +1,196 @@
+#include "batch/batch.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testing/encoded_text.h"
+#include "codec/encoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Batch : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/coder-batch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    old_ = fs::current_path();
+    fs::current_path(root_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(root_);
+  }
+  int run(std::vector<std::string> args, const std::string& input = "") {
+    MemorySource in(input);
+    out_ = MemorySink();
+    err_ = MemorySink();
+    BatchStreams io{files_, in, out_, err_};
+    return run_batch(args, io);
+  }
+  static void put(const fs::path& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string get(const fs::path& name) {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  fs::path root_, old_;
+  PosixFileStore files_;
+  MemorySink out_, err_;
+};
+
+TEST_F(Batch, EncodesToStandardOutputOrAFile) {
+  put("prog.com", "abc");
+  EXPECT_EQ(run({"-e", "prog.com"}), 0);
+  EXPECT_EQ(out_.bytes(), encoded("abc", "prog.com"));
+  EXPECT_EQ(err_.bytes(), "");
+  EXPECT_EQ(run({"-e", "prog.com", "prog.aa"}), 0);
+  EXPECT_EQ(get("prog.aa"), encoded("abc", "prog.com"));
+  EXPECT_EQ(run({"-e", "-", "-"}, "xyz"), 0);
+  EXPECT_EQ(out_.bytes(), encoded("xyz", "-"));
+}
+
+TEST_F(Batch, DecodesUnderTheHeaderNameOrTheGivenOne) {
+  put("msg", "mail text\r\n" + encoded("hello", "A:\\HELLO.TXT") + "73\r\n");
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(get("HELLO.TXT"), "hello");
+  EXPECT_EQ(run({"-d", "msg", "-"}), 0);
+  EXPECT_EQ(out_.bytes(), "hello");
+  EXPECT_EQ(run({"-d", "-", "other"}, get("msg")), 0);
+  EXPECT_EQ(get("other"), "hello");
+}
+
+TEST_F(Batch, NeverOverwritesWithoutForce) {
+  put("msg", encoded("new", "OUT"));
+  put("OUT", "old");
+  EXPECT_EQ(run({"-d", "msg"}), 1);
+  EXPECT_NE(err_.bytes().find("OUT exists; give -f"), std::string::npos);
+  EXPECT_EQ(get("OUT"), "old");
+  EXPECT_EQ(run({"-df", "msg"}), 0);
+  EXPECT_EQ(get("OUT"), "new");
+  put("x.aa", "old");
+  EXPECT_EQ(run({"-e", "msg", "x.aa"}), 1);
+  EXPECT_EQ(get("x.aa"), "old");
+  EXPECT_EQ(run({"-e", "-f", "msg", "x.aa"}), 0);
+  EXPECT_EQ(get("x.aa"), encoded(get("msg"), "msg"));
+}
+
+// A name from a header is always a file here, never standard output, and
+// never holds a control character.
+TEST_F(Batch, HeaderNameIsAlwaysAPlainFileInTheFolder) {
+  put("msg", encoded("\x1b]0;title\x07", "-"));
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(out_.bytes(), "");
+  EXPECT_EQ(get("-"), "\x1b]0;title\x07");
+  EXPECT_EQ(run({"-d", "msg"}), 1);  // and, existing, is kept like any other
+  EXPECT_NE(err_.bytes().find("textcoder: - exists; give -f"), std::string::npos) << err_.bytes();
+
+  put("msg", encoded("abc", "A:\\X\x1b[31m\x7f.BIN"));
+  EXPECT_EQ(run({"-d", "msg"}), 0);
+  EXPECT_EQ(get("X_[31m_.BIN"), "abc");
+  EXPECT_NE(err_.bytes().find("control characters in the header's name were replaced by _: X_[31m_.BIN"),
+            std::string::npos)
+      << err_.bytes();
+}
+
+TEST_F(Batch, HeaderNameIsNeverFollowedThroughALinkEvenWithForce) {
+  fs::create_directory("elsewhere");
+  put("elsewhere/target", "keep");
+  fs::create_symlink("elsewhere/target", "OUT");
+  put("msg", encoded("new", "OUT"));
+  EXPECT_EQ(run({"-d", "-f", "msg"}), 1);
+  EXPECT_EQ(get("elsewhere/target"), "keep");
+  // A name the user typed is theirs to choose.
+  EXPECT_EQ(run({"-d", "-f", "msg", "OUT"}), 0);
+  EXPECT_EQ(get("elsewhere/target"), "new");
+}
+
+TEST_F(Batch, VerdictsAndFaultsGiveStatusAndMessages) {
+  struct Case {
+    std::string input;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"no header\r\n", 1, "EOF Found during Header Scan"},
+      {"xbtoa Begin F\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "F: File Checksum Bad"},
+      {"xbtoa Begin F\r\n@:E^H\r\n", 1, "F: Failure reading Trailer Line"},
+      {"xbtoa Begin\r\n", 1, "the header names no file"},
+      {"xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n", 0, "Input Character out of range 20"},
+      {"xbtoa Begin \x1b[2J\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "_[2J: File Checksum Bad"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"F", "_[2J"}) fs::remove(f);
+    EXPECT_EQ(run({"-d", "-"}, c.input), c.status) << c.input;
+    EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
+  }
+}
+
+TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
+  std::ofstream("big.bin").close();
+  fs::resize_file("big.bin", uint64_t{1} << 32);  // sparse
+  EXPECT_EQ(run({"-e", "big.bin", "big.aa"}), 1);
+  EXPECT_EQ(err_.bytes(), "textcoder: File too large for this format (4 GiB or more) - big.bin\n");
+  EXPECT_FALSE(fs::exists("big.aa"));
+  EXPECT_EQ(run({"-e", "big.bin"}), 1);
+  EXPECT_EQ(out_.bytes(), "");
+}
+
+TEST_F(Batch, WrongArgumentsGiveUsage) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
+    EXPECT_EQ(run(args), 2);
+    EXPECT_NE(err_.bytes().find("usage: textcoder"), std::string::npos);
+  }
+  EXPECT_EQ(run({"-h"}), 0);
+  EXPECT_NE(out_.bytes().find("usage: textcoder"), std::string::npos);
+  EXPECT_EQ(run({"-e", "nosuch"}), 1);
+  EXPECT_NE(err_.bytes().find("cannot open nosuch"), std::string::npos);
+  EXPECT_EQ(run({"-e", "a-name-longer-than-25-characters.bin"}), 1);
+}
+
+// The built program in a shell pipeline.
+TEST_F(Batch, PipelineThroughTheBuiltProgram) {
+  std::string original;
+  for (int i = 0; i < 70000; ++i) original += static_cast<char>(i * 131 >> 3);
+  put("data.bin", original);
+  std::string tc = TEXTCODER_PATH;
+  std::string cmd = tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc + " -d - - < /dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
+  EXPECT_EQ(get("restored.bin"), original);
+}
+
+// A standard stream closed by the caller is never taken by a file the
+// program opens, and a closed output still fails instead of vanishing.
+TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
+  put("msg", "xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n");  // a warning
+  put("in.bin", "abc");
+  std::string tc = TEXTCODER_PATH;
+  struct Case {
+    std::string command;
+    int status;
+    const char* file;
+    std::string contents;
+  } cases[] = {
+      {tc + " -d - out < msg 2>&-", 0, "out", "abc"},
+      {tc + " -e in.bin >&- 2>err", 1, "err", "textcoder: error writing -\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"out", "err"}) fs::remove(f);
+    int status = std::system(c.command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.command;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+    EXPECT_EQ(get(c.file), c.contents) << c.command;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "codec/byte_io.h"
+
+#include <algorithm>
+#include <cstring>
+
+long MemorySource::read_some(uint8_t* buf, size_t cap) {
+  if (fail_after_ >= 0 && pos_ >= static_cast<size_t>(fail_after_)) return -1;
+  size_t n = std::min({cap, chunk_, bytes_.size() - pos_});
+  if (fail_after_ >= 0) n = std::min(n, static_cast<size_t>(fail_after_) - pos_);
+  std::memcpy(buf, bytes_.data() + pos_, n);
+  pos_ += n;
+  return static_cast<long>(n);
+}
+
+bool MemorySink::write_all(const uint8_t* buf, size_t n) {
+  if (failed_) return false;
+  if (capacity_ >= 0 && bytes_.size() + n > static_cast<size_t>(capacity_)) {
+    bytes_.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(capacity_) - bytes_.size());
+    failed_ = true;
+    return false;
+  }
+  bytes_.append(reinterpret_cast<const char*>(buf), n);
+  return true;
+}

@@ -1,0 +1,365 @@
+#include "codec/decoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/digit_runs.h"
+
+namespace {
+
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void skip_spaces(ByteReader& in) {
+  while (is_space(in.peek())) in.get();
+}
+
+int hex_value(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A number as formatted input reads it: leading white space, an optional
+// sign, then digits (for base 16 an optional 0x).  Too large a value sticks
+// at the largest one instead of wrapping.
+bool read_number(ByteReader& in, int base, bool& negative, uint64_t& value) {
+  skip_spaces(in);
+  negative = false;
+  if (in.peek() == '+' || in.peek() == '-') negative = in.get() == '-';
+  value = 0;
+  bool digits = false;
+  if (base == 16 && in.peek() == '0') {
+    in.get();
+    digits = true;
+    if (in.peek() == 'x' || in.peek() == 'X') in.get();
+  }
+  for (;;) {
+    int d = base == 16 ? hex_value(in.peek()) : (in.peek() >= '0' && in.peek() <= '9' ? in.peek() - '0' : -1);
+    if (d < 0) break;
+    in.get();
+    digits = true;
+    if (value > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+      value = UINT64_MAX;
+    else
+      value = value * base + d;
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> scan_header(ByteReader& in) {
+  for (;;) {
+    int c = in.get();
+    if (c == ByteReader::end) return std::nullopt;
+    if (c != 'x') continue;
+    std::string rest;
+    while (rest.size() < 99) {
+      int b = in.get();
+      if (b == ByteReader::end) break;
+      rest.push_back(static_cast<char>(b));
+      if (b == '\n') break;
+    }
+    if (rest.empty()) return std::nullopt;
+    if (rest.compare(0, 10, "btoa Begin") == 0) return rest;
+  }
+}
+
+std::string output_name_from_header(std::string_view header_text, bool* controls_replaced) {
+  std::string_view rest = header_text.substr(std::min<size_t>(10, header_text.size()));
+  size_t start = 0;
+  while (start < rest.size() && is_space(static_cast<unsigned char>(rest[start]))) ++start;
+  size_t stop = start;
+  while (stop < rest.size() && !is_space(static_cast<unsigned char>(rest[stop]))) ++stop;
+  std::string_view word = rest.substr(start, stop - start);
+  size_t cut = word.find_last_of(":\\/");
+  if (cut != std::string_view::npos) word.remove_prefix(cut + 1);
+  std::string name(word.substr(0, max_file_name));
+  bool replaced = false;
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 || c == 127) {
+      c = '_';
+      replaced = true;
+    }
+  }
+  if (controls_replaced) *controls_replaced = replaced;
+  return name;
+}
+
+std::optional<Trailer> read_trailer(ByteReader& in) {
+  // The pattern "btoa End N %ld %lx E %lx S %lx R %lx\n", matched as
+  // formatted input matches it: a blank stands for any run of white space.
+  static constexpr std::string_view pattern = "btoa End N # # E # S # R #";
+  Trailer t;
+  int number = 0;
+  for (char p : pattern) {
+    if (p == ' ') {
+      skip_spaces(in);
+    } else if (p == '#') {
+      bool negative;
+      uint64_t value;
+      if (!read_number(in, number == 0 ? 10 : 16, negative, value)) return std::nullopt;
+      switch (number++) {
+        case 0: {
+          int64_t v = value > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(value);
+          t.count_decimal = negative ? -v : v;
+          break;
+        }
+        case 1: t.count_hex = negative ? 0 - value : value; break;
+        case 2: t.e = negative ? 0 - value : value; break;
+        case 3: t.s = negative ? 0 - value : value; break;
+        case 4: t.r = negative ? 0 - value : value; break;
+      }
+    } else {
+      if (in.peek() != static_cast<unsigned char>(p)) return std::nullopt;
+      in.get();
+    }
+  }
+  return t;
+}
+
+std::optional<unsigned> filling_bytes(const Trailer& t, uint64_t bytes_decoded) {
+  // An encoder counts in 32 bits and prints the count signed or unsigned in
+  // decimal, unsigned in hexadecimal: anything outside that no encoder
+  // wrote.  Inside it the counts are compared modulo 2^32, as written.
+  if (t.count_decimal < INT32_MIN || t.count_decimal > static_cast<int64_t>(UINT32_MAX)) return std::nullopt;
+  if (t.count_hex > UINT32_MAX) return std::nullopt;
+  uint32_t n = static_cast<uint32_t>(t.count_hex);
+  if (static_cast<uint32_t>(t.count_decimal) != n) return std::nullopt;
+  // The count must also fit the data: the filling is 0 to 3 bytes of the
+  // last group.  A count that does not is a count that differs.
+  uint32_t filling = static_cast<uint32_t>(bytes_decoded) - n;
+  if (filling > 3 || filling > bytes_decoded) return std::nullopt;
+  return filling;
+}
+
+void Decoder::output_byte(uint8_t b) {
+  if (used_ == buf_.size()) spill();
+  buf_[used_++] = b;
+  ++decoded_;
+}
+
+void Decoder::put_word(uint32_t w) {
+  if (buf_.size() - used_ < 4) spill();
+  uint8_t* o = buf_.data() + used_;
+  o[0] = static_cast<uint8_t>(w >> 24);
+  o[1] = static_cast<uint8_t>(w >> 16);
+  o[2] = static_cast<uint8_t>(w >> 8);
+  o[3] = static_cast<uint8_t>(w);
+  used_ += 4;
+  decoded_ += 4;
+}
+
+const Checksums& Decoder::checksums() {
+  checksum_bytes(sums_, buf_.data() + summed_, used_ - summed_);
+  summed_ = used_;
+  return sums_;
+}
+
+void Decoder::spill() {
+  checksums();
+  size_t keep = 4;
+  if (!failed_ && !out_.write_all(buf_.data(), used_ - keep)) failed_ = true;
+  std::memmove(buf_.data(), buf_.data() + used_ - keep, keep);
+  used_ = summed_ = keep;
+}
+
+bool Decoder::finish_output(size_t drop) {
+  if (drop > used_) drop = used_;
+  if (!failed_ && used_ - drop > 0 && !out_.write_all(buf_.data(), used_ - drop)) failed_ = true;
+  used_ = summed_ = 0;
+  return !failed_;
+}
+
+void Decoder::decode_char(uint8_t ch) {
+  if (ch == 'z') {
+    if (group_count == 0) {
+      for (int i = 0; i < 4; ++i) output_byte(0);
+    } else {
+      events_.z_inside_group();
+    }
+    return;
+  }
+  if (ch >= '!' && ch <= 'u') {
+    uint32_t d = ch - 33u;
+    if (group_count == 0) {
+      group_word = d;
+      group_count = 1;
+    } else if (group_count < 4) {
+      group_word = group_word * 85u + d;
+      ++group_count;
+    } else {
+      group_word = group_word * 85u + d;
+      output_byte(static_cast<uint8_t>(group_word >> 24));
+      output_byte(static_cast<uint8_t>(group_word >> 16));
+      output_byte(static_cast<uint8_t>(group_word >> 8));
+      output_byte(static_cast<uint8_t>(group_word));
+      group_word = 0;
+      group_count = 0;
+    }
+    return;
+  }
+  events_.out_of_range(ch);
+}
+
+namespace {
+
+constexpr uint64_t ones = 0x0101010101010101u, high_bits = 0x8080808080808080u;
+
+// The top bit of each of the eight bytes in x that is a digit, "!" to "u".
+inline uint64_t digit_bits(uint64_t x) {
+  uint64_t low7 = x & ~high_bits;
+  uint64_t at_least_33 = low7 + (128 - 33) * ones;
+  uint64_t above_117 = low7 + (128 - 118) * ones;
+  return at_least_33 & ~above_117 & ~x & high_bits;
+}
+
+// Whether the first five of the eight bytes in x (first byte lowest) are all
+// digits.
+inline bool five_digits(uint64_t x) {
+  constexpr uint64_t first_five = 0x0000008080808080u;
+  return (digit_bits(x) & first_five) == first_five;
+}
+
+// The group word of five digits (first byte lowest), two digits at a time.
+inline uint32_t group_value(uint64_t x) {
+  uint64_t d = x - 0x2121212121u;
+  uint32_t pairs = static_cast<uint32_t>(d & 0x00ff00ffu) * 85u + static_cast<uint32_t>((d >> 8) & 0x00ff00ffu);
+  return (pairs & 0xffffu) * 614125u + (pairs >> 16) * 85u + static_cast<uint32_t>((d >> 32) & 0xffu);
+}
+
+// Where the first of the eight bytes that is a CR or an LF stands (8: none).
+inline int first_line_end(uint64_t x) {
+  uint64_t cr = x ^ (ones * '\r'), lf = x ^ (ones * '\n');
+  uint64_t found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & high_bits;
+  return found ? std::countr_zero(found) / 8 : 8;
+}
+
+inline uint64_t load_le64(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+}  // namespace
+
+size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
+  uint8_t* base = buf_.data();
+  uint8_t* o = base + used_;
+  uint8_t* const last = base + buf_.size() - 4;
+  auto settle = [&] {
+    decoded_ += static_cast<size_t>(o - base) - used_;
+    used_ = static_cast<size_t>(o - base);
+  };
+  while (i + 8 <= n) {
+    if (o > last) {
+      settle();
+      spill();
+      o = base + used_;
+    }
+    uint64_t x = load_le64(p + i);
+    uint32_t w;
+    if (five_digits(x)) {
+      // A run of digits: its whole groups need no more checking.  As many
+      // are taken as the buffer has room for and as leave 8 bytes to read
+      // at each; the look-ahead is bounded, so that a long run is not
+      // scanned again each time the buffer fills.
+      size_t run = digit_run(p + i, std::min<size_t>(n - i, 4096));
+      size_t groups = std::min({run / 5, (n - i - 3) / 5, static_cast<size_t>(last - o) / 4 + 1});
+      for (size_t g = 1; g < groups; ++g) {
+        uint32_t v = group_value(load_le64(p + i));
+        v = std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
+        std::memcpy(o, &v, 4);
+        o += 4;
+        i += 5;
+      }
+      w = group_value(load_le64(p + i));
+      i += 5;
+    } else if ((x & 0xff) == 'z') {
+      w = 0;
+      i += 1;
+    } else {
+      // A line end before, inside or after the group's digits.
+      int at = first_line_end(x);
+      if (at > 4) break;
+      uint64_t byte_at = x >> (8 * at);
+      int skip = (byte_at & 0xffff) == 0x0a0d ? 2 : (byte_at & 0xff) == '\n' ? 1 : 0;
+      if (skip == 0) break;
+      uint64_t before = (uint64_t{1} << (8 * at)) - 1;
+      uint64_t joined = (x & before) | ((x >> (8 * skip)) & ~before);
+      if (!five_digits(joined)) {
+        if (at != 0) break;
+        i += static_cast<size_t>(skip);
+        continue;
+      }
+      w = group_value(joined);
+      i += static_cast<size_t>(5 + skip);
+    }
+    w = std::endian::native == std::endian::little ? __builtin_bswap32(w) : w;
+    std::memcpy(o, &w, 4);
+    o += 4;
+  }
+  settle();
+  return i;
+}
+
+size_t Decoder::decode_chars(const uint8_t* p, size_t n, bool& at_x) {
+  at_x = false;
+  size_t i = 0;
+  while (i < n) {
+    // Between groups, whole groups go at once; anything else takes the
+    // character path below, so that every fault is reported just as that
+    // path reports it.
+    if (group_count == 0) {
+      i = decode_groups(p, n, i);
+      if (i >= n) break;
+    }
+    uint8_t c = p[i++];
+    if (c == '\r' || c == '\n') continue;
+    if (c == 'x') {
+      at_x = true;
+      break;
+    }
+    decode_char(c);
+  }
+  return i;
+}
+
+DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events) {
+  Decoder dec(out, events);
+  DecodeOutcome outcome;
+  bool at_x = false;
+  while (!at_x && !dec.write_failed() && in.fill()) in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  outcome.computed = dec.checksums();
+  outcome.bytes_decoded = dec.decoded();
+
+  if (!dec.write_failed() && in.read_error()) {
+    dec.finish_output(0);
+    outcome.status = dec.write_failed() ? DecodeStatus::write_error : DecodeStatus::read_error;
+    outcome.bytes_kept = dec.decoded();
+    return outcome;
+  }
+  if (at_x) outcome.trailer = read_trailer(in);
+  size_t drop = 0;
+  if (!outcome.trailer) {
+    outcome.status = in.read_error() ? DecodeStatus::read_error : DecodeStatus::trailer_failure;
+  } else {
+    const Trailer& t = *outcome.trailer;
+    std::optional<unsigned> filling = filling_bytes(t, dec.decoded());
+    if (filling && t.e == outcome.computed.e && t.s == outcome.computed.s && t.r == outcome.computed.r) {
+      outcome.status = DecodeStatus::good;
+      drop = *filling;
+    } else {
+      outcome.status = DecodeStatus::checksum_bad;
+    }
+  }
+  if (!dec.finish_output(drop)) {
+    outcome.status = DecodeStatus::write_error;
+  }
+  outcome.bytes_kept = dec.decoded() - drop;
+  return outcome;
+}
