@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch.h"
-#include "screen/curses_window.h"
-#include "files/file_store.h"
 #include "app/menu.h"
 #include "app/screen_layout.h"
+#include "batch/batch.h"
+#include "files/file_store.h"
+#include "screen/curses_window.h"
 #include "standard_descriptors.h"
 
+namespace coder {
 namespace {
 
 int run_interactive() {
@@ -39,8 +40,10 @@ int run_interactive() {
 }
 
 }  // namespace
+}  // namespace coder
 
 int main(int argc, char** argv) {
+  using namespace coder;
   ensure_standard_descriptors();  // before any file is opened
   if (argc > 1) {
     PosixFileStore files;

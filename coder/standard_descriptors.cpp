@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace coder {
+
 void ensure_standard_descriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -18,3 +20,5 @@ void ensure_standard_descriptors() {
     }
   }
 }
+
+}  // namespace coder

@@ -10,6 +10,8 @@
 
 #include "testing/pty_screen.h"
 
+namespace coder {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -338,3 +340,5 @@ TEST(Screen, KeyTypedAtTheStartIsKept) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -7,6 +7,6 @@
 #include "testing/decoder_fuzz_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  run_decoder_case(data, size);
+  coder::run_decoder_case(data, size);
   return 0;
 }

@@ -15,6 +15,8 @@
 #include "codec/group_encoding.h"
 #include "codec/vector_support.h"
 
+using namespace coder;
+
 namespace {
 
 constexpr size_t data_size = 16 << 20;

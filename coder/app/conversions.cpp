@@ -1,8 +1,10 @@
 #include "app/conversions.h"
 
+#include "app/screen_layout.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
-#include "app/screen_layout.h"
+
+namespace coder {
 
 namespace {
 
@@ -130,3 +132,5 @@ Window* decode_file(CoderContext& ctx) {
   await_key(wl, w, press_any_key);
   return w;
 }
+
+}  // namespace coder

@@ -2,6 +2,8 @@
 
 #include "codec/decoder.h"
 
+namespace coder {
+
 InputFile ask_input_file(CoderContext& ctx, Window* w, const char* first_prompt) {
   InputFile input;
   wn_printf(ctx.windows, w, "%s", first_prompt);
@@ -48,3 +50,5 @@ OutputFile ask_encoding_output(CoderContext& ctx, Window* w) {
   }
   return out;
 }
+
+}  // namespace coder

@@ -6,6 +6,8 @@
 #include "files/file_store.h"
 #include "screen/window.h"
 
+namespace coder {
+
 // What a conversion talks to: the windows and the files.
 struct CoderContext {
   WindowLayer& windows;
@@ -46,3 +48,5 @@ struct OutputFile {
 // The output-file dialogue of encoding: asks for a name, checks it, and
 // creates the file, asking again until one is created.
 OutputFile ask_encoding_output(CoderContext& ctx, Window* w);
+
+}  // namespace coder

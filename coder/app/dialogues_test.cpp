@@ -8,9 +8,11 @@
 #include <sstream>
 
 #include "app/conversions.h"
-#include "testing/encoded_text.h"
 #include "codec/encoder.h"
+#include "testing/encoded_text.h"
 #include "testing/fake_windows.h"
+
+namespace coder {
 
 namespace fs = std::filesystem;
 
@@ -280,3 +282,5 @@ TEST(InputFiles, OnlyRegularFilesOpen) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -3,6 +3,8 @@
 #include "app/conversions.h"
 #include "app/screen_layout.h"
 
+namespace coder {
+
 MenuPass menu_choice(CoderContext& ctx) {
   WindowLayer& wl = ctx.windows;
   MenuPass pass;
@@ -65,3 +67,5 @@ bool run_textcoder(CoderContext& ctx) {
   wn_close(wl, background);
   return true;
 }
+
+}  // namespace coder

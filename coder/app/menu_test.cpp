@@ -9,6 +9,8 @@
 
 #include "testing/fake_windows.h"
 
+namespace coder {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(Menu, AWindowThatCannotBeOpened) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -1,6 +1,8 @@
 #pragma once
 #include "screen/window.h"
 
+namespace coder {
+
 // The program's windows: placement, size and colours.
 namespace layout {
 inline constexpr WindowSpec background{0, 0, 78, 22, 0x17, 0x17};
@@ -12,3 +14,5 @@ inline constexpr WindowSpec work{5, 0, 78, 15, 0x47, 0x47};
 inline constexpr int needed_rows = 24;
 inline constexpr int needed_cols = 80;
 }  // namespace layout
+
+}  // namespace coder

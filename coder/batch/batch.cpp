@@ -9,6 +9,8 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 
+namespace coder {
+
 const char* const batch_usage =
     "usage: textcoder                       the full-screen program\n"
     "       textcoder -e [-f] INPUT [OUTPUT]  encode INPUT (OUTPUT: standard output if not given)\n"
@@ -221,3 +223,5 @@ int run_batch(const std::vector<std::string>& args, BatchStreams& io) {
   }
   return a->mode == 'e' ? encode(*a, io) : decode(*a, io);
 }
+
+}  // namespace coder

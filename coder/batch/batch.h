@@ -5,6 +5,8 @@
 #include "codec/byte_io.h"
 #include "files/file_store.h"
 
+namespace coder {
+
 // The program's standard streams, as the batch conversion sees them.
 struct BatchStreams {
   FileStore& files;
@@ -25,3 +27,5 @@ struct BatchStreams {
 int run_batch(const std::vector<std::string>& args, BatchStreams& io);
 
 extern const char* const batch_usage;
+
+}  // namespace coder

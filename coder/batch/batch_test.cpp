@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/encoded_text.h"
 #include "codec/encoder.h"
+#include "testing/encoded_text.h"
+
+namespace coder {
 
 namespace fs = std::filesystem;
 
@@ -194,3 +196,5 @@ TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
 }
 
 }  // namespace
+
+}  // namespace coder

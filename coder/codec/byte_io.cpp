@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace coder {
+
 long MemorySource::read_some(uint8_t* buf, size_t cap) {
   if (fail_after_ >= 0 && pos_ >= static_cast<size_t>(fail_after_)) return -1;
   size_t n = std::min({cap, chunk_, bytes_.size() - pos_});
@@ -22,3 +24,5 @@ bool MemorySink::write_all(const uint8_t* buf, size_t n) {
   bytes_.append(reinterpret_cast<const char*>(buf), n);
   return true;
 }
+
+}  // namespace coder

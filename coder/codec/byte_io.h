@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace coder {
+
 // Where the codec reads bytes from.
 class ByteSource {
  public:
@@ -105,3 +107,5 @@ class MemorySink : public ByteSink {
   bool failed_ = false;
   bool finished_ = false;
 };
+
+}  // namespace coder

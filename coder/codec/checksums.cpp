@@ -6,6 +6,8 @@
 #include "codec/rotating_sum.h"
 #include "codec/vector_support.h"
 
+namespace coder {
+
 namespace {
 
 inline uint64_t load_le64(const uint8_t* p) {
@@ -67,3 +69,5 @@ void checksum_bytes(Checksums& sums, const uint8_t* p, size_t n) {
 #endif
   checksum_bytes_portable(sums, p, n);
 }
+
+}  // namespace coder

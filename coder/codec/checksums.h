@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace coder {
+
 // Byte count and the three running checksums carried in the trailer line.
 // All arithmetic is unsigned 32-bit, wrapping.
 struct Checksums {
@@ -29,3 +31,5 @@ void checksum_bytes_portable(Checksums& sums, const uint8_t* p, size_t n);
 #if TEXTCODER_AVX2
 void checksum_bytes_avx2(Checksums& sums, const uint8_t* p, size_t n);
 #endif
+
+}  // namespace coder

@@ -6,6 +6,8 @@
 #include "codec/checksums.h"
 #include "codec/rotating_sum.h"
 
+namespace coder {
+
 namespace {
 
 __attribute__((target("avx2"))) uint32_t horizontal_xor(__m256i v) {
@@ -49,3 +51,5 @@ __attribute__((target("avx2"))) void checksum_bytes_avx2(Checksums& sums, const 
   sums.s += static_cast<uint32_t>(bytes) + static_cast<uint32_t>(n - (n % 32)) + rest.s;
   sums.r = rest.r;
 }
+
+}  // namespace coder

@@ -7,6 +7,8 @@
 
 #include "codec/vector_support.h"
 
+namespace coder {
+
 namespace {
 
 Checksums by_bytes(Checksums sums, const std::vector<uint8_t>& bytes) {
@@ -88,3 +90,5 @@ TEST(ChecksumBytes, RotationCarriesInsideAGroupAreExact) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -11,6 +11,8 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 
+namespace coder {
+
 namespace {
 
 struct Encoded {
@@ -165,3 +167,5 @@ TEST(CodecFastPaths, DecodingDamagedTextMatchesByteAtATime) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -5,6 +5,8 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 
+namespace coder {
+
 namespace {
 
 struct NoEvents : DecodeEvents {
@@ -46,3 +48,5 @@ TEST(CodecRoundTrip, RandomFilesComeBackExactly) {
 }
 
 }  // namespace
+
+}  // namespace coder

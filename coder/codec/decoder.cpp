@@ -7,6 +7,8 @@
 
 #include "codec/digit_runs.h"
 
+namespace coder {
+
 namespace {
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -363,3 +365,5 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
   outcome.bytes_kept = dec.decoded() - drop;
   return outcome;
 }
+
+}  // namespace coder

@@ -8,6 +8,8 @@
 #include "codec/byte_io.h"
 #include "codec/checksums.h"
 
+namespace coder {
+
 inline constexpr size_t max_file_name = 25;
 
 // Reads up to and including the header line ("x" then "btoa Begin" at the
@@ -111,3 +113,5 @@ class Decoder {
 // Decodes the data that follows the header line, reads the trailer and judges
 // the result.  The sink is not finished here.
 DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events);
+
+}  // namespace coder

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/encoded_text.h"
 #include "codec/encoder.h"
+#include "testing/encoded_text.h"
+
+namespace coder {
 
 namespace {
 
@@ -267,3 +269,5 @@ TEST(Decoder, FiveDigitsAboveTheWordWrapModulo2To32) {
 }
 
 }  // namespace
+
+}  // namespace coder

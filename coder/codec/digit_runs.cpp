@@ -5,6 +5,8 @@
 
 #include "codec/vector_support.h"
 
+namespace coder {
+
 size_t digit_run_portable(const uint8_t* p, size_t n) {
   // Eight bytes at a time: the top bit of each byte that is a digit.
   constexpr uint64_t ones = 0x0101010101010101u, high_bits = 0x8080808080808080u;
@@ -28,3 +30,5 @@ size_t digit_run(const uint8_t* p, size_t n) {
 #endif
   return digit_run_portable(p, n);
 }
+
+}  // namespace coder

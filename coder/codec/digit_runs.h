@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace coder {
+
 // How many of the n bytes at p, from the first on, are base-85 digits ("!"
 // to "u").  Uses vector instructions where the processor has them.
 size_t digit_run(const uint8_t* p, size_t n);
@@ -11,3 +13,5 @@ size_t digit_run_portable(const uint8_t* p, size_t n);
 #if TEXTCODER_AVX2
 size_t digit_run_avx2(const uint8_t* p, size_t n);
 #endif
+
+}  // namespace coder

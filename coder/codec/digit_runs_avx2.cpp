@@ -7,6 +7,8 @@
 
 #include "codec/digit_runs.h"
 
+namespace coder {
+
 __attribute__((target("avx2"))) size_t digit_run_avx2(const uint8_t* p, size_t n) {
   // As signed bytes the digits are those above 32 and below 118; bytes from
   // 128 up are negative.
@@ -20,3 +22,5 @@ __attribute__((target("avx2"))) size_t digit_run_avx2(const uint8_t* p, size_t n
   }
   return i + digit_run_portable(p + i, n - i);
 }
+
+}  // namespace coder

@@ -6,6 +6,8 @@
 
 #include "codec/vector_support.h"
 
+namespace coder {
+
 namespace {
 
 using Way = size_t (*)(const uint8_t*, size_t);
@@ -35,3 +37,5 @@ TEST(DigitRun, StopsAtTheFirstByteThatIsNoDigit) {
 }
 
 }  // namespace
+
+}  // namespace coder

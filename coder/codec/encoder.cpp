@@ -7,6 +7,8 @@
 
 #include "codec/group_encoding.h"
 
+namespace coder {
+
 void Encoder::encode_byte(uint8_t c) {
   checksum_byte(sums, c);
   group_word = (group_word << 8) | c;
@@ -143,3 +145,5 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
   outcome.status = enc.flush() ? EncodeStatus::ok : EncodeStatus::write_error;
   return outcome;
 }
+
+}  // namespace coder

@@ -8,6 +8,8 @@
 #include "codec/byte_io.h"
 #include "codec/checksums.h"
 
+namespace coder {
+
 enum class EncodeStatus {
   ok,
   read_error,
@@ -75,3 +77,5 @@ class Encoder {
 // written, so that a cut-short output can never pass for a whole file.
 EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name,
                             uint64_t max_size = max_encodable_size);
+
+}  // namespace coder

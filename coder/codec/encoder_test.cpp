@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace coder {
+
 namespace {
 
 std::string encode(const std::string& input, const std::string& name = "ABC.TXT") {
@@ -145,3 +147,5 @@ TEST(Encoder, InputThatGrowsPastTheCountEndsWithoutTrailer) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -5,6 +5,8 @@
 
 #include "codec/vector_support.h"
 
+namespace coder {
+
 size_t encode_groups_portable(const uint8_t* in, size_t groups, uint8_t* out) {
   uint8_t* o = out;
   for (size_t g = 0; g < groups; ++g, in += 4) {
@@ -48,3 +50,5 @@ size_t encode_groups(const uint8_t* in, size_t groups, uint8_t* out) {
 #endif
   return encode_groups_portable(in, groups, out);
 }
+
+}  // namespace coder

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace coder {
+
 // The characters of whole groups, four input bytes each (the first byte the
 // most significant): "z" for a zero group, otherwise five base-85 digits
 // from "!".  No line breaks.  Returns the count of characters written; out
@@ -15,3 +17,5 @@ size_t encode_groups_portable(const uint8_t* in, size_t groups, uint8_t* out);
 #if TEXTCODER_AVX2
 size_t encode_groups_avx2(const uint8_t* in, size_t groups, uint8_t* out);
 #endif
+
+}  // namespace coder

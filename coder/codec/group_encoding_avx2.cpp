@@ -8,6 +8,8 @@
 
 #include "codec/group_encoding.h"
 
+namespace coder {
+
 namespace {
 
 // Unsigned 32-bit lanes times a 32-bit constant, the 64-bit products shifted
@@ -115,3 +117,5 @@ __attribute__((target("avx2"))) size_t encode_groups_avx2(const uint8_t* in, siz
   if (g < groups) o += encode_groups_portable(in, groups - g, o);
   return static_cast<size_t>(o - out);
 }
+
+}  // namespace coder

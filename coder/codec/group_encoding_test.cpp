@@ -9,6 +9,8 @@
 #include "codec/encoder.h"
 #include "codec/vector_support.h"
 
+namespace coder {
+
 namespace {
 
 // The characters put_group writes for each word, line breaks left out.
@@ -77,3 +79,5 @@ TEST(EncodeGroups, ZeroGroupsAnywhereAndEveryShortCount) {
 }
 
 }  // namespace
+
+}  // namespace coder

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace coder {
+
 // R (the rotating checksum) over many bytes.  Rotating left by one is
 // doubling modulo 2^32 - 1.  So while no addition carries out of bit 31,
 // 16 bytes c0 .. c15 take R to 2^16 R + K (mod 2^32 - 1), with
@@ -24,3 +26,5 @@ inline uint32_t rotate_add_16(uint32_t r, uint32_t weighted, const uint8_t* p) {
     return rotate_add_bytes(r, p, 16);
   return static_cast<uint32_t>(f);
 }
+
+}  // namespace coder

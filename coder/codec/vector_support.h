@@ -1,5 +1,7 @@
 #pragma once
 
+namespace coder {
+
 // Whether the vector (AVX2) forms of the codec loops were built in and this
 // processor can run them.  Asked once; the answer does not change.
 inline bool vector_codec_available() {
@@ -10,3 +12,5 @@ inline bool vector_codec_available() {
   return false;
 #endif
 }
+
+}  // namespace coder

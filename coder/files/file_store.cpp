@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace coder {
+
 FdSource::~FdSource() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
@@ -86,3 +88,5 @@ std::unique_ptr<ByteSink> PosixFileStore::create_output(const std::string& name,
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<FdSink>(fd);
 }
+
+}  // namespace coder

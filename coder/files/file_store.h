@@ -4,6 +4,8 @@
 
 #include "codec/byte_io.h"
 
+namespace coder {
+
 // How an output file may be created.
 enum class CreateMode {
   new_only,        // must not exist yet, not even as a symbolic link
@@ -56,3 +58,5 @@ class FdSink : public ByteSink {
   bool owned_;
   bool failed_ = false;
 };
+
+}  // namespace coder

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace coder {
+
 namespace {
 
 bool curses_active = false;
@@ -443,3 +445,5 @@ int CursesWindowLayer::read_key() {
     return wk_no_char;
   }
 }
+
+}  // namespace coder

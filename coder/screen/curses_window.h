@@ -4,6 +4,8 @@
 
 #include "screen/window.h"
 
+namespace coder {
+
 // Why the terminal named by TERM cannot show the windows (it cannot place
 // the cursor, or is unknown); empty when it can.  Asked before curses starts.
 std::string terminal_refusal();
@@ -53,3 +55,5 @@ class CursesWindowLayer : public WindowLayer {
 
 // Gives the terminal back if curses is active; safe to call more than once.
 void end_curses();
+
+}  // namespace coder

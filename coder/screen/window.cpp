@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace coder {
+
 void wn_printf(WindowLayer& layer, Window* w, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -70,3 +72,5 @@ void await_key(WindowLayer& layer, Window* w, const char* text) {
   layer.write(w, text);
   wait_for_key(layer);
 }
+
+}  // namespace coder

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace coder {
+
 // Placement and colours of a bordered window.  Colours are PC text
 // attributes: background in the high nibble, foreground in the low one.
 struct WindowSpec {
@@ -62,3 +64,5 @@ std::string wn_gets(WindowLayer& layer, Window* w, InputClass cls, size_t capaci
 
 // The key acknowledgement: the text, then a wait for any key.
 void await_key(WindowLayer& layer, Window* w, const char* text);
+
+}  // namespace coder

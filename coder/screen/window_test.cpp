@@ -4,6 +4,8 @@
 
 #include "testing/fake_windows.h"
 
+namespace coder {
+
 namespace {
 
 struct LineReader : testing::Test {
@@ -92,3 +94,5 @@ TEST(AwaitKey, WritesTheTextAndTakesOneKey) {
 }
 
 }  // namespace
+
+}  // namespace coder

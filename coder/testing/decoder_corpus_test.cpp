@@ -6,6 +6,8 @@
 
 #include "testing/decoder_fuzz_case.h"
 
+namespace coder {
+
 // Every input kept in the fuzz corpus (found crashes included) runs clean.
 TEST(DecoderFuzzCorpus, EveryKeptInputRunsClean) {
   size_t count = 0;
@@ -19,3 +21,5 @@ TEST(DecoderFuzzCorpus, EveryKeptInputRunsClean) {
   }
   EXPECT_GT(count, 0u);
 }
+
+}  // namespace coder

@@ -8,6 +8,8 @@
 #include "codec/decoder.h"
 #include "testing/fake_windows.h"
 
+namespace coder {
+
 namespace {
 
 void require(bool ok) {
@@ -84,3 +86,5 @@ void run_decoder_case(const uint8_t* data, size_t size) {
     require(plain_name(name));
   }
 }
+
+}  // namespace coder

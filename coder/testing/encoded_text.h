@@ -6,9 +6,13 @@
 #include "codec/byte_io.h"
 #include "codec/encoder.h"
 
+namespace coder {
+
 inline std::string encoded(const std::string& bytes, const std::string& name = "ABC.TXT") {
   MemorySource in(bytes);
   MemorySink out;
   encode_stream(in, out, name);
   return out.bytes();
 }
+
+}  // namespace coder

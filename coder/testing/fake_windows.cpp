@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace coder {
+
 std::string FakeWindows::where(Window* w) {
   auto* f = static_cast<FakeWindow*>(w);
   return std::to_string(f->spec.top) + "," + std::to_string(f->spec.left);
@@ -49,3 +51,5 @@ int FakeWindows::read_key() {
 void FakeWindows::type(std::string_view text) {
   for (char c : text) keys_.push_back(static_cast<unsigned char>(c));
 }
+
+}  // namespace coder

@@ -6,6 +6,8 @@
 
 #include "screen/window.h"
 
+namespace coder {
+
 // A window layer for tests: records what is written (all windows in one
 // transcript) and which windows are opened and closed, and plays scripted
 // keys.  Running out of keys throws, so a dialogue that asks more than the
@@ -49,3 +51,5 @@ class FakeWindows : public WindowLayer {
   std::vector<Window*> stack_;
   int opens_ = 0;
 };
+
+}  // namespace coder

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace coder {
+
 namespace {
 
 void append_utf8(std::string& out, uint32_t c) {
@@ -207,3 +209,5 @@ int PtyScreen::cursor_col() const {
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.col;
 }
+
+}  // namespace coder

@@ -9,6 +9,8 @@
 struct VTerm;
 struct VTermScreen;
 
+namespace coder {
+
 // Runs a program in a pseudo-terminal and keeps the screen it draws as a
 // grid of cells, through a terminal emulator library, for screen tests.
 class PtyScreen {
@@ -63,3 +65,5 @@ class PtyScreen {
   int bells_ = 0;
   bool cursor_visible_ = true;
 };
+
+}  // namespace coder
