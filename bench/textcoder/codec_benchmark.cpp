@@ -37,6 +37,17 @@ class ViewSource : public ByteSource {
   size_t pos_ = 0;
 };
 
+// Keeps the output.
+class StringSink : public ByteSink {
+ public:
+  bool write_all(const uint8_t* buf, size_t n) override {
+    bytes.append(reinterpret_cast<const char*>(buf), n);
+    return true;
+  }
+  bool finish() override { return true; }
+  std::string bytes;
+};
+
 // Takes the output and keeps only its size.
 class CountingSink : public ByteSink {
  public:
@@ -76,9 +87,9 @@ const std::string& sample_text(int kind) {
   static std::string text[2];
   if (text[kind].empty()) {
     ViewSource in(sample(kind));
-    MemorySink out;
+    StringSink out;
     encode_stream(in, out, "SAMPLE.BIN");
-    text[kind] = out.bytes();
+    text[kind] = std::move(out.bytes);
   }
   return text[kind];
 }

@@ -11,6 +11,7 @@
 #include "codec/encoder.h"
 #include "testing/encoded_text.h"
 #include "testing/fake_windows.h"
+#include "testing/memory_streams.h"
 
 namespace coder {
 

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace coder {
@@ -73,39 +72,6 @@ class ByteReader {
   std::vector<uint8_t> buf_;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, error_ = false;
-};
-
-// In-memory source and sink: for tests, the fuzz target and pipelines.
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string bytes, size_t chunk = 1 << 16, long fail_after = -1)
-      : bytes_(std::move(bytes)), chunk_(chunk), fail_after_(fail_after) {}
-  long read_some(uint8_t* buf, size_t cap) override;
-  std::optional<uint64_t> size() const override { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-  size_t pos_ = 0;
-  size_t chunk_;
-  long fail_after_;  // report a read error once this many bytes are given; -1 never
-};
-
-class MemorySink : public ByteSink {
- public:
-  explicit MemorySink(long capacity = -1) : capacity_(capacity) {}
-  bool write_all(const uint8_t* buf, size_t n) override;
-  bool finish() override {
-    finished_ = true;
-    return !failed_;
-  }
-  const std::string& bytes() const { return bytes_; }
-  bool finished() const { return finished_; }
-
- private:
-  std::string bytes_;
-  long capacity_;  // like a disk that fills up; -1 unlimited
-  bool failed_ = false;
-  bool finished_ = false;
 };
 
 }  // namespace coder

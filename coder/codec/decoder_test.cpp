@@ -4,6 +4,7 @@
 
 #include "codec/encoder.h"
 #include "testing/encoded_text.h"
+#include "testing/memory_streams.h"
 
 namespace coder {
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "testing/memory_streams.h"
+
 namespace coder {
 
 namespace {

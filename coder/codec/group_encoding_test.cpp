@@ -8,6 +8,7 @@
 
 #include "codec/encoder.h"
 #include "codec/vector_support.h"
+#include "testing/memory_streams.h"
 
 namespace coder {
 

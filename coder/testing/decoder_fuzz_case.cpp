@@ -7,6 +7,7 @@
 #include "app/conversions.h"
 #include "codec/decoder.h"
 #include "testing/fake_windows.h"
+#include "testing/memory_streams.h"
 
 namespace coder {
 

@@ -1,4 +1,4 @@
-#include "codec/byte_io.h"
+#include "testing/memory_streams.h"
 
 #include <algorithm>
 #include <cstring>
