@@ -3,6 +3,7 @@
 #include "app/screen_layout.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "files/file_names.h"
 
 namespace coder {
 

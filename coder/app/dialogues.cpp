@@ -1,6 +1,6 @@
 #include "app/dialogues.h"
 
-#include "codec/decoder.h"
+#include "files/file_names.h"
 
 namespace coder {
 

@@ -8,6 +8,7 @@
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "files/file_names.h"
 
 namespace coder {
 

@@ -11,6 +11,9 @@ namespace coder {
 
 namespace {
 
+// The word that opens a header, after its "x".
+constexpr std::string_view begin_word = "btoa Begin";
+
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void skip_spaces(ByteReader& in) {
@@ -66,29 +69,17 @@ std::optional<std::string> scan_header(ByteReader& in) {
       if (b == '\n') break;
     }
     if (rest.empty()) return std::nullopt;
-    if (rest.compare(0, 10, "btoa Begin") == 0) return rest;
+    if (rest.compare(0, begin_word.size(), begin_word) == 0) return rest;
   }
 }
 
-std::string output_name_from_header(std::string_view header_text, bool* controls_replaced) {
-  std::string_view rest = header_text.substr(std::min<size_t>(10, header_text.size()));
+std::string_view header_name(std::string_view header_text) {
+  std::string_view rest = header_text.substr(std::min(begin_word.size(), header_text.size()));
   size_t start = 0;
   while (start < rest.size() && is_space(static_cast<unsigned char>(rest[start]))) ++start;
   size_t stop = start;
   while (stop < rest.size() && !is_space(static_cast<unsigned char>(rest[stop]))) ++stop;
-  std::string_view word = rest.substr(start, stop - start);
-  size_t cut = word.find_last_of(":\\/");
-  if (cut != std::string_view::npos) word.remove_prefix(cut + 1);
-  std::string name(word.substr(0, max_file_name));
-  bool replaced = false;
-  for (char& c : name) {
-    if (static_cast<unsigned char>(c) < 32 || c == 127) {
-      c = '_';
-      replaced = true;
-    }
-  }
-  if (controls_replaced) *controls_replaced = replaced;
-  return name;
+  return rest.substr(start, stop - start);
 }
 
 std::optional<Trailer> read_trailer(ByteReader& in) {

@@ -10,19 +10,14 @@
 
 namespace coder {
 
-inline constexpr size_t max_file_name = 25;
-
 // Reads up to and including the header line ("x" then "btoa Begin" at the
 // start of what follows it).  Gives the text after the "x" (at most 99 bytes,
 // line end included when it fits), or nothing at the end of the input.
 std::optional<std::string> scan_header(ByteReader& in);
 
-// The output name carried by a header text: its first word after
-// "btoa Begin", without any drive or directory part, cut to 25 characters,
-// each control character (below 32, and 127) replaced by "_" so that none
-// reaches a file name; controls_replaced, when given, tells whether any was.
-// Empty when the header names nothing.
-std::string output_name_from_header(std::string_view header_text, bool* controls_replaced = nullptr);
+// The name a header text carries: its first word after "btoa Begin", as
+// written (a drive or folder part included); empty when it names nothing.
+std::string_view header_name(std::string_view header_text);
 
 // The five values of a trailer line as read.
 struct Trailer {

@@ -6,6 +6,7 @@
 
 #include "app/conversions.h"
 #include "codec/decoder.h"
+#include "files/file_names.h"
 #include "testing/fake_windows.h"
 #include "testing/memory_streams.h"
 
