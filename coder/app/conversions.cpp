@@ -106,7 +106,7 @@ Window* decode_file(CoderContext& ctx) {
   OutputName accepted = confirm_output_name(ctx, w, name, OutputVariant::decoding);
 
   wn_printf(wl, w, "Decoding...");
-  std::unique_ptr<ByteSink> out = ctx.files.create_output(accepted.name, create_mode_for(accepted));
+  std::unique_ptr<ByteSink> out = ctx.files.create_output(accepted.name, create_mode_for(accepted)).file;
   if (!out) {
     wn_printf(wl, w, "\nFile Open Error - %s\n", accepted.name.c_str());
     await_key(wl, w, press_any_key);

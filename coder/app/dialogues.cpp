@@ -9,7 +9,7 @@ InputFile ask_input_file(CoderContext& ctx, Window* w, const char* first_prompt)
   wn_printf(ctx.windows, w, "%s", first_prompt);
   input.name = wn_gets(ctx.windows, w, InputClass::any_printable, max_file_name);
   for (;;) {
-    input.source = ctx.files.open_input(input.name);
+    input.source = ctx.files.open_input(input.name).file;
     if (input.source) return input;
     wn_printf(ctx.windows, w, "\nError Opening File - %s\n", input.name.c_str());
     wn_printf(ctx.windows, w, "Input Filename : ");
@@ -39,14 +39,14 @@ OutputFile ask_encoding_output(CoderContext& ctx, Window* w) {
   OutputName accepted = confirm_output_name(ctx, w, typed, OutputVariant::encoding);
   OutputFile out;
   out.name = accepted.name;
-  out.sink = ctx.files.create_output(out.name, create_mode_for(accepted));
+  out.sink = ctx.files.create_output(out.name, create_mode_for(accepted)).file;
   while (!out.sink) {
     wn_printf(ctx.windows, w, "\nError Opening File - %s\n", out.name.c_str());
     wn_printf(ctx.windows, w, "Output Filename : ");
     out.name = wn_gets(ctx.windows, w, InputClass::any_printable, max_file_name);
     // Typed here, the name is used without the overwrite question, but never
     // through a symbolic link.
-    out.sink = ctx.files.create_output(out.name, CreateMode::replace);
+    out.sink = ctx.files.create_output(out.name, CreateMode::replace).file;
   }
   return out;
 }

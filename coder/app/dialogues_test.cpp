@@ -111,9 +111,10 @@ TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
 
 // Gives an input that fails part way.
 struct FailingReads : PosixFileStore {
-  std::unique_ptr<ByteSource> open_input(const std::string& name) override {
-    if (!PosixFileStore::open_input(name)) return nullptr;
-    return std::make_unique<MemorySource>(std::string(5000, 'q'), 1000, 3000);
+  Opened<ByteSource> open_input(const std::string& name) override {
+    Opened<ByteSource> opened = PosixFileStore::open_input(name);
+    if (opened) opened.file = std::make_unique<MemorySource>(std::string(5000, 'q'), 1000, 3000);
+    return opened;
   }
 };
 
@@ -277,9 +278,9 @@ TEST_F(Decoding, ConfirmedLinkIsFollowed) {
 
 TEST(InputFiles, OnlyRegularFilesOpen) {
   PosixFileStore files;
-  EXPECT_EQ(files.open_input("/dev/zero"), nullptr);
-  EXPECT_EQ(files.open_input("/tmp"), nullptr);
-  EXPECT_EQ(files.open_input("/no/such/file"), nullptr);
+  EXPECT_EQ(files.open_input("/dev/zero").file, nullptr);
+  EXPECT_EQ(files.open_input("/tmp").file, nullptr);
+  EXPECT_EQ(files.open_input("/no/such/file").file, nullptr);
 }
 
 }  // namespace

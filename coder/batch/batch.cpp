@@ -1,8 +1,6 @@
 #include "batch/batch.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -101,9 +99,9 @@ class BorrowedSource : public ByteSource {
 
 std::unique_ptr<ByteSource> open_in(const std::string& name, BatchStreams& io) {
   if (name == "-") return std::make_unique<BorrowedSource>(io.standard_input);
-  std::unique_ptr<ByteSource> in = io.files.open_input(name);
-  if (!in) say(io, "textcoder: cannot open " + name + ": " + (errno ? std::strerror(errno) : "not a file") + "\n");
-  return in;
+  Opened<ByteSource> in = io.files.open_input(name);
+  if (!in) say(io, "textcoder: cannot open " + name + ": " + in.error.reason() + "\n");
+  return std::move(in.file);
 }
 
 // Where an output name came from.  Only an OUTPUT on the command line may
@@ -120,10 +118,9 @@ std::unique_ptr<ByteSink> create_out(const std::string& name, bool force, NameFr
     return nullptr;
   }
   CreateMode mode = !force ? CreateMode::new_only : from_header ? CreateMode::replace : CreateMode::replace_confirmed;
-  errno = 0;
-  std::unique_ptr<ByteSink> out = io.files.create_output(name, mode);
-  if (!out) say(io, "textcoder: cannot create " + name + ": " + std::strerror(errno) + "\n");
-  return out;
+  Opened<ByteSink> out = io.files.create_output(name, mode);
+  if (!out) say(io, "textcoder: cannot create " + name + ": " + out.error.reason() + "\n");
+  return std::move(out.file);
 }
 
 int encode(const Args& a, BatchStreams& io) {
@@ -132,7 +129,6 @@ int encode(const Args& a, BatchStreams& io) {
     say(io, "textcoder: the header carries the input name, which must be 1 to 25 characters: " + in_name + "\n");
     return 1;
   }
-  errno = 0;
   std::unique_ptr<ByteSource> in = open_in(in_name, io);
   if (!in) return 1;
   // Refused before the output is created; a stream is stopped on the way.
@@ -173,7 +169,6 @@ struct StderrEvents : DecodeEvents {
 
 int decode(const Args& a, BatchStreams& io) {
   const std::string& in_name = a.names[0];
-  errno = 0;
   std::unique_ptr<ByteSource> in = open_in(in_name, io);
   if (!in) return 1;
   ByteReader reader(*in);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace coder {
 
@@ -56,18 +57,33 @@ bool FdSink::finish() {
   return !failed_;
 }
 
-std::unique_ptr<ByteSource> PosixFileStore::open_input(const std::string& name) {
+bool FileError::exists() const { return system_error == EEXIST; }
+
+std::string FileError::reason() const { return system_error ? std::strerror(system_error) : "not a file"; }
+
+namespace {
+
+template <typename File>
+Opened<File> failed(int system_error) {
+  return {nullptr, FileError{system_error}};
+}
+
+}  // namespace
+
+Opened<ByteSource> PosixFileStore::open_input(const std::string& name) {
   // Non-blocking open, so that naming a FIFO cannot hang the program; only
   // regular files are taken, since a device may never end.
   int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return failed<ByteSource>(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    int error = stated ? 0 : errno;
     ::close(fd);
-    return nullptr;
+    return failed<ByteSource>(error);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<FdSource>(fd);
+  return {std::make_unique<FdSource>(fd), {}};
 }
 
 bool PosixFileStore::exists(const std::string& name) {
@@ -75,7 +91,7 @@ bool PosixFileStore::exists(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0;
 }
 
-std::unique_ptr<ByteSink> PosixFileStore::create_output(const std::string& name, CreateMode mode) {
+Opened<ByteSink> PosixFileStore::create_output(const std::string& name, CreateMode mode) {
   // Non-blocking, so that a FIFO without a reader fails instead of hanging.
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
@@ -84,9 +100,9 @@ std::unique_ptr<ByteSink> PosixFileStore::create_output(const std::string& name,
     case CreateMode::replace_confirmed: flags |= O_TRUNC; break;
   }
   int fd = ::open(name.c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return failed<ByteSink>(errno);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<FdSink>(fd);
+  return {std::make_unique<FdSink>(fd), {}};
 }
 
 }  // namespace coder

@@ -8,28 +8,46 @@ namespace coder {
 
 // How an output file may be created.
 enum class CreateMode {
-  new_only,        // must not exist yet, not even as a symbolic link
-  replace,         // truncate an existing regular file; never through a link
+  new_only,           // must not exist yet, not even as a symbolic link
+  replace,            // truncate an existing regular file; never through a link
   replace_confirmed,  // the user agreed to overwrite this name: follow a link
+};
+
+// Why a file did not open or could not be created.
+struct FileError {
+  int system_error = 0;  // the errno of the call that failed; 0: the name is no regular file
+
+  // The name is taken (new_only found something there).
+  bool exists() const;
+  // As a message gives it: the system's words, or "not a file".
+  std::string reason() const;
+};
+
+// An opened file, or why it did not open.
+template <typename File>
+struct Opened {
+  std::unique_ptr<File> file;  // null when it failed
+  FileError error;             // when it failed
+  explicit operator bool() const { return file != nullptr; }
 };
 
 // The files of the current directory, as the conversions see them.
 class FileStore {
  public:
   virtual ~FileStore() = default;
-  // An existing regular file opened for reading, or nothing.
-  virtual std::unique_ptr<ByteSource> open_input(const std::string& name) = 0;
+  // An existing regular file opened for reading.
+  virtual Opened<ByteSource> open_input(const std::string& name) = 0;
   // True when anything (a dangling symbolic link included) has this name.
   virtual bool exists(const std::string& name) = 0;
-  virtual std::unique_ptr<ByteSink> create_output(const std::string& name, CreateMode mode) = 0;
+  virtual Opened<ByteSink> create_output(const std::string& name, CreateMode mode) = 0;
 };
 
 // The real file system, names relative to the current directory.
 class PosixFileStore : public FileStore {
  public:
-  std::unique_ptr<ByteSource> open_input(const std::string& name) override;
+  Opened<ByteSource> open_input(const std::string& name) override;
   bool exists(const std::string& name) override;
-  std::unique_ptr<ByteSink> create_output(const std::string& name, CreateMode mode) override;
+  Opened<ByteSink> create_output(const std::string& name, CreateMode mode) override;
 };
 
 // Reading and writing an open file descriptor, which they own and close.

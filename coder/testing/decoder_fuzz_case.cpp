@@ -30,13 +30,13 @@ bool plain_name(const std::string& name) {
 class MemoryFileStore : public FileStore {
  public:
   explicit MemoryFileStore(std::string input) : input_(std::move(input)) {}
-  std::unique_ptr<ByteSource> open_input(const std::string&) override {
-    return std::make_unique<MemorySource>(input_, 1 + input_.size() % 97);
+  Opened<ByteSource> open_input(const std::string&) override {
+    return {std::make_unique<MemorySource>(input_, 1 + input_.size() % 97), {}};
   }
   bool exists(const std::string& name) override { return created_.count(name) > 0; }
-  std::unique_ptr<ByteSink> create_output(const std::string& name, CreateMode) override {
+  Opened<ByteSink> create_output(const std::string& name, CreateMode) override {
     ++created_[name];
-    return std::make_unique<MemorySink>();
+    return {std::make_unique<MemorySink>(), {}};
   }
   std::map<std::string, int> created_;
 
