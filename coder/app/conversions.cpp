@@ -1,8 +1,7 @@
 #include "app/conversions.h"
 
 #include "app/screen_layout.h"
-#include "codec/decoder.h"
-#include "codec/encoder.h"
+#include "conversion/conversion.h"
 #include "files/file_names.h"
 
 namespace coder {
@@ -18,43 +17,55 @@ Window* open_work_window(WindowLayer& wl, const char* heading) {
   return w;
 }
 
-}  // namespace
-
-Window* encode_file(CoderContext& ctx) {
-  WindowLayer& wl = ctx.windows;
-  Window* w = open_work_window(wl, "\t\t\t\tBinary to ASCII Conversion\n");
-  if (!w) return nullptr;
-  InputFile in = ask_input_file(ctx, w, "\n\n\n\n Please Enter the input Binary Filename : ");
-  // Refused before an output is asked for, so nothing is written or replaced.
-  if (!fits_the_format(*in.source)) {
-    wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in.name.c_str());
-    await_key(wl, w, press_any_key);
-    return w;
+// The questions of encoding, asked in the work window.
+class EncodingDialogue : public ConversionDialogue {
+ public:
+  EncodingDialogue(CoderContext& ctx, Window* w) : ctx_(ctx), w_(w) {}
+  std::optional<FileChoice> input(const FailedFile* failed) override {
+    return FileChoice{ask_input_file(ctx_, w_, "\n\n\n\n Please Enter the input Binary Filename : ", failed)};
   }
-  OutputFile out = ask_encoding_output(ctx, w);
-  wn_printf(wl, w, "\n Encoding %s ==> %s\n", in.name.c_str(), out.name.c_str());
-
-  EncodeOutcome outcome = encode_stream(*in.source, *out.sink, in.name);
-  in.source.reset();
-  bool closed = out.sink->finish();
-  out.sink.reset();
-  if (outcome.status == EncodeStatus::too_large) {  // it grew while being read
-    wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in.name.c_str());
-    await_key(wl, w, press_any_key);
-  } else if (outcome.status == EncodeStatus::write_error || !closed) {
-    wn_printf(wl, w, "\nError Writing File - %s\n", out.name.c_str());
-    await_key(wl, w, press_any_key);
-  } else if (outcome.status == EncodeStatus::read_error) {
-    wn_printf(wl, w, "\nError Reading File - %s\n", in.name.c_str());
-    await_key(wl, w, press_any_key);
-  } else {
-    wn_printf(wl, w, "\n File Conversion Complete.\n");
-    await_key(wl, w, "\n << Press any Key to Continue >>");
+  std::optional<FileChoice> output(const std::string&, bool, const FailedFile* failed) override {
+    return ask_encoding_output(ctx_, w_, failed);
   }
-  return w;
-}
+  void converting(const std::string& input, const std::string& output) override {
+    wn_printf(ctx_.windows, w_, "\n Encoding %s ==> %s\n", input.c_str(), output.c_str());
+  }
 
-namespace {
+ private:
+  CoderContext& ctx_;
+  Window* w_;
+};
+
+// The questions of decoding: the output is named by the header, or asked
+// for when it names nothing, then checked; one that cannot be created is
+// not asked for again.
+class DecodingDialogue : public ConversionDialogue {
+ public:
+  DecodingDialogue(CoderContext& ctx, Window* w) : ctx_(ctx), w_(w) {}
+  std::optional<FileChoice> input(const FailedFile* failed) override {
+    return FileChoice{ask_input_file(ctx_, w_, "\n\n\n\n Please Enter the Input ASCII Filename : ", failed)};
+  }
+  std::optional<FileChoice> output(const std::string& proposed, bool controls_replaced,
+                                   const FailedFile* failed) override {
+    if (failed) return std::nullopt;
+    WindowLayer& wl = ctx_.windows;
+    std::string name = proposed;
+    if (!name.empty()) {
+      wn_printf(wl, w_, "\n Header Found ==> %s", name.c_str());
+      if (controls_replaced) wn_printf(wl, w_, "\n Control characters in the name were replaced by _\n");
+    } else {
+      wn_printf(wl, w_, "\nPossible OLD Header - Enter Output Filename : ");
+      name = wn_gets(wl, w_, InputClass::any_printable, max_file_name);
+    }
+    OutputName accepted = confirm_output_name(ctx_, w_, name, OutputVariant::decoding);
+    wn_printf(wl, w_, "Decoding...");
+    return FileChoice{accepted.name, create_mode_for(accepted)};
+  }
+
+ private:
+  CoderContext& ctx_;
+  Window* w_;
+};
 
 // Shows each fault found in the data and waits for a key before decoding
 // goes on.
@@ -75,62 +86,50 @@ class ScreenDecodeEvents : public DecodeEvents {
   Window* w_;
 };
 
-}  // namespace
-
-Window* decode_file(CoderContext& ctx) {
-  WindowLayer& wl = ctx.windows;
-  Window* w = open_work_window(wl, "\t\t\t\tAscii to Binary Conversion\n");
-  if (!w) return nullptr;
-  InputFile in = ask_input_file(ctx, w, "\n\n\n\n Please Enter the Input ASCII Filename : ");
-  ByteReader reader(*in.source);
-
-  std::optional<std::string> header = scan_header(reader);
-  if (!header) {
-    if (reader.read_error())
-      wn_printf(wl, w, "\nError Reading File - %s\n", in.name.c_str());
-    else
-      wn_printf(wl, w, "\n\a EOF Found during Header Scan\n");
-    await_key(wl, w, press_any_key);
-    return w;
-  }
-
-  bool controls_replaced = false;
-  std::string name = output_name_from_header(*header, &controls_replaced);
-  if (!name.empty()) {
-    wn_printf(wl, w, "\n Header Found ==> %s", name.c_str());
-    if (controls_replaced) wn_printf(wl, w, "\n Control characters in the name were replaced by _\n");
-  } else {
-    wn_printf(wl, w, "\nPossible OLD Header - Enter Output Filename : ");
-    name = wn_gets(wl, w, InputClass::any_printable, max_file_name);
-  }
-  OutputName accepted = confirm_output_name(ctx, w, name, OutputVariant::decoding);
-
-  wn_printf(wl, w, "Decoding...");
-  std::unique_ptr<ByteSink> out = ctx.files.create_output(accepted.name, create_mode_for(accepted)).file;
-  if (!out) {
-    wn_printf(wl, w, "\nFile Open Error - %s\n", accepted.name.c_str());
-    await_key(wl, w, press_any_key);
-    return w;
-  }
-
-  ScreenDecodeEvents events(wl, w);
-  DecodeOutcome outcome = decode_stream(reader, *out, events);
-  bool closed = out->finish();
-  out.reset();
-  in.source.reset();
-  if (!closed) outcome.status = DecodeStatus::write_error;
-
-  switch (outcome.status) {
-    case DecodeStatus::good:
+// The outcome in the work window, then the key acknowledgement.
+void show_report(WindowLayer& wl, Window* w, const ConversionReport& report, OutputVariant conversion) {
+  const char* in = report.input_name.c_str();
+  const char* out = report.output_name.c_str();
+  switch (report.status) {
+    case ConversionStatus::completed:
+      if (conversion == OutputVariant::encoding) {
+        wn_printf(wl, w, "\n File Conversion Complete.\n");
+        await_key(wl, w, "\n << Press any Key to Continue >>");
+        return;
+      }
       wn_printf(wl, w, "\n File Checksum GOOD\n");
       wn_printf(wl, w, "\n File Conversion Complete\n");
       break;
-    case DecodeStatus::checksum_bad: wn_printf(wl, w, "\nFile Checksum Bad\n"); break;
-    case DecodeStatus::trailer_failure: wn_printf(wl, w, "\nFailure reading Trailer Line\n"); break;
-    case DecodeStatus::read_error: wn_printf(wl, w, "\nError Reading File - %s\n", in.name.c_str()); break;
-    case DecodeStatus::write_error: wn_printf(wl, w, "\nError Writing File - %s\n", accepted.name.c_str()); break;
+    case ConversionStatus::checksum_bad: wn_printf(wl, w, "\nFile Checksum Bad\n"); break;
+    case ConversionStatus::trailer_failure: wn_printf(wl, w, "\nFailure reading Trailer Line\n"); break;
+    case ConversionStatus::no_header: wn_printf(wl, w, "\n\a EOF Found during Header Scan\n"); break;
+    case ConversionStatus::too_large: wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in); break;
+    case ConversionStatus::read_error: wn_printf(wl, w, "\nError Reading File - %s\n", in); break;
+    case ConversionStatus::write_error: wn_printf(wl, w, "\nError Writing File - %s\n", out); break;
+    case ConversionStatus::output_not_created: wn_printf(wl, w, "\nFile Open Error - %s\n", out); break;
+    // The dialogues never stop asking for an input, nor give no output.
+    case ConversionStatus::input_not_opened:
+    case ConversionStatus::no_output: break;
   }
   await_key(wl, w, press_any_key);
+}
+
+}  // namespace
+
+Window* encode_file(CoderContext& ctx) {
+  Window* w = open_work_window(ctx.windows, "\t\t\t\tBinary to ASCII Conversion\n");
+  if (!w) return nullptr;
+  EncodingDialogue dialogue(ctx, w);
+  show_report(ctx.windows, w, run_encoding({ctx.files}, dialogue), OutputVariant::encoding);
+  return w;
+}
+
+Window* decode_file(CoderContext& ctx) {
+  Window* w = open_work_window(ctx.windows, "\t\t\t\tAscii to Binary Conversion\n");
+  if (!w) return nullptr;
+  DecodingDialogue dialogue(ctx, w);
+  ScreenDecodeEvents events(ctx.windows, w);
+  show_report(ctx.windows, w, run_decoding({ctx.files}, dialogue, events), OutputVariant::decoding);
   return w;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
-#include <memory>
 #include <string>
 
-#include "codec/byte_io.h"
+#include "conversion/conversion.h"
 #include "files/file_store.h"
 #include "screen/window.h"
 
@@ -16,13 +15,9 @@ struct CoderContext {
 
 inline constexpr const char* press_any_key = "\n<< Press Any Key to Continue >>";
 
-struct InputFile {
-  std::unique_ptr<ByteSource> source;
-  std::string name;
-};
-
-// Asks for an input file until one opens.
-InputFile ask_input_file(CoderContext& ctx, Window* w, const char* first_prompt);
+// Asks for the name of an input file: after the first prompt, or, when the
+// last one named did not open, after the error and a shorter prompt.
+std::string ask_input_file(CoderContext& ctx, Window* w, const char* first_prompt, const FailedFile* failed);
 
 enum class OutputVariant { encoding, decoding };
 
@@ -40,13 +35,9 @@ inline CreateMode create_mode_for(const OutputName& accepted) {
   return accepted.overwrite_confirmed ? CreateMode::replace_confirmed : CreateMode::new_only;
 }
 
-struct OutputFile {
-  std::unique_ptr<ByteSink> sink;
-  std::string name;
-};
-
-// The output-file dialogue of encoding: asks for a name, checks it, and
-// creates the file, asking again until one is created.
-OutputFile ask_encoding_output(CoderContext& ctx, Window* w);
+// The output-file dialogue of encoding: asks for a name and checks it; when
+// the last one could not be created, tells so and takes the next name as
+// typed.
+FileChoice ask_encoding_output(CoderContext& ctx, Window* w, const FailedFile* failed);
 
 }  // namespace coder

@@ -4,8 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "codec/decoder.h"
-#include "codec/encoder.h"
+#include "conversion/conversion.h"
 #include "files/file_names.h"
 
 namespace coder {
@@ -76,85 +75,36 @@ std::optional<Args> parse(const std::vector<std::string>& args, BatchStreams& io
   return a;
 }
 
-// The standard streams are not closed by the conversion.
-class BorrowedSink : public ByteSink {
+// The answers of the command line.  Only an OUTPUT given there may mean
+// standard output; a name from a header, not chosen by the user, is always
+// a file in the current folder, and even -f does not follow a symbolic link
+// for it.
+class BatchDialogue : public ConversionDialogue {
  public:
-  explicit BorrowedSink(ByteSink& s) : s_(s) {}
-  bool write_all(const uint8_t* buf, size_t n) override { return s_.write_all(buf, n); }
-  bool finish() override { return true; }
+  BatchDialogue(const Args& a, BatchStreams& io) : a_(a), io_(io) {}
+  std::optional<FileChoice> input(const FailedFile* failed) override {
+    if (failed) return std::nullopt;
+    const std::string& name = a_.names[0];
+    return FileChoice{name, CreateMode::new_only, name == "-"};
+  }
+  std::optional<FileChoice> output(const std::string& proposed, bool controls_replaced,
+                                   const FailedFile* failed) override {
+    if (failed) return std::nullopt;
+    if (a_.names.size() > 1 || a_.mode == 'e') {
+      std::string name = a_.names.size() > 1 ? a_.names[1] : "-";  // an encoding goes to standard output
+      if (name.empty() && a_.mode == 'd') return std::nullopt;      // as a header that names nothing
+      return FileChoice{name, a_.force ? CreateMode::replace_confirmed : CreateMode::new_only, name == "-"};
+    }
+    if (proposed.empty()) return std::nullopt;
+    if (controls_replaced)
+      say(io_, "textcoder: control characters in the header's name were replaced by _: " + proposed + "\n");
+    return FileChoice{proposed, a_.force ? CreateMode::replace : CreateMode::new_only};
+  }
 
  private:
-  ByteSink& s_;
+  const Args& a_;
+  BatchStreams& io_;
 };
-
-class BorrowedSource : public ByteSource {
- public:
-  explicit BorrowedSource(ByteSource& s) : s_(s) {}
-  long read_some(uint8_t* buf, size_t cap) override { return s_.read_some(buf, cap); }
-  std::optional<uint64_t> size() const override { return s_.size(); }
-
- private:
-  ByteSource& s_;
-};
-
-std::unique_ptr<ByteSource> open_in(const std::string& name, BatchStreams& io) {
-  if (name == "-") return std::make_unique<BorrowedSource>(io.standard_input);
-  Opened<ByteSource> in = io.files.open_input(name);
-  if (!in) say(io, "textcoder: cannot open " + name + ": " + in.error.reason() + "\n");
-  return std::move(in.file);
-}
-
-// Where an output name came from.  Only an OUTPUT on the command line may
-// mean standard output; a name from a header, not chosen by the user, is
-// always a file in the current folder, and even -f does not follow a
-// symbolic link for it.
-enum class NameFrom { command_line, header };
-
-std::unique_ptr<ByteSink> create_out(const std::string& name, bool force, NameFrom from, BatchStreams& io) {
-  const bool from_header = from == NameFrom::header;
-  if (name == "-" && !from_header) return std::make_unique<BorrowedSink>(io.standard_output);
-  if (!force && io.files.exists(name)) {
-    say(io, "textcoder: " + name + " exists; give -f to overwrite it\n");
-    return nullptr;
-  }
-  CreateMode mode = !force ? CreateMode::new_only : from_header ? CreateMode::replace : CreateMode::replace_confirmed;
-  Opened<ByteSink> out = io.files.create_output(name, mode);
-  if (!out) say(io, "textcoder: cannot create " + name + ": " + out.error.reason() + "\n");
-  return std::move(out.file);
-}
-
-int encode(const Args& a, BatchStreams& io) {
-  const std::string& in_name = a.names[0];
-  if (in_name.empty() || in_name.size() > max_file_name) {
-    say(io, "textcoder: the header carries the input name, which must be 1 to 25 characters: " + in_name + "\n");
-    return 1;
-  }
-  std::unique_ptr<ByteSource> in = open_in(in_name, io);
-  if (!in) return 1;
-  // Refused before the output is created; a stream is stopped on the way.
-  if (!fits_the_format(*in)) {
-    say(io, std::string("textcoder: ") + too_large_for_format + " - " + in_name + "\n");
-    return 1;
-  }
-  std::string out_name = a.names.size() > 1 ? a.names[1] : "-";
-  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, NameFrom::command_line, io);
-  if (!out) return 1;
-  EncodeOutcome outcome = encode_stream(*in, *out, in_name);
-  bool closed = out->finish();
-  if (outcome.status == EncodeStatus::too_large) {
-    say(io, std::string("textcoder: ") + too_large_for_format + " - " + in_name + "\n");
-    return 1;
-  }
-  if (outcome.status == EncodeStatus::write_error || !closed) {
-    say(io, "textcoder: error writing " + out_name + "\n");
-    return 1;
-  }
-  if (outcome.status == EncodeStatus::read_error) {
-    say(io, "textcoder: error reading " + in_name + "\n");
-    return 1;
-  }
-  return 0;
-}
 
 struct StderrEvents : DecodeEvents {
   explicit StderrEvents(BatchStreams& io) : io_(io) {}
@@ -167,41 +117,45 @@ struct StderrEvents : DecodeEvents {
   BatchStreams& io_;
 };
 
-int decode(const Args& a, BatchStreams& io) {
-  const std::string& in_name = a.names[0];
-  std::unique_ptr<ByteSource> in = open_in(in_name, io);
-  if (!in) return 1;
-  ByteReader reader(*in);
-  std::optional<std::string> header = scan_header(reader);
-  if (!header) {
-    say(io, reader.read_error() ? "textcoder: error reading " + in_name + "\n"
-                                     : "textcoder: EOF Found during Header Scan\n");
-    return 1;
-  }
-  NameFrom from = a.names.size() < 2 ? NameFrom::header : NameFrom::command_line;
-  bool controls_replaced = false;
-  std::string out_name = from == NameFrom::header ? output_name_from_header(*header, &controls_replaced) : a.names[1];
-  if (out_name.empty()) {
-    say(io, "textcoder: the header names no file; give an OUTPUT\n");
-    return 1;
-  }
-  if (controls_replaced)
-    say(io, "textcoder: control characters in the header's name were replaced by _: " + out_name + "\n");
-  std::unique_ptr<ByteSink> out = create_out(out_name, a.force, from, io);
-  if (!out) return 1;
-  StderrEvents events(io);
-  DecodeOutcome outcome = decode_stream(reader, *out, events);
-  if (!out->finish()) outcome.status = DecodeStatus::write_error;
-  switch (outcome.status) {
-    case DecodeStatus::good: return 0;
-    case DecodeStatus::checksum_bad: say(io, "textcoder: " + out_name + ": File Checksum Bad\n"); break;
-    case DecodeStatus::trailer_failure:
-      say(io, "textcoder: " + out_name + ": Failure reading Trailer Line\n");
+// The report on standard error; the exit status.
+int tell(BatchStreams& io, const ConversionReport& report) {
+  const std::string& in = report.input_name;
+  const std::string& out = report.output_name;
+  switch (report.status) {
+    case ConversionStatus::completed: return 0;
+    case ConversionStatus::checksum_bad: say(io, "textcoder: " + out + ": File Checksum Bad\n"); break;
+    case ConversionStatus::trailer_failure: say(io, "textcoder: " + out + ": Failure reading Trailer Line\n"); break;
+    case ConversionStatus::no_header: say(io, "textcoder: EOF Found during Header Scan\n"); break;
+    case ConversionStatus::no_output: say(io, "textcoder: the header names no file; give an OUTPUT\n"); break;
+    case ConversionStatus::input_not_opened:
+      say(io, "textcoder: cannot open " + in + ": " + report.failure.reason() + "\n");
       break;
-    case DecodeStatus::read_error: say(io, "textcoder: error reading " + in_name + "\n"); break;
-    case DecodeStatus::write_error: say(io, "textcoder: error writing " + out_name + "\n"); break;
+    case ConversionStatus::output_not_created:
+      if (report.failure.exists())
+        say(io, "textcoder: " + out + " exists; give -f to overwrite it\n");
+      else
+        say(io, "textcoder: cannot create " + out + ": " + report.failure.reason() + "\n");
+      break;
+    case ConversionStatus::too_large:
+      say(io, std::string("textcoder: ") + too_large_for_format + " - " + in + "\n");
+      break;
+    case ConversionStatus::read_error: say(io, "textcoder: error reading " + in + "\n"); break;
+    case ConversionStatus::write_error: say(io, "textcoder: error writing " + out + "\n"); break;
   }
   return 1;
+}
+
+int convert(const Args& a, BatchStreams& io) {
+  // The header carries the input's name.
+  if (a.mode == 'e' && (a.names[0].empty() || a.names[0].size() > max_file_name)) {
+    say(io, "textcoder: the header carries the input name, which must be 1 to 25 characters: " + a.names[0] + "\n");
+    return 1;
+  }
+  ConversionFiles files{io.files, &io.standard_input, &io.standard_output};
+  BatchDialogue dialogue(a, io);
+  if (a.mode == 'e') return tell(io, run_encoding(files, dialogue));
+  StderrEvents events(io);
+  return tell(io, run_decoding(files, dialogue, events));
 }
 
 }  // namespace
@@ -217,7 +171,7 @@ int run_batch(const std::vector<std::string>& args, BatchStreams& io) {
     io.standard_output.write_all(reinterpret_cast<const uint8_t*>(usage.data()), usage.size());
     return 0;
   }
-  return a->mode == 'e' ? encode(*a, io) : decode(*a, io);
+  return convert(*a, io);
 }
 
 }  // namespace coder

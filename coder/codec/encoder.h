@@ -19,7 +19,6 @@ enum class EncodeStatus {
 
 // The trailer counts the input in 32 bits: the largest input it can count.
 inline constexpr uint64_t max_encodable_size = 0xffffffffu;
-inline constexpr const char* too_large_for_format = "File too large for this format (4 GiB or more)";
 
 // False when the input's size is known and the trailer cannot count it.
 // Asked before anything is written; a stream of unknown size is stopped by
