@@ -1,55 +1,29 @@
 #include "app/dialogues.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "app/conversions.h"
-#include "codec/encoder.h"
 #include "testing/encoded_text.h"
 #include "testing/fake_windows.h"
-#include "testing/memory_streams.h"
+#include "testing/memory_file_store.h"
 
 namespace coder {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// Each test runs in a fresh, empty current directory.
-class InFolder : public testing::Test {
+// Each test starts with no files.
+class WithFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/coder-dialogue-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directory(root_ / "work");
-    old_ = fs::current_path();
-    fs::current_path(root_ / "work");
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
-  static void put(const fs::path& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string get(const fs::path& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  fs::path root_, old_;
+  void put(const std::string& name, const std::string& bytes) { files.files[name] = bytes; }
+  std::string get(const std::string& name) const { return files.contents(name); }
   FakeWindows wl;
-  PosixFileStore files;
+  MemoryFileStore files;
   CoderContext ctx{wl, files};
 };
 
-using Encoding = InFolder;
+using Encoding = WithFiles;
 
 TEST_F(Encoding, WholeDialogueWithWrongInputNameAndOverwriteQuestions) {
   put("in.bin", "abc");
@@ -92,6 +66,7 @@ TEST_F(Encoding, EmptyAnswerAsksForANewName) {
 TEST_F(Encoding, OutputThatCannotBeCreatedIsAskedAgainWithoutTheQuestion) {
   put("in.bin", "abc");
   put("there.aa", "old");
+  files.fail_open("no/such/dir.aa", ENOENT);
   wl.type("in.bin\r" "no/such/dir.aa\r" "there.aa\r" " ");
   wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nError Opening File - no/such/dir.aa\nOutput Filename : there.aa\r\n"
@@ -102,6 +77,8 @@ TEST_F(Encoding, OutputThatCannotBeCreatedIsAskedAgainWithoutTheQuestion) {
 
 TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
   put("in.bin", std::string(100000, 'q'));
+  put("/dev/full", "");
+  files.fail_writes("/dev/full");
   wl.type("in.bin\r" "/dev/full\r" "y\r" " ");
   wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nError Writing File - /dev/full\n\n<< Press Any Key to Continue >>"),
@@ -109,30 +86,20 @@ TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
   EXPECT_EQ(wl.transcript.find("Complete"), std::string::npos);
 }
 
-// Gives an input that fails part way.
-struct FailingReads : PosixFileStore {
-  Opened<ByteSource> open_input(const std::string& name) override {
-    Opened<ByteSource> opened = PosixFileStore::open_input(name);
-    if (opened) opened.file = std::make_unique<MemorySource>(std::string(5000, 'q'), 1000, 3000);
-    return opened;
-  }
-};
-
 TEST_F(Encoding, ReadErrorIsNotReportedAsComplete) {
-  put("in.bin", "x");
-  FailingReads failing;
-  CoderContext c{wl, failing};
+  put("in.bin", std::string(5000, 'q'));
+  files.fail_reads("in.bin", 3000);
   wl.type("in.bin\r" "out.aa\r" " ");
-  wl.close(encode_file(c));
+  wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nError Reading File - in.bin\n\n<< Press Any Key to Continue >>"),
             std::string::npos);
   EXPECT_EQ(wl.transcript.find("Complete"), std::string::npos);
 }
 
 TEST_F(Encoding, FileTooLargeForTheCountIsRefusedBeforeAnOutputIsAsked) {
-  // Sparse: the size of a 4 GiB file, none of its blocks.
-  std::ofstream("big.bin").close();
-  fs::resize_file("big.bin", uint64_t{1} << 32);
+  // The size of a 4 GiB file, none of its bytes.
+  put("big.bin", "");
+  files.sizes["big.bin"] = uint64_t{1} << 32;
   wl.type("big.bin\r" " ");
   wl.close(encode_file(ctx));
   EXPECT_EQ(wl.transcript,
@@ -141,10 +108,10 @@ TEST_F(Encoding, FileTooLargeForTheCountIsRefusedBeforeAnOutputIsAsked) {
             "\nFile too large for this format (4 GiB or more) - big.bin\n"
             "\n<< Press Any Key to Continue >>");
   EXPECT_EQ(wl.keys_left(), 0u);
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(files.files.size(), 1u);
 }
 
-using Decoding = InFolder;
+using Decoding = WithFiles;
 
 TEST_F(Decoding, RestoresFromAMessageAfterTheOverwriteQuestion) {
   put("msg.txt", "From: OH2XX\r\n\r\n" + encoded("PRG", "A:PROG.COM") + "73!\r\n");
@@ -202,7 +169,7 @@ TEST_F(Decoding, NoHeaderCreatesNothing) {
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("\n\a EOF Found during Header Scan\n\n<< Press Any Key to Continue >>"),
             std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(files.files.size(), 1u);
 }
 
 TEST_F(Decoding, HeaderWithoutNameAsksForOne) {
@@ -216,6 +183,7 @@ TEST_F(Decoding, HeaderWithoutNameAsksForOne) {
 
 TEST_F(Decoding, OutputThatCannotBeCreated) {
   put("m", "xbtoa Begin\r\n");
+  files.fail_open("no/dir/x", ENOENT);
   wl.type("m\r" "no/dir/x\r" " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("Decoding...\nFile Open Error - no/dir/x\n\n<< Press Any Key to Continue >>"),
@@ -244,7 +212,7 @@ TEST_F(Decoding, VerdictsOfBadFiles) {
       {"xbtoa Begin F\r\n@:E^H\r\n@:E", "\nFailure reading Trailer Line\n", std::string("abc\0", 4)},
   };
   for (const Case& c : cases) {
-    fs::remove("F");
+    files.files.erase("F");
     put("m", c.text);
     wl.transcript.clear();
     wl.type("m\r" " ");
@@ -258,29 +226,22 @@ TEST_F(Decoding, VerdictsOfBadFiles) {
 
 TEST_F(Decoding, NeverWritesThroughALinkTheUserDidNotConfirm) {
   // A dangling link with the header's name, pointing out of the folder.
-  fs::create_symlink(root_ / "outside.bin", "link.bin");
+  files.links["link.bin"] = "../outside.bin";
   put("m", encoded("abc", "../link.bin"));
   wl.type("m\r" "n\r" "safe.bin\r" " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("==> link.bin\nTarget Filename Exists!"), std::string::npos);
-  EXPECT_FALSE(fs::exists(root_ / "outside.bin"));
+  EXPECT_FALSE(files.files.count("../outside.bin"));
   EXPECT_EQ(get("safe.bin"), "abc");
 }
 
 TEST_F(Decoding, ConfirmedLinkIsFollowed) {
-  put(root_ / "outside.bin", "old");
-  fs::create_symlink(root_ / "outside.bin", "link.bin");
+  put("../outside.bin", "old");
+  files.links["link.bin"] = "../outside.bin";
   put("m", encoded("abc", "link.bin"));
   wl.type("m\r" "Y\r" " ");
   wl.close(decode_file(ctx));
-  EXPECT_EQ(get(root_ / "outside.bin"), "abc");
-}
-
-TEST(InputFiles, OnlyRegularFilesOpen) {
-  PosixFileStore files;
-  EXPECT_EQ(files.open_input("/dev/zero").file, nullptr);
-  EXPECT_EQ(files.open_input("/tmp").file, nullptr);
-  EXPECT_EQ(files.open_input("/no/such/file").file, nullptr);
+  EXPECT_EQ(get("../outside.bin"), "abc");
 }
 
 }  // namespace

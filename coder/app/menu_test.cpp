@@ -1,17 +1,13 @@
 #include "app/menu.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "testing/fake_windows.h"
+#include "testing/memory_file_store.h"
 
 namespace coder {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,7 +23,7 @@ const char* const menu_text =
 
 struct Menu : testing::Test {
   FakeWindows wl;
-  PosixFileStore files;
+  MemoryFileStore files;
   CoderContext ctx{wl, files};
 };
 
@@ -71,15 +67,9 @@ TEST_F(Menu, LettersCannotBeTyped) {
 TEST_F(Menu, WholeRunOpensAndClosesWindowsInStackOrder) {
   // Title screen, an invalid entry, an encoding of a file that is named
   // wrongly... and then quit.
-  char pattern[] = "/tmp/coder-menu-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  fs::path old = fs::current_path();
-  fs::current_path(pattern);
-  std::ofstream("in.bin") << "abc";
+  files.files["in.bin"] = "abc";
   wl.type(" " "x\r" " " "1\r" "in.bin\r" "o.aa\r" " " "3\r");
   EXPECT_TRUE(run_textcoder(ctx));
-  fs::current_path(old);
-  fs::remove_all(pattern);
   EXPECT_EQ(wl.open_windows(), 0);
   EXPECT_EQ(wl.keys_left(), 0u);
   std::vector<std::string> expected = {

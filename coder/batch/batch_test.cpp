@@ -2,35 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
 
-#include "codec/encoder.h"
 #include "testing/encoded_text.h"
+#include "testing/memory_file_store.h"
 #include "testing/memory_streams.h"
+#include "testing/temp_folder.h"
 
 namespace coder {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 class Batch : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/coder-batch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    old_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
   int run(std::vector<std::string> args, const std::string& input = "") {
     MemorySource in(input);
     out_ = MemorySink();
@@ -38,15 +24,9 @@ class Batch : public testing::Test {
     BatchStreams io{files_, in, out_, err_};
     return run_batch(args, io);
   }
-  static void put(const fs::path& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string get(const fs::path& name) {
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  fs::path root_, old_;
-  PosixFileStore files_;
+  void put(const std::string& name, const std::string& bytes) { files_.files[name] = bytes; }
+  std::string get(const std::string& name) const { return files_.contents(name); }
+  MemoryFileStore files_;
   MemorySink out_, err_;
 };
 
@@ -105,9 +85,8 @@ TEST_F(Batch, HeaderNameIsAlwaysAPlainFileInTheFolder) {
 }
 
 TEST_F(Batch, HeaderNameIsNeverFollowedThroughALinkEvenWithForce) {
-  fs::create_directory("elsewhere");
   put("elsewhere/target", "keep");
-  fs::create_symlink("elsewhere/target", "OUT");
+  files_.links["OUT"] = "elsewhere/target";
   put("msg", encoded("new", "OUT"));
   EXPECT_EQ(run({"-d", "-f", "msg"}), 1);
   EXPECT_EQ(get("elsewhere/target"), "keep");
@@ -130,18 +109,18 @@ TEST_F(Batch, VerdictsAndFaultsGiveStatusAndMessages) {
       {"xbtoa Begin \x1b[2J\r\n@:E^H\r\nxbtoa End N 3 3 E 0 S 12a R 556\r\n", 1, "_[2J: File Checksum Bad"},
   };
   for (const Case& c : cases) {
-    for (const char* f : {"F", "_[2J"}) fs::remove(f);
+    for (const char* f : {"F", "_[2J"}) files_.files.erase(f);
     EXPECT_EQ(run({"-d", "-"}, c.input), c.status) << c.input;
     EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
   }
 }
 
 TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
-  std::ofstream("big.bin").close();
-  fs::resize_file("big.bin", uint64_t{1} << 32);  // sparse
+  put("big.bin", "");
+  files_.sizes["big.bin"] = uint64_t{1} << 32;  // none of its bytes
   EXPECT_EQ(run({"-e", "big.bin", "big.aa"}), 1);
   EXPECT_EQ(err_.bytes(), "textcoder: File too large for this format (4 GiB or more) - big.bin\n");
-  EXPECT_FALSE(fs::exists("big.aa"));
+  EXPECT_FALSE(files_.exists("big.aa"));
   EXPECT_EQ(run({"-e", "big.bin"}), 1);
   EXPECT_EQ(out_.bytes(), "");
 }
@@ -163,21 +142,24 @@ TEST_F(Batch, WrongArgumentsGiveUsage) {
 TEST_F(Batch, PipelineThroughTheBuiltProgram) {
   std::string original;
   for (int i = 0; i < 70000; ++i) original += static_cast<char>(i * 131 >> 3);
-  put("data.bin", original);
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("data.bin", original);
   std::string tc = TEXTCODER_PATH;
-  std::string cmd = tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc + " -d - - < /dev/null";
+  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc +
+                    " -d - - < /dev/null";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
-  EXPECT_EQ(get("restored.bin"), original);
+  EXPECT_EQ(folder.read("restored.bin"), original);
 }
 
 // A standard stream closed by the caller is never taken by a file the
 // program opens, and a closed output still fails instead of vanishing.
 TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
-  put("msg", "xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n");  // a warning
-  put("in.bin", "abc");
-  std::string tc = TEXTCODER_PATH;
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("msg", "xbtoa Begin F\r\n@: E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n");  // a warning
+  folder.write("in.bin", "abc");
+  std::string tc = "cd " + folder.path() + " && " + TEXTCODER_PATH;
   struct Case {
     std::string command;
     int status;
@@ -188,11 +170,11 @@ TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
       {tc + " -e in.bin >&- 2>err", 1, "err", "textcoder: error writing -\n"},
   };
   for (const Case& c : cases) {
-    for (const char* f : {"out", "err"}) fs::remove(f);
+    for (const char* f : {"out", "err"}) std::remove(folder.file(f).c_str());
     int status = std::system(c.command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.command;
     EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
-    EXPECT_EQ(get(c.file), c.contents) << c.command;
+    EXPECT_EQ(folder.read(c.file), c.contents) << c.command;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "codec/decoder.h"
 #include "files/file_names.h"
 #include "testing/fake_windows.h"
+#include "testing/memory_file_store.h"
 #include "testing/memory_streams.h"
 
 namespace coder {
@@ -25,24 +26,6 @@ bool plain_name(const std::string& name) {
     if (c < 32 || c == 127) return false;
   return true;
 }
-
-// Files in memory: every input name gives the case's bytes; outputs are kept.
-class MemoryFileStore : public FileStore {
- public:
-  explicit MemoryFileStore(std::string input) : input_(std::move(input)) {}
-  Opened<ByteSource> open_input(const std::string&) override {
-    return {std::make_unique<MemorySource>(input_, 1 + input_.size() % 97), {}};
-  }
-  bool exists(const std::string& name) override { return created_.count(name) > 0; }
-  Opened<ByteSink> create_output(const std::string& name, CreateMode) override {
-    ++created_[name];
-    return {std::make_unique<MemorySink>(), {}};
-  }
-  std::map<std::string, int> created_;
-
- private:
-  std::string input_;
-};
 
 struct Counting : DecodeEvents {
   void z_inside_group() override { ++events; }
@@ -73,20 +56,28 @@ void run_decoder_case(const uint8_t* data, size_t size) {
     else require(outcome.bytes_kept == outcome.bytes_decoded);
   }
 
-  // The whole run as the menu starts it, every question answered with Enter.
+  // The whole run as the menu starts it: the input named, every other
+  // question answered with Enter.
   FakeWindows windows;
   windows.record = false;
+  windows.type("in\r");
   windows.endless_key = '\r';
-  MemoryFileStore files(input);
+  MemoryFileStore files;
+  files.files["in"] = input;
+  files.read_chunk = 1 + size % 97;
   CoderContext ctx{windows, files};
   Window* work = decode_file(ctx);
   require(work != nullptr);
   windows.close(work);
   require(windows.open_windows() == 0);
-  for (const auto& [name, times] : files.created_) {
+  std::map<std::string, int> created;
+  for (const std::string& done : files.log)
+    if (done.rfind("create ", 0) == 0) ++created[done.substr(7)];
+  for (const auto& [name, times] : created) {
     require(times == 1);
     require(plain_name(name));
   }
+  require(files.files.at("in") == input);
 }
 
 }  // namespace coder

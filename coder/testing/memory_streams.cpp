@@ -16,12 +16,13 @@ long MemorySource::read_some(uint8_t* buf, size_t cap) {
 
 bool MemorySink::write_all(const uint8_t* buf, size_t n) {
   if (failed_) return false;
-  if (capacity_ >= 0 && bytes_.size() + n > static_cast<size_t>(capacity_)) {
-    bytes_.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(capacity_) - bytes_.size());
+  std::string& bytes = into_ ? *into_ : own_;
+  if (capacity_ >= 0 && bytes.size() + n > static_cast<size_t>(capacity_)) {
+    bytes.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(capacity_) - bytes.size());
     failed_ = true;
     return false;
   }
-  bytes_.append(reinterpret_cast<const char*>(buf), n);
+  bytes.append(reinterpret_cast<const char*>(buf), n);
   return true;
 }
 
