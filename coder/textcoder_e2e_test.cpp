@@ -1,18 +1,12 @@
 // The built program in a pseudo-terminal, looked at cell by cell.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <csignal>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "testing/pty_screen.h"
+#include "testing/temp_folder.h"
 
 namespace coder {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,33 +37,17 @@ bool shows(const PtyScreen& s, int r, int c, const std::string& text) {
   return text_at(s, r, c, cells) == text;
 }
 
-struct Folder {
-  Folder() {
-    char pattern[] = "/tmp/coder-screen-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string path;
-};
-
-std::string read_file(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 const std::string prompt = " Please Enter the number of your choice (1-3) : ";
 
 TEST(Screen, TitleMenuAndQuitGiveTheScreenBack) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
   s.paint("\x1b[2J\x1b[1;1Hearlier output\r\n\x1b[24;70Hrow 23\x1b[25;1Hrow 24\x1b[2;3H$ textcoder");
   std::vector<std::string> before;
   for (int r = 0; r < 25; ++r) before.push_back(s.row(r));
   int row0 = s.cursor_row(), col0 = s.cursor_col();
 
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   // Title and notice windows over the background, double-line borders.
   EXPECT_TRUE(shows(s, 0, 0, "╔═") && shows(s, 0, 78, "═╗") && shows(s, 23, 0, "╚═") && shows(s, 23, 78, "═╝"));
@@ -125,14 +103,14 @@ TEST(Screen, TitleMenuAndQuitGiveTheScreenBack) {
 }
 
 TEST(Screen, EncodeAFileAndRestoreIt) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   std::string original;
   for (int i = 0; i < 1000; ++i) original += static_cast<char>((i * 37) ^ (i >> 3));
-  std::ofstream(folder.path + "/in.bin", std::ios::binary) << original;
-  std::ofstream(folder.path + "/out.aa") << "to be replaced";
+  folder.write("in.bin", original);
+  folder.write("out.aa", "to be replaced");
 
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   s.send(" ");
   ASSERT_TRUE(s.wait_for_text(prompt));
@@ -168,7 +146,7 @@ TEST(Screen, EncodeAFileAndRestoreIt) {
   ASSERT_TRUE(s.wait_for_text("<< Press any Key to Continue >>"));
   s.send("\x1b[A");  // a cursor key is a key too
   ASSERT_TRUE(s.wait_for_text(prompt));
-  EXPECT_EQ(read_file(folder.path + "/out.aa").substr(0, 20), "xbtoa Begin in.bin\r\n");
+  EXPECT_EQ(folder.read("out.aa").substr(0, 20), "xbtoa Begin in.bin\r\n");
 
   s.send("2\r");
   ASSERT_TRUE(s.wait_for_text("Please Enter the Input ASCII Filename : "));
@@ -186,14 +164,14 @@ TEST(Screen, EncodeAFileAndRestoreIt) {
   ASSERT_TRUE(s.wait_for_text(prompt));
   s.send("3\r");
   EXPECT_EQ(s.wait_exit(), 0);
-  EXPECT_EQ(read_file(folder.path + "/back.bin"), original);
+  EXPECT_EQ(folder.read("back.bin"), original);
 }
 
 TEST(Screen, TerminateSignalGivesTheScreenBack) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
   s.paint("\x1b[2J\x1b[3;5Hbefore");
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   s.signal(SIGTERM);
   EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
@@ -203,17 +181,17 @@ TEST(Screen, TerminateSignalGivesTheScreenBack) {
 }
 
 TEST(Screen, TooSmallTerminalIsToldTheSizeNeeded) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(20, 70);
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_NE(s.screen_text().find("at least 80 columns and 24 rows"), std::string::npos) << s.screen_text();
 }
 
 TEST(Screen, LineDrawingBordersOutsideAUtf8Locale) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path, "C");
+  s.start(TEXTCODER_PATH, folder.path(), "C");
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   // The terminal's own line drawing set, whatever its glyphs.
   EXPECT_NE(text_at(s, 0, 0, 1), " ");
@@ -227,11 +205,11 @@ TEST(Screen, LineDrawingBordersOutsideAUtf8Locale) {
 
 // Scrolling the work window must not move where the cursor goes back to.
 TEST(Screen, CursorGoesBackWhereItWasAfterTheWorkWindowScrolled) {
-  Folder folder;
-  std::ofstream(folder.path + "/letter") << "no encoded file in here\r\n";
+  testsupport::TempFolder folder("coder-screen");
+  folder.write("letter", "no encoded file in here\r\n");
   PtyScreen s(25, 80);
   s.paint("\x1b[2J\x1b[1;1Hearlier output\x1b[3;5H");
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   s.send(" ");
   ASSERT_TRUE(s.wait_for_text(prompt));
@@ -261,9 +239,9 @@ bool whole_menu(const PtyScreen& s) {
 }
 
 TEST(Screen, TerminalMadeTooSmallIsToldAndWaitedFor) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   s.send(" ");
   ASSERT_TRUE(s.wait_for_text(prompt));
@@ -282,10 +260,10 @@ TEST(Screen, TerminalMadeTooSmallIsToldAndWaitedFor) {
 }
 
 TEST(Screen, ResizeWhileTheWorkWindowIsOpenDrawsItWhole) {
-  Folder folder;
-  std::ofstream(folder.path + "/in.bin") << "abc";
+  testsupport::TempFolder folder("coder-screen");
+  folder.write("in.bin", "abc");
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   ASSERT_TRUE(s.wait_for_text("<< Press Any Key to Continue >>"));
   s.send(" ");
   ASSERT_TRUE(s.wait_for_text(prompt));
@@ -317,9 +295,9 @@ TEST(Screen, ResizeWhileTheWorkWindowIsOpenDrawsItWhole) {
 }
 
 TEST(Screen, TerminalThatCannotPlaceTheCursorIsRefused) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path, "C.UTF-8", "dumb");
+  s.start(TEXTCODER_PATH, folder.path(), "C.UTF-8", "dumb");
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_NE(s.screen_text().find("textcoder needs a terminal that can place the cursor; TERM=dumb cannot."),
             std::string::npos)
@@ -330,9 +308,9 @@ TEST(Screen, TerminalThatCannotPlaceTheCursorIsRefused) {
 // The program asks the terminal where its cursor is: a key typed at once
 // is not taken for part of the answer.
 TEST(Screen, KeyTypedAtTheStartIsKept) {
-  Folder folder;
+  testsupport::TempFolder folder("coder-screen");
   PtyScreen s(25, 80);
-  s.start(TEXTCODER_PATH, folder.path);
+  s.start(TEXTCODER_PATH, folder.path());
   s.send("3");
   ASSERT_TRUE(s.wait_for_text(prompt));
   s.send("3\r");
