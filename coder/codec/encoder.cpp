@@ -78,62 +78,38 @@ bool Encoder::flush() {
   return !failed_;
 }
 
-EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name, uint64_t max_size) {
-  Encoder enc(out);
-  EncodeOutcome outcome;
-  enc.put_text("xbtoa Begin ");
-  enc.put_text(header_name);
-  enc.put_text("\r\n");
+namespace {
 
-  // The characters of whole groups are made a slice at a time, then broken
-  // into lines; the output is written only in whole buffers (and at the end).
-  constexpr size_t chunk_size = 1 << 16, slice_groups = 1 << 12;
-  std::vector<uint8_t> chunk(chunk_size);
-  std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
-  uint64_t total = 0;  // N in full, which the trailer's 32 bits must hold
-  for (;;) {
-    long got = in.read_some(chunk.data(), chunk.size());
-    if (got < 0) {
-      outcome.status = enc.flush() ? EncodeStatus::read_error : EncodeStatus::write_error;
-      outcome.sums = enc.sums;
-      return outcome;
-    }
-    if (got == 0) break;
-    const uint8_t* p = chunk.data();
-    size_t n = static_cast<size_t>(got);
-    total += n;
-    if (total > max_size) {
-      outcome.status = enc.flush() ? EncodeStatus::too_large : EncodeStatus::write_error;
-      outcome.sums = enc.sums;
-      return outcome;
-    }
-    enc.sums.n += static_cast<uint32_t>(n);
-    // A group begun in the last read is finished byte by byte.
-    while (n > 0 && enc.group_count != 0) {
-      enc.encode_byte(*p++);
-      --n;
-    }
-    size_t groups = n / 4;
-    checksum_bytes(enc.sums, p, 4 * groups);
-    while (groups > 0) {
-      size_t slice = std::min(groups, slice_groups);
-      enc.put_chars(chars.data(), encode_groups(p, slice, chars.data()));
-      p += 4 * slice;
-      n -= 4 * slice;
-      groups -= slice;
-    }
-    while (n > 0) {
-      enc.encode_byte(*p++);
-      --n;
-    }
-    if (enc.write_failed()) {
-      outcome.status = EncodeStatus::write_error;
-      outcome.sums = enc.sums;
-      return outcome;
-    }
+// The characters of whole groups are made a slice at a time, then broken
+// into lines; the output is written only in whole buffers (and at the end).
+constexpr size_t read_size = 1 << 16, slice_groups = 1 << 12;
+
+// The n bytes of one read.  chars holds the characters of a slice.
+void encode_bytes(Encoder& enc, const uint8_t* p, size_t n, std::vector<uint8_t>& chars) {
+  enc.sums.n += static_cast<uint32_t>(n);
+  // A group begun in the last read is finished byte by byte.
+  while (n > 0 && enc.group_count != 0) {
+    enc.encode_byte(*p++);
+    --n;
   }
-  while (enc.group_count != 0) enc.encode_byte(0);
+  size_t groups = n / 4;
+  checksum_bytes(enc.sums, p, 4 * groups);
+  while (groups > 0) {
+    size_t slice = std::min(groups, slice_groups);
+    enc.put_chars(chars.data(), encode_groups(p, slice, chars.data()));
+    p += 4 * slice;
+    n -= 4 * slice;
+    groups -= slice;
+  }
+  while (n > 0) {
+    enc.encode_byte(*p++);
+    --n;
+  }
+}
 
+// The last group filled with zeros, then the trailer line.
+void put_trailer(Encoder& enc) {
+  while (enc.group_count != 0) enc.encode_byte(0);
   // N is printed unsigned: the same digits as a signed print below 2^31,
   // and still readable back above it.
   char trailer[128];
@@ -141,9 +117,34 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
                 "\r\nxbtoa End N %" PRIu32 " %" PRIx32 " E %" PRIx32 " S %" PRIx32 " R %" PRIx32 "\r\n\n",
                 enc.sums.n, enc.sums.n, enc.sums.e, enc.sums.s, enc.sums.r);
   enc.put_text(trailer);
-  outcome.sums = enc.sums;
-  outcome.status = enc.flush() ? EncodeStatus::ok : EncodeStatus::write_error;
-  return outcome;
+}
+
+}  // namespace
+
+EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view header_name, uint64_t max_size) {
+  Encoder enc(out);
+  // Stops with what is buffered written out, unless a write failed first.
+  auto stop = [&](EncodeStatus status) {
+    return EncodeOutcome{enc.flush() ? status : EncodeStatus::write_error, enc.sums};
+  };
+  enc.put_text("xbtoa Begin ");
+  enc.put_text(header_name);
+  enc.put_text("\r\n");
+
+  std::vector<uint8_t> chunk(read_size);
+  std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
+  uint64_t total = 0;  // N in full, which the trailer's 32 bits must hold
+  for (;;) {
+    long got = in.read_some(chunk.data(), chunk.size());
+    if (got < 0) return stop(EncodeStatus::read_error);
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+    if (total > max_size) return stop(EncodeStatus::too_large);
+    encode_bytes(enc, chunk.data(), static_cast<size_t>(got), chars);
+    if (enc.write_failed()) return stop(EncodeStatus::write_error);
+  }
+  put_trailer(enc);
+  return stop(EncodeStatus::ok);
 }
 
 }  // namespace coder
