@@ -141,6 +141,20 @@ struct CursesWindow : Window {
 
 CursesWindow* as_curses(Window* w) { return static_cast<CursesWindow*>(w); }
 
+// Resizes are handled here, not by curses, which would cut the windows to
+// a terminal too small for them and leave them cut: noted by the handler,
+// and blocked until keys are read.
+void take_resizes() {
+  struct sigaction winch{};
+  winch.sa_handler = note_resize;
+  sigemptyset(&winch.sa_mask);
+  sigaction(SIGWINCH, &winch, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+}
+
 void fatal_signal(int sig) {
   end_curses();
   std::signal(sig, SIG_DFL);
@@ -187,16 +201,7 @@ CursesWindowLayer::CursesWindowLayer(int needed_rows, int needed_cols)
     : needed_rows_(needed_rows), needed_cols_(needed_cols) {
   std::string typed;
   remember_cursor_position(typed);
-  // Resizes are handled here, not by curses, which would cut the windows to
-  // a terminal too small for them and leave them cut.
-  struct sigaction winch{};
-  winch.sa_handler = note_resize;
-  sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, nullptr);
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  take_resizes();
   initscr();
   curses_active = true;
   std::atexit(end_curses);
@@ -231,41 +236,59 @@ short CursesWindowLayer::pair_for(uint8_t attr) {
   return pair;
 }
 
-Window* CursesWindowLayer::open(const WindowSpec& spec) {
-  int h = spec.height + 2, w = spec.width + 2;
-  if (spec.top < 0 || spec.left < 0 || spec.top + h > LINES || spec.left + w > COLS) return nullptr;
+namespace {
+
+// The curses windows and panel of a window, unpainted; null when curses has
+// no room for them.
+CursesWindow* new_curses_window(const WindowSpec& spec) {
   auto* win = new (std::nothrow) CursesWindow;
   if (!win) return nullptr;
   win->spec = spec;
-  win->frame = newwin(h, w, spec.top, spec.left);
+  win->frame = newwin(spec.height + 2, spec.width + 2, spec.top, spec.left);
   win->inner = win->frame ? derwin(win->frame, spec.height, spec.width, 1, 1) : nullptr;
   win->panel = win->inner ? new_panel(win->frame) : nullptr;
-  if (win->panel) set_panel_userptr(win->panel, win);
-  if (!win->panel) {
-    if (win->inner) delwin(win->inner);
-    if (win->frame) delwin(win->frame);
-    delete win;
-    return nullptr;
+  if (win->panel) {
+    set_panel_userptr(win->panel, win);
+    return win;
   }
-  short border_pair = pair_for(spec.border_attr);
-  short text_pair = pair_for(spec.text_attr);
-  attr_t border_bold = (spec.border_attr & 0x08) ? A_BOLD : A_NORMAL;
-  attr_t text_bold = (spec.text_attr & 0x08) ? A_BOLD : A_NORMAL;
+  if (win->inner) delwin(win->inner);
+  if (win->frame) delwin(win->frame);
+  delete win;
+  return nullptr;
+}
+
+// The double-line border where the terminal shows Unicode, curses's own
+// line border elsewhere.
+void draw_border(WINDOW* frame, short pair, attr_t bold, bool unicode) {
+  if (!unicode) {
+    wborder(frame, 0, 0, 0, 0, 0, 0, 0, 0);
+    return;
+  }
+  cchar_t v, h, tl, tr, bl, br;
+  setcchar(&v, L"\u2551", bold, pair, nullptr);
+  setcchar(&h, L"\u2550", bold, pair, nullptr);
+  setcchar(&tl, L"\u2554", bold, pair, nullptr);
+  setcchar(&tr, L"\u2557", bold, pair, nullptr);
+  setcchar(&bl, L"\u255a", bold, pair, nullptr);
+  setcchar(&br, L"\u255d", bold, pair, nullptr);
+  wborder_set(frame, &v, &v, &h, &h, &tl, &tr, &bl, &br);
+}
+
+attr_t bold_of(uint8_t attr) { return (attr & 0x08) ? A_BOLD : A_NORMAL; }
+
+}  // namespace
+
+Window* CursesWindowLayer::open(const WindowSpec& spec) {
+  if (spec.top < 0 || spec.left < 0 || spec.top + spec.height + 2 > LINES || spec.left + spec.width + 2 > COLS)
+    return nullptr;
+  CursesWindow* win = new_curses_window(spec);
+  if (!win) return nullptr;
+  short border_pair = pair_for(spec.border_attr), text_pair = pair_for(spec.text_attr);
+  attr_t border_bold = bold_of(spec.border_attr), text_bold = bold_of(spec.text_attr);
   wbkgdset(win->frame, ' ' | COLOR_PAIR(border_pair) | border_bold);
   werase(win->frame);
   wattrset(win->frame, COLOR_PAIR(border_pair) | border_bold);
-  if (unicode_borders_) {
-    cchar_t v, h_, tl, tr, bl, br;
-    setcchar(&v, L"\u2551", border_bold, border_pair, nullptr);
-    setcchar(&h_, L"\u2550", border_bold, border_pair, nullptr);
-    setcchar(&tl, L"\u2554", border_bold, border_pair, nullptr);
-    setcchar(&tr, L"\u2557", border_bold, border_pair, nullptr);
-    setcchar(&bl, L"\u255a", border_bold, border_pair, nullptr);
-    setcchar(&br, L"\u255d", border_bold, border_pair, nullptr);
-    wborder_set(win->frame, &v, &v, &h_, &h_, &tl, &tr, &bl, &br);
-  } else {
-    wborder(win->frame, 0, 0, 0, 0, 0, 0, 0, 0);
-  }
+  draw_border(win->frame, border_pair, border_bold, unicode_borders_);
   wbkgdset(win->inner, ' ' | COLOR_PAIR(text_pair) | text_bold);
   wattrset(win->inner, COLOR_PAIR(text_pair) | text_bold);
   werase(win->inner);
