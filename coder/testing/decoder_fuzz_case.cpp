@@ -33,13 +33,9 @@ struct Counting : DecodeEvents {
   size_t events = 0;
 };
 
-}  // namespace
-
-void run_decoder_case(const uint8_t* data, size_t size) {
-  std::string input(reinterpret_cast<const char*>(data), size);
-
-  // The codec alone.
-  MemorySource src(input, 1 + size % 13);
+// The codec alone.
+void check_codec(const std::string& input) {
+  MemorySource src(input, 1 + input.size() % 13);
   ByteReader reader(src);
   if (std::optional<std::string> header = scan_header(reader)) {
     require(header->size() <= 99 && header->compare(0, 10, "btoa Begin") == 0);
@@ -51,20 +47,22 @@ void run_decoder_case(const uint8_t* data, size_t size) {
     require(outcome.bytes_decoded % 4 == 0);
     require(out.bytes().size() == outcome.bytes_kept);
     require(outcome.bytes_kept <= outcome.bytes_decoded && outcome.bytes_decoded - outcome.bytes_kept <= 3);
-    require(events.events <= size);
+    require(events.events <= input.size());
     if (outcome.status == DecodeStatus::good) require(outcome.trailer && outcome.trailer->count_hex == outcome.bytes_kept);
     else require(outcome.bytes_kept == outcome.bytes_decoded);
   }
+}
 
-  // The whole run as the menu starts it: the input named, every other
-  // question answered with Enter.
+// The whole run as the menu starts it: the input named, every other
+// question answered with Enter.
+void check_menu_run(const std::string& input) {
   FakeWindows windows;
   windows.record = false;
   windows.type("in\r");
   windows.endless_key = '\r';
   MemoryFileStore files;
   files.files["in"] = input;
-  files.read_chunk = 1 + size % 97;
+  files.read_chunk = 1 + input.size() % 97;
   CoderContext ctx{windows, files};
   Window* work = decode_file(ctx);
   require(work != nullptr);
@@ -78,6 +76,14 @@ void run_decoder_case(const uint8_t* data, size_t size) {
     require(plain_name(name));
   }
   require(files.files.at("in") == input);
+}
+
+}  // namespace
+
+void run_decoder_case(const uint8_t* data, size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  check_codec(input);
+  check_menu_run(input);
 }
 
 }  // namespace coder
