@@ -146,7 +146,6 @@ int tell(BatchStreams& io, const ConversionReport& report) {
 }
 
 int convert(const Args& a, BatchStreams& io) {
-  // The header carries the input's name.
   if (a.mode == 'e' && (a.names[0].empty() || a.names[0].size() > max_file_name)) {
     say(io, "textcoder: the header carries the input name, which must be 1 to 25 characters: " + a.names[0] + "\n");
     return 1;
