@@ -14,14 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "child_program.h"
 #include "contest_script.h"
 #include "full_table.h"
+#include "testing/child_program.h"
+#include "testing/program_environment.h"
+#include "testing/temp_folder.h"
 
 namespace qso::bench {
 namespace {
@@ -41,19 +42,9 @@ double percentile(std::vector<double> values, double p) {
   return values[std::min(at, values.size() - 1)];
 }
 
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::string makeFolder(const std::string& base, const std::string& name) {
-  std::string folder = base + "/" + name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using testsupport::ChildProgram;
+using testsupport::readWholeFile;
+using testsupport::TempFolder;
 
 // The least a durable replacement of `bytes` can cost: one write, one
 // flush to the disk, one rename.
@@ -101,7 +92,7 @@ double durableSwap(const std::string& folder, const std::string& bytes) {
 
 // What one save writes, and the record of the QSO with it.
 std::string savedBytes(const std::string& folder) {
-  return readWhole(folder + "/DUPELOGA") + readWhole(folder + "/DUPELOGB") + std::string(47, ' ');
+  return readWholeFile(folder + "/DUPELOGA") + readWholeFile(folder + "/DUPELOGB") + std::string(47, ' ');
 }
 
 void expect(bool ok, const std::string& what, const ChildProgram& program) {
@@ -132,14 +123,16 @@ void printRows() {
 
 void benchContest(const std::string& program, const std::string& base, int qsos) {
   ContestScript script = generateContest(qsos, 20261222);
-  std::string folder = makeFolder(base, "contest");
-  std::string baseFolder = makeFolder(base, "baseline");
+  TempFolder folderTemp("contest", base);
+  const std::string& folder = folderTemp.path();
+  TempFolder baseFolderTemp("baseline", base);
+  const std::string& baseFolder = baseFolderTemp.path();
   std::map<StepKind, std::vector<double>> times;
   std::vector<double> baseline;
   std::vector<double> paired;  // each QSO over the baseline taken right after it
   std::vector<double> floor;
 
-  ChildProgram keeper(program, folder);
+  ChildProgram keeper(program, folder, programEnvironment());
   for (const std::string& line : script.setUp) keeper.send(line);
   expect(keeper.waitFor(kPrompt), "no first prompt", keeper);
   Clock::time_point whole = Clock::now();
@@ -187,8 +180,6 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
                   percentile(floor, 0.5), "(reported)", true});
   rows.push_back({"QSO line to next prompt, 99th percentile", percentile(times[StepKind::qso], 0.99),
                   "one write+flush+rename, p99", percentile(baseline, 0.99), "(reported)", true});
-  std::filesystem::remove_all(folder);
-  std::filesystem::remove_all(baseFolder);
 }
 
 double spawnTrue() {
@@ -200,12 +191,15 @@ double spawnTrue() {
 
 void benchFullTable(const std::string& program, const std::string& base, int runs) {
   std::vector<double> fresh, resumed, saves, saveBase, spawn;
-  std::string setUpFolder = makeFolder(base, "new");
-  std::string fullFolder = makeFolder(base, "full");
-  std::string baseFolder = makeFolder(base, "baseline");
+  TempFolder setUpFolderTemp("new", base);
+  const std::string& setUpFolder = setUpFolderTemp.path();
+  TempFolder fullFolderTemp("full", base);
+  const std::string& fullFolder = fullFolderTemp.path();
+  TempFolder baseFolderTemp("baseline", base);
+  const std::string& baseFolder = baseFolderTemp.path();
   int held = writeFullSave(fullFolder);
-  std::string savedState = readWhole(fullFolder + "/DUPELOGA");
-  std::string savedSlots = readWhole(fullFolder + "/DUPELOGB");
+  std::string savedState = readWholeFile(fullFolder + "/DUPELOGA");
+  std::string savedSlots = readWholeFile(fullFolder + "/DUPELOGB");
   ContestScript script = generateContest(0, 1);
 
   for (int run = 0; run < runs; ++run) {
@@ -215,7 +209,7 @@ void benchFullTable(const std::string& program, const std::string& base, int run
       std::filesystem::remove_all(setUpFolder);
       std::filesystem::create_directories(setUpFolder);
       Clock::time_point start = Clock::now();
-      ChildProgram keeper(program, setUpFolder);
+      ChildProgram keeper(program, setUpFolder, programEnvironment());
       for (const std::string& line : script.setUp) keeper.send(line);
       expect(keeper.waitFor(kPrompt), "new contest: no prompt", keeper);
       fresh.push_back(millisSince(start));
@@ -227,7 +221,7 @@ void benchFullTable(const std::string& program, const std::string& base, int run
       std::ofstream(fullFolder + "/DUPELOGB", std::ios::binary) << savedSlots;
       // The log of the full save stays as it is: a resume and SAVE leave it.
       Clock::time_point start = Clock::now();
-      ChildProgram keeper(program, fullFolder);
+      ChildProgram keeper(program, fullFolder, programEnvironment());
       for (const std::string& line : resumeAnswers()) keeper.send(line);
       expect(keeper.waitFor(kPrompt), "resume: no prompt", keeper);
       resumed.push_back(millisSince(start));
@@ -252,19 +246,18 @@ void benchFullTable(const std::string& program, const std::string& base, int run
                   spawnMedian, "a few ms (<= 5 ms)", percentile(resumed, 0.5) <= 5});
   rows.push_back({"SAVE of a full table, to prompt", percentile(saves, 0.5), "one write+flush+rename, median",
                   percentile(saveBase, 0.5), "a few ms (<= 5 ms)", percentile(saves, 0.5) <= 5});
-  std::filesystem::remove_all(setUpFolder);
-  std::filesystem::remove_all(fullFolder);
-  std::filesystem::remove_all(baseFolder);
 }
 
 void benchMemory(const std::string& program, const std::string& base) {
-  std::string emptyFolder = makeFolder(base, "memory-empty");
-  std::string fullFolder = makeFolder(base, "memory-full");
+  TempFolder emptyFolderTemp("memory-empty", base);
+  const std::string& emptyFolder = emptyFolderTemp.path();
+  TempFolder fullFolderTemp("memory-full", base);
+  const std::string& fullFolder = fullFolderTemp.path();
   writeFullSave(fullFolder);
   ContestScript script = generateContest(0, 1);
   long empty = 0, full = 0;
   {
-    ChildProgram keeper(program, emptyFolder);
+    ChildProgram keeper(program, emptyFolder, programEnvironment());
     for (const std::string& line : script.setUp) keeper.send(line);
     expect(keeper.waitFor(kPrompt), "memory, new contest: no prompt", keeper);
     keeper.send("SAVE");
@@ -273,7 +266,7 @@ void benchMemory(const std::string& program, const std::string& base) {
     empty = keeper.maxRssKiB();
   }
   {
-    ChildProgram keeper(program, fullFolder);
+    ChildProgram keeper(program, fullFolder, programEnvironment());
     for (const std::string& line : resumeAnswers()) keeper.send(line);
     expect(keeper.waitFor(kPrompt), "memory, full table: no prompt", keeper);
     keeper.send("SAVE");
@@ -285,8 +278,6 @@ void benchMemory(const std::string& program, const std::string& base) {
   rows.push_back({"peak memory, full table (32767 slots in use)", static_cast<double>(full) / 1024,
                   "the same program, new contest", static_cast<double>(empty) / 1024, "<= baseline + 1 MiB",
                   full - empty <= 1024, "MiB"});
-  std::filesystem::remove_all(emptyFolder);
-  std::filesystem::remove_all(fullFolder);
 }
 
 }  // namespace
@@ -294,14 +285,14 @@ void benchMemory(const std::string& program, const std::string& base) {
 
 int main(int argc, char** argv) {
   std::string program = QSOKEEPER_PATH;
-  std::string base = (std::filesystem::temp_directory_path() / "qsokeeper-bench").string();
+  std::string parent = std::filesystem::temp_directory_path().string();
   int qsos = 30000;
   int runs = 11;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string option = argv[i];
     if (option == "--qsos") qsos = std::atoi(argv[i + 1]);
     else if (option == "--program") program = argv[i + 1];
-    else if (option == "--folder") base = argv[i + 1];
+    else if (option == "--folder") parent = argv[i + 1];
     else if (option == "--runs") runs = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr, "usage: %s [--qsos N] [--runs N] [--program PATH] [--folder DIR]\n", argv[0]);
@@ -309,13 +300,14 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    std::filesystem::create_directories(base);
-    std::printf("qsokeeper benchmark: %s, folders under %s\n", program.c_str(), base.c_str());
-    qso::bench::benchFullTable(program, base, runs);
-    qso::bench::benchMemory(program, base);
-    qso::bench::benchContest(program, base, qsos);
+    // The benchmark's folders lie in one of its own, removed at the end.
+    std::filesystem::create_directories(parent);
+    testsupport::TempFolder base("qsokeeper-bench", parent);
+    std::printf("qsokeeper benchmark: %s, folders under %s\n", program.c_str(), base.path().c_str());
+    qso::bench::benchFullTable(program, base.path(), runs);
+    qso::bench::benchMemory(program, base.path());
+    qso::bench::benchContest(program, base.path(), qsos);
     qso::bench::printRows();
-    std::filesystem::remove_all(base);
   } catch (const std::exception& fault) {
     std::fprintf(stderr, "benchmark failed: %s\n", fault.what());
     return 1;

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/scripted_console.h"
+#include "testing/memory_folder_lock.h"
+#include "testing/scripted_console.h"
+#include "testing/temp_folder.h"
 #include "export_answers.h"
-#include "export_test_contest.h"
+#include "testing/export_test_contest.h"
 
 namespace qso {
 namespace {
@@ -182,16 +183,15 @@ TEST_F(ExportRunTest, AnIndependentParserReadsTheAdifFileBack) {
   if (!std::filesystem::exists(checkDir + "/node_modules/adif-parser-ts") || std::system("node --version >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "the ADIF parser is not installed: npm ci --prefix " << checkDir;
   run(kFirstAnswers);
-  std::filesystem::path file = std::filesystem::temp_directory_path() / ("qsoexport_check_" + std::to_string(::getpid()) + ".adi");
-  std::ofstream(file, std::ios::binary) << disk.files["ARRL_SWEEPSTAKES.ADI"];
-  std::string command = "node " + checkDir + "/check.js " + file.string();
+  testsupport::TempFolder temp("qsoexport-check");
+  temp.write("check.adi", disk.files["ARRL_SWEEPSTAKES.ADI"]);
+  std::string command = "node " + checkDir + "/check.js " + temp.file("check.adi");
   std::FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string parsed;
   char buffer[4096];
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) parsed.append(buffer, n);
   EXPECT_EQ(::pclose(pipe), 0);
-  std::filesystem::remove(file);
 
   auto record = [](const std::string& call, const std::string& date, const std::string& time,
                    const std::string& band, const std::string& mode, const std::string& rst,

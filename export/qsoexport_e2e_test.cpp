@@ -6,12 +6,15 @@
 
 #include <filesystem>
 
-#include "child_program.h"
-#include "export_test_contest.h"
+#include "testing/child_program.h"
+#include "testing/export_test_contest.h"
+#include "testing/program_environment.h"
 #include "testing/temp_folder.h"
 
 namespace qso {
 namespace {
+
+using testsupport::ChildProgram;
 
 const char* const kAnswers[] = {"W1AW", "ARRL-SS-CW", "SINGLE-OP", "ALL", "MIXED", "LOW", "# A 86 CT", "40"};
 
@@ -26,9 +29,9 @@ struct ContestFolder : testsupport::TempFolder {
 TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
   ContestFolder folder;
   {
-    ChildProgram logger(QSOKEEPER_PATH, folder.path());
+    ChildProgram logger(QSOKEEPER_PATH, folder.path(), programEnvironment());
     ASSERT_TRUE(logger.waitFor("(Y/N)? ")) << logger.output();
-    ChildProgram exporter(QSOEXPORT_PATH, folder.path());
+    ChildProgram exporter(QSOEXPORT_PATH, folder.path(), programEnvironment());
     for (const char* answer : kAnswers) exporter.send(answer);
     exporter.finish();
     EXPECT_EQ(exporter.exitStatus(), 1);
@@ -39,10 +42,10 @@ TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/ARRL_SWEEPSTAKES.LOG"));
   }
 
-  ChildProgram exporter(QSOEXPORT_PATH, folder.path());
+  ChildProgram exporter(QSOEXPORT_PATH, folder.path(), programEnvironment());
   ASSERT_TRUE(exporter.waitFor("YOUR CALL SIGN ? ")) << exporter.output();
   {
-    ChildProgram logger(QSOKEEPER_PATH, folder.path());
+    ChildProgram logger(QSOKEEPER_PATH, folder.path(), programEnvironment());
     logger.send("N");
     logger.send("R");
     logger.finish();
@@ -60,7 +63,7 @@ TEST(QsoexportBesideQsokeeper, ClosedOutputsNeverLetTheScreenIntoAFile) {
   ContestFolder folder;
   std::string input;
   for (const char* answer : kAnswers) input += std::string(answer) + "\n";
-  std::ofstream(folder.path() + "/.input") << input;
+  folder.write(".input", input);
   std::string command = "cd '" + folder.path() + "' && '" QSOEXPORT_PATH "' < .input >&- 2>&-";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

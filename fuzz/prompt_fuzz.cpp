@@ -21,19 +21,17 @@
 #include <vector>
 
 #include "contest_invariants.h"
-#include "core/clock.h"
 #include "core/entry_line.h"
-#include "core/printer.h"
 #include "core/program_end.h"
-#include "core/scripted_console.h"
-#include "core/station.h"
 #include "entry/call_sign.h"
 #include "files/contest_save.h"
-#include "files/memory_disk.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "files/state_file.h"
 #include "program_wiring.h"
+#include "testing/memory_disk.h"
+#include "testing/memory_folder_lock.h"
+#include "testing/station_rig.h"
 
 namespace {
 
@@ -95,14 +93,10 @@ void checkSave(MemoryDisk& disk) {
   if (!disk.files.count(kStateFileName)) return;
   MemoryDisk copy;
   copy.files = disk.files;
-  ContestState loaded;
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{loaded, screen, clock, printer};
+  StationRig rig;
+  ContestState& loaded = rig.state;
   try {
-    resumeContest(station, copy);
+    resumeContest(rig.station, copy);
   } catch (const ProgramEnd& end) {
     require(false, std::string("the program's own save is refused by its resume: ") + end.what());
   }

@@ -12,8 +12,10 @@
 #include <functional>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
-#include "files/memory_disk.h"
+#include "testing/scripted_console.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_disk.h"
+#include "testing/memory_folder_lock.h"
 
 namespace qso {
 namespace {

@@ -8,12 +8,14 @@
 #include <random>
 #include <thread>
 
-#include "child_program.h"
-#include "program_run.h"
+#include "testing/child_program.h"
+#include "testing/program_environment.h"
+#include "testing/temp_folder.h"
 
 namespace qso {
 namespace {
 
+using testsupport::ChildProgram;
 
 const std::vector<std::string> kSetUp = {"N", "N", "N", "CRASH TEST", "2", "20", "1", "40", "2", "N", "N"};
 const std::vector<std::string> kStart = {"06/25/26", "20", "SSB", "", "1200"};
@@ -52,13 +54,14 @@ int trials() {
 TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
   std::mt19937 random(20261222);
   for (int trial = 0; trial < trials(); ++trial) {
-    std::string folder = testing::makeFolder();
+    testsupport::TempFolder temp("qsokeeper");
+    const std::string folder = temp.path();
     std::vector<Qso> qsos = contestQsos(300, random);
     int killAfter = static_cast<int>(random() % qsos.size());
     int confirmed = 0;  // QSOs whose next prompt appeared
     int sheet = 1;
     {
-      ChildProgram program(QSOKEEPER_PATH, folder);
+      ChildProgram program(QSOKEEPER_PATH, folder, programEnvironment());
       for (const std::string& line : kSetUp) program.send(line);
       for (const std::string& line : kStart) program.send(line);
       ASSERT_TRUE(program.waitFor("COMMAND OR CALL:")) << program.output();
@@ -79,14 +82,14 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
       program.kill();
     }
 
-    ChildProgram resumed(QSOKEEPER_PATH, folder);
+    ChildProgram resumed(QSOKEEPER_PATH, folder, programEnvironment());
     for (const char* line : {"N", "R", "06/25/26", "20", "SSB", "", "1300"}) resumed.send(line);
     ASSERT_TRUE(resumed.waitFor("COMMAND OR CALL:")) << "trial " << trial << ": " << resumed.output();
     int next = promptNumber(resumed.output());
     // The QSO in flight may or may not have been saved; none before it is lost.
     ASSERT_TRUE(next == confirmed + 1 || next == confirmed + 2) << "trial " << trial << " next " << next
                                                                  << " confirmed " << confirmed;
-    std::string log = testing::readFile(folder + "/CONTSTLG");
+    std::string log = testsupport::readWholeFile(folder + "/CONTSTLG");
     ASSERT_GE(log.size(), static_cast<std::size_t>(next - 1) * 47);
     for (int n = 1; n < next; ++n) {
       std::string call = log.substr((n - 1) * 47 + 12, 10);
@@ -108,9 +111,8 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
     resumed.send("ZZ9ZZ 59 X 1301");
     ASSERT_TRUE(resumed.waitFor("LOGGER READY FOR QSO #" + std::string(" ") + std::to_string(next + 1) + " "));
     resumed.kill();
-    log = testing::readFile(folder + "/CONTSTLG");
+    log = testsupport::readWholeFile(folder + "/CONTSTLG");
     EXPECT_EQ(log.substr((next - 1) * 47 + 12, 5), "ZZ9ZZ");
-    std::filesystem::remove_all(folder);
   }
 }
 

@@ -9,15 +9,24 @@
 #include <filesystem>
 #include <map>
 
-#include "child_program.h"
-#include "program_run.h"
+#include "testing/child_program.h"
+#include "testing/program_environment.h"
+#include "testing/temp_folder.h"
 
 namespace qso {
 namespace {
 
-using testing::makeFolder;
-using testing::readFile;
-using testing::runProgram;
+using testsupport::ChildProgram;
+using testsupport::ProgramRun;
+using testsupport::readWholeFile;
+
+// qsokeeper run to its end in `folder` with `lines` typed.
+ProgramRun runProgram(const std::string& folder, const std::vector<std::string>& lines,
+                      const std::string& environment = "") {
+  return ChildProgram::run(QSOKEEPER_PATH, folder, lines,
+                           programEnvironment(environment.empty() ? std::vector<std::string>{}
+                                                                  : std::vector<std::string>{environment}));
+}
 
 int count(const std::string& text, const std::string& part) {
   int found = 0;
@@ -37,15 +46,16 @@ std::string record(const std::string& date, const std::string& time, const std::
 std::map<std::string, std::string> folderFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& file : std::filesystem::directory_iterator(folder))
-    files[file.path().filename().string()] = readFile(file.path().string());
+    files[file.path().filename().string()] = readWholeFile(file.path().string());
   return files;
 }
 
 const std::string kDupe = "**  IT'S A DUPE  **  BOO  **  HISS  **";
 
 TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
-  std::string folder = makeFolder();
-  testing::ProgramRun first = runProgram(folder, {
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  ProgramRun first = runProgram(folder, {
       "N", "N", "N", "FIELD DAY", "2", "20", "1", "40", "2", "N", "N",  // set-up
       "06/25/26", "20", "SSB", "", "1800",                              // date, band, mode, start
       "W1AB 59 CT 1801",
@@ -73,22 +83,22 @@ TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
   EXPECT_NE(screen.find("LOGGER READY FOR QSO # 6 -40-SSB\nCOMMAND OR CALL:\nEND OF INPUT. CONTEST SAVED.\n"),
             std::string::npos);
 
-  EXPECT_EQ(readFile(folder + "/CONTSTLG"),
+  EXPECT_EQ(readWholeFile(folder + "/CONTSTLG"),
             record("06/25/26", "1801", "W1AB", "20", "SSB", "59 *      CT") +
                 record("06/25/26", "1802", "K3AX", "20", "SSB", "57 *      MDC") +
                 record("06/25/26", "1804", "N2BB", "20", "SSB", "59 *      NNY") +
                 record("06/25/26", "1805", "W1AB", "40", "SSB", "59 - CT") +
                 record("06/25/26", "1806", "VE3XYZ", "40", "SSB", "599 *      ON"));
-  EXPECT_EQ(readFile(folder + "/DUPELOGA"),
+  EXPECT_EQ(readWholeFile(folder + "/DUPELOGA"),
             "N\r\n 6 \r\nFIELD DAY\r\n06/25/26\r\n 2 \r\n 53 \r\n 32767 \r\n20\r\n40\r\n"
             " 1 \r\n 0 \r\n1800\r\n\r\n 0 \r\n"
             " 1 , 3 , 4 \r\n 2 , 2 , 0 \r\n 2 ,CT\r\n 1 ,MDC\r\n 1 ,NNY\r\n 1 ,ON\r\nN\r\n 0 \r\n");
-  std::string slots = readFile(folder + "/DUPELOGB");
+  std::string slots = readWholeFile(folder + "/DUPELOGB");
   ASSERT_EQ(slots.size(), 53u * 6);
   EXPECT_EQ(slots.substr(6 * 3, 6), std::string("\x00\x83\x00\x00\x00\x00", 6));  // head C of sheet 1: empty
   EXPECT_EQ(slots.substr(4, 2), std::string("\x35\x00", 2));  // W1AB's head links to slot 53, K3AX
 
-  testing::ProgramRun second = runProgram(folder, {
+  ProgramRun second = runProgram(folder, {
       "N", "R", "06/26/26", "40", "CW", "", "0900",
       "W1AB",             // logged on 40 before the save
       "QSY 20",
@@ -100,43 +110,43 @@ TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
   EXPECT_NE(second.output.find("LOGGER READY FOR QSO # 6 -40-CW\n"), std::string::npos);
   EXPECT_EQ(count(second.output, kDupe), 2);
   EXPECT_NE(second.output.find("LOGGER READY FOR QSO # 7 -20-CW\n"), std::string::npos);
-  std::string log = readFile(folder + "/CONTSTLG");
+  std::string log = readWholeFile(folder + "/CONTSTLG");
   ASSERT_EQ(log.size(), 6u * 47);
   EXPECT_EQ(log.substr(5 * 47), record("06/26/26", "0901", "W9ZZ", "20", "CW", "59 *      IL"));
-  std::filesystem::remove_all(folder);
 }
 
 TEST(QsokeeperThroughAPipe, EndOfInputBeforeAContestExistsWritesNothing) {
-  std::string folder = makeFolder();
-  testing::ProgramRun run = runProgram(folder, {"N", "N", "N", "TEST"});
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  ProgramRun run = runProgram(folder, {"N", "N", "N", "TEST"});
   EXPECT_NE(run.output.find("END OF INPUT. NOTHING SAVED.\n"), std::string::npos);
   EXPECT_EQ(run.exitCode, 2);
   // Only the folder's lock, which holds nothing.
   EXPECT_EQ(folderFiles(folder), (std::map<std::string, std::string>{{"QSOKEEPER.LOCK", ""}}))
       << "files written before the contest existed";
-  std::filesystem::remove_all(folder);
 }
 
 TEST(QsokeeperThroughAPipe, APrinterFaultEndsTheRunOnlyAfterTheContestIsSaved) {
-  std::string folder = makeFolder();
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
   // The contest header is the first thing printed: the set-up is complete.
-  testing::ProgramRun run = runProgram(
+  ProgramRun run = runProgram(
       folder, {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N", "06/25/26"}, "QSOKEEPER_PRINTER=/dev/full");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("Out of paper - /dev/full\n"), std::string::npos) << run.output;
   const std::string saved = "Y\r\n 1 \r\nFIELD DAY\r\n06/25/26\r\n 1 \r\n 26 \r\n 32767 \r\n";
-  EXPECT_EQ(readFile(folder + "/DUPELOGA").substr(0, saved.size()), saved);
+  EXPECT_EQ(readWholeFile(folder + "/DUPELOGA").substr(0, saved.size()), saved);
 
-  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/26/26"}, "QSOKEEPER_PRINTER=/dev/full");
+  ProgramRun resumed = runProgram(folder, {"N", "R", "06/26/26"}, "QSOKEEPER_PRINTER=/dev/full");
   EXPECT_NE(resumed.output.find("RESUMING FIELD DAY OF 06/25/26\n"), std::string::npos) << resumed.output;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
   for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
-    std::string folder = makeFolder();
+    testsupport::TempFolder temp("qsokeeper");
+    const std::string folder = temp.path();
     {
-      ChildProgram program(QSOKEEPER_PATH, folder);
+      ChildProgram program(QSOKEEPER_PATH, folder, programEnvironment());
       for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
                                "W1AB 59 CT 1201", "K3AX"})
         program.send(line);
@@ -145,10 +155,9 @@ TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
       EXPECT_EQ(program.exitStatus(), 2) << signal;
       EXPECT_NE(program.output().find("STOPPED. CONTEST SAVED.\n"), std::string::npos) << program.output();
     }
-    testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB"});
+    ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB"});
     EXPECT_EQ(count(resumed.output, kDupe), 1) << signal;
     EXPECT_NE(resumed.output.find("LOGGER READY FOR QSO # 2 -20-SSB"), std::string::npos);
-    std::filesystem::remove_all(folder);
   }
 }
 
@@ -157,8 +166,9 @@ const std::string kInUse = "ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDE
 // Two operators started in one folder: the second is refused at once and
 // writes nothing, whatever it is answered; the first logs on untouched.
 TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) {
-  std::string folder = makeFolder();
-  ChildProgram first(QSOKEEPER_PATH, folder);
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  ChildProgram first(QSOKEEPER_PATH, folder, programEnvironment());
   for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
                            "W1AB 59 CT 1201"})
     first.send(line);
@@ -166,7 +176,7 @@ TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) 
   std::map<std::string, std::string> before = folderFiles(folder);
 
   for (const char* answer : {"R", "N"}) {
-    testing::ProgramRun second = runProgram(folder, {"N", answer, "N", "OTHER", "1", "40", "1", "N", "06/26/26",
+    ProgramRun second = runProgram(folder, {"N", answer, "N", "OTHER", "1", "40", "1", "N", "06/26/26",
                                                      "CW", "", "0900", "K3AX 59 MD 0901"});
     EXPECT_EQ(second.output, kInUse) << answer;
     EXPECT_EQ(second.exitCode, 1) << answer;
@@ -177,62 +187,56 @@ TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) 
   ASSERT_TRUE(first.waitFor("LOGGER READY FOR QSO # 3 ")) << first.output();
   first.finish();
   EXPECT_NE(first.output().find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos) << first.output();
-  EXPECT_EQ(readFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
+  EXPECT_EQ(readWholeFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
                                                 record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
-  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB", "K3AX"});
+  ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB", "K3AX"});
   EXPECT_EQ(count(resumed.output, kDupe), 2) << resumed.output;
-  std::filesystem::remove_all(folder);
 }
 
 // The lock lives in the holder's open descriptor: a program killed while
 // it holds it leaves the folder free for the next one at once.
 TEST(QsokeeperThroughAPipe, AKilledHolderLeavesNoLockBehind) {
-  std::string folder = makeFolder();
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
   {
-    ChildProgram holder(QSOKEEPER_PATH, folder);
+    ChildProgram holder(QSOKEEPER_PATH, folder, programEnvironment());
     ASSERT_TRUE(holder.waitFor("(Y/N)? ")) << holder.output();
-    testing::ProgramRun refused = runProgram(folder, {"N", "N"});
+    ProgramRun refused = runProgram(folder, {"N", "N"});
     ASSERT_EQ(refused.output, kInUse);
     holder.kill();
   }
-  testing::ProgramRun next = runProgram(folder, {"N", "N"});
+  ProgramRun next = runProgram(folder, {"N", "N"});
   EXPECT_EQ(next.output.find(kInUse), std::string::npos) << next.output;
   EXPECT_NE(next.output.find("END OF INPUT. NOTHING SAVED.\n"), std::string::npos) << next.output;
-  std::filesystem::remove_all(folder);
 }
 
 // With its output closed, the program must not take descriptor 1 or 2 for
 // a file of the contest: the screen would be written into it.
 TEST(QsokeeperThroughAPipe, ClosedOutputsNeverLetTheScreenIntoAFile) {
-  std::string folder = makeFolder();
-  testing::writeFile(folder + "/.input", "N\nN\nN\nFIELD DAY\n1\n20\n1\nN\n06/25/26\nSSB\n\n1200\n"
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  temp.write(".input", "N\nN\nN\nFIELD DAY\n1\n20\n1\nN\n06/25/26\nSSB\n\n1200\n"
                                         "W1AB 59 CT 1201\nK3AX 59 MD 1202\n");
   std::string command = "cd '" + folder + "' && env -u QSOKEEPER_PRINTER '" QSOKEEPER_PATH "' < .input >&- 2>&-";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
   std::filesystem::remove(folder + "/.input");
   for (const auto& file : std::filesystem::directory_iterator(folder))
-    EXPECT_EQ(readFile(file.path().string()).find("COMMAND OR CALL"), std::string::npos) << file.path();
-  EXPECT_EQ(readFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
+    EXPECT_EQ(readWholeFile(file.path().string()).find("COMMAND OR CALL"), std::string::npos) << file.path();
+  EXPECT_EQ(readWholeFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
                                                 record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
-  testing::ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "K3AX"});
+  ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "K3AX"});
   EXPECT_EQ(count(resumed.output, kDupe), 1) << resumed.output;
-  std::filesystem::remove_all(folder);
 }
 
 TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
-  std::string folder = makeFolder();
-  testing::ProgramRun run = runProgram(folder, {"N", "R"});
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  ProgramRun run = runProgram(folder, {"N", "R"});
   EXPECT_NE(run.output.find("(R) ? File not found - DUPELOGA\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1);
-  std::filesystem::remove_all(folder);
 }
 
-}  // namespace
-}  // namespace qso
-
-namespace qso {
-namespace {
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -248,20 +252,20 @@ std::vector<std::string> linesOf(const std::string& text) {
 // whole screen are compared with what they must hold.
 TEST(QsokeeperThroughAPipe, PlaysAWholeContestAndResumesIt) {
   const std::string fixtures = QSOKEEPER_TESTDATA "/whole_contest/";
-  std::string folder = testing::makeFolder();
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
 
-  testing::ProgramRun first = runProgram(folder, linesOf(readFile(fixtures + "input1.txt")));
+  ProgramRun first = runProgram(folder, linesOf(readWholeFile(fixtures + "input1.txt")));
   EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(first.output, readFile(fixtures + "screen1.txt"));
-  EXPECT_EQ(readFile(folder + "/DUPELOGA"), readFile(fixtures + "DUPELOGA.1"));
-  EXPECT_EQ(readFile(folder + "/HARDCOPY"), readFile(fixtures + "HARDCOPY.1"));
+  EXPECT_EQ(first.output, readWholeFile(fixtures + "screen1.txt"));
+  EXPECT_EQ(readWholeFile(folder + "/DUPELOGA"), readWholeFile(fixtures + "DUPELOGA.1"));
+  EXPECT_EQ(readWholeFile(folder + "/HARDCOPY"), readWholeFile(fixtures + "HARDCOPY.1"));
 
-  testing::ProgramRun second = runProgram(folder, linesOf(readFile(fixtures + "input2.txt")));
+  ProgramRun second = runProgram(folder, linesOf(readWholeFile(fixtures + "input2.txt")));
   EXPECT_EQ(second.exitCode, 0);
-  EXPECT_EQ(second.output, readFile(fixtures + "screen2.txt"));
+  EXPECT_EQ(second.output, readWholeFile(fixtures + "screen2.txt"));
   for (const char* name : {"CONTSTLG", "DUPELOGA", "DUPELOGB", "HARDCOPY"})
-    EXPECT_EQ(readFile(folder + "/" + name), readFile(fixtures + name)) << name;
-  std::filesystem::remove_all(folder);
+    EXPECT_EQ(readWholeFile(folder + "/" + name), readWholeFile(fixtures + name)) << name;
 }
 
 }  // namespace

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/printer.h"
-#include "core/scripted_console.h"
 #include "files/file_names.h"
-#include "files/folder_lock.h"
-#include "files/memory_disk.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "files/state_file.h"
 #include "program_wiring.h"
+#include "testing/fixed_clock.h"
+#include "testing/memory_disk.h"
+#include "testing/memory_folder_lock.h"
+#include "testing/recording_printer.h"
+#include "testing/scripted_console.h"
 
 namespace qso {
 namespace {

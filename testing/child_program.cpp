@@ -1,4 +1,4 @@
-#include "child_program.h"
+#include "testing/child_program.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -10,28 +10,46 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace qso {
+namespace testsupport {
 
-ChildProgram::ChildProgram(const std::string& program, const std::string& folder) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+namespace {
+
+void changeEnvironment(const std::vector<std::string>& environment) {
+  for (const std::string& change : environment) {
+    std::size_t equals = change.find('=');
+    if (equals == std::string::npos)
+      unsetenv(change.c_str());
+    else
+      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+  }
+}
+
+}  // namespace
+
+ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
+                           const std::vector<std::string>& environment, bool errorsApart) {
+  int in[2], out[2], err[2] = {-1, -1};
+  if (pipe(in) != 0 || pipe(out) != 0 || (errorsApart && pipe(err) != 0)) throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    dup2(errorsApart ? err[1] : out[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      if (fd >= 0) close(fd);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    unsetenv("QSOKEEPER_PRINTER");
+    changeEnvironment(environment);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(in[0]);
   close(out[1]);
+  if (errorsApart) close(err[1]);
   toProgram_ = in[1];
   fromProgram_ = out[0];
+  errorsFromProgram_ = err[0];
 }
 
 ChildProgram::~ChildProgram() {
@@ -39,8 +57,16 @@ ChildProgram::~ChildProgram() {
     ::kill(pid_, SIGKILL);
     reap();
   }
-  if (toProgram_ >= 0) close(toProgram_);
-  if (fromProgram_ >= 0) close(fromProgram_);
+  for (int fd : {toProgram_, fromProgram_, errorsFromProgram_})
+    if (fd >= 0) close(fd);
+}
+
+ProgramRun ChildProgram::run(const std::string& program, const std::string& folder,
+                             const std::vector<std::string>& lines, const std::vector<std::string>& environment) {
+  ChildProgram child(program, folder, environment, true);
+  for (const std::string& line : lines) child.send(line);
+  child.finish();
+  return {child.output_, child.errors_, child.exitStatus_};
 }
 
 void ChildProgram::send(const std::string& line) {
@@ -51,6 +77,28 @@ void ChildProgram::send(const std::string& line) {
     if (n <= 0) return;  // the program is gone; the next wait says so
     done += static_cast<std::size_t>(n);
   }
+}
+
+bool ChildProgram::readSome(int milliseconds) {
+  pollfd ready[2];
+  nfds_t count = 0;
+  for (int fd : {fromProgram_, errorsFromProgram_})
+    if (fd >= 0) ready[count++] = {fd, POLLIN, 0};
+  if (count == 0) return false;
+  if (poll(ready, count, milliseconds) <= 0) return true;
+  char buffer[65536];
+  for (nfds_t i = 0; i < count; ++i) {
+    if (ready[i].revents == 0) continue;
+    bool isOutput = ready[i].fd == fromProgram_;
+    ssize_t got = read(ready[i].fd, buffer, sizeof buffer);
+    if (got > 0) {
+      (isOutput ? output_ : errors_).append(buffer, static_cast<std::size_t>(got));
+    } else {
+      close(ready[i].fd);
+      (isOutput ? fromProgram_ : errorsFromProgram_) = -1;
+    }
+  }
+  return fromProgram_ >= 0;
 }
 
 bool ChildProgram::waitFor(const std::string& text, double seconds) {
@@ -72,12 +120,7 @@ bool ChildProgram::waitFor(const std::string& text, double seconds) {
     if (from < seen_) from = seen_;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd ready{fromProgram_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[65536];
-    ssize_t got = read(fromProgram_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    output_.append(buffer, static_cast<std::size_t>(got));
+    if (!readSome(static_cast<int>(left.count()))) return false;
   }
 }
 
@@ -85,9 +128,8 @@ void ChildProgram::finish() {
   if (toProgram_ >= 0) close(toProgram_);
   toProgram_ = -1;
   // Drain the output so the program never blocks on a full pipe.
-  char buffer[65536];
-  for (ssize_t got; (got = read(fromProgram_, buffer, sizeof buffer)) > 0;)
-    output_.append(buffer, static_cast<std::size_t>(got));
+  while (readSome(-1) || errorsFromProgram_ >= 0) {
+  }
   reap();
 }
 
@@ -114,4 +156,4 @@ void ChildProgram::reap() {
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace qso
+}  // namespace testsupport

@@ -9,11 +9,11 @@ namespace testsupport {
 // The whole contents of a file; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 
-// A new empty folder under the system's temporary folder, removed with
-// everything in it when the object goes.
+// A new empty folder under the system's temporary folder (or under
+// `parent`), removed with everything in it when the object goes.
 class TempFolder {
  public:
-  explicit TempFolder(std::string_view prefix = "radio-tools");
+  explicit TempFolder(std::string_view prefix = "radio-tools", const std::string& parent = "");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

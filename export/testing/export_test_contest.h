@@ -3,20 +3,17 @@
 // typed and from the clock, and a QSO logged out of time order.
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "files/memory_disk.h"
+#include "files/file_names.h"
 #include "files/qso_record.h"
+#include "testing/memory_disk.h"
+#include "testing/temp_folder.h"
 
 namespace qso {
 
 inline std::string testdataFile(const std::string& name) {
-  std::ifstream in(std::string(EXPORT_TESTDATA) + "/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testsupport::readWholeFile(std::string(EXPORT_TESTDATA) + "/" + name);
 }
 
 inline std::string testContestLog() {
@@ -37,8 +34,8 @@ inline std::string testContestLog() {
 
 // The contest's folder as QRT left it.
 inline void putTestContest(MemoryDisk& disk) {
-  disk.files["DUPELOGA"] = testdataFile("DUPELOGA");
-  disk.files["CONTSTLG"] = testContestLog();
+  disk.files[kStateFileName] = testdataFile("DUPELOGA");
+  disk.files[kLogFileName] = testContestLog();
 }
 
 }  // namespace qso

@@ -21,17 +21,6 @@ class SystemClock : public Clock {
   ClockReading now() override;
 };
 
-// A clock for tests that reads what it is set to.
-class FixedClock : public Clock {
- public:
-  explicit FixedClock(ClockReading reading = {}) : reading_(reading) {}
-  void set(ClockReading reading) { reading_ = reading; }
-  ClockReading now() override { return reading_; }
-
- private:
-  ClockReading reading_;
-};
-
 // "MM-DD-YYYY" and "HHMM".
 std::string clockDate(const ClockReading& reading);
 std::string clockTime(const ClockReading& reading);

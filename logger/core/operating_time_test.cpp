@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_console.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 namespace {
 
-struct OperatingTimeTest : ::testing::Test {
-  ContestState state;
-  ScriptedConsole console;
-  Screen screen{console};
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+struct OperatingTimeTest : ::testing::Test, StationRig {
   CommandTable table;
   int saves = 0;
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qso {
 
@@ -47,12 +46,5 @@ class FilePrinter : public Printer {
 
 // The printer path: $QSOKEEPER_PRINTER, or HARDCOPY in the current folder.
 std::string printerPath();
-
-// A printer for tests: keeps the lines.
-class RecordingPrinter : public Printer {
- public:
-  void printLine(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
-};
 
 }  // namespace qso

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/program_end.h"
+#include "testing/temp_folder.h"
 
 namespace qso {
 namespace {
@@ -20,14 +20,7 @@ namespace {
 using std::chrono::milliseconds;
 
 struct PrinterTest : ::testing::Test {
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "printer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    fifo = folder + "/lp";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void SetUp() override { ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0); }
 
   // The printer's fault, or "" when every line was taken.
   static std::string faultOf(FilePrinter& printer, int lines, const std::string& text = std::string(60, 'X')) {
@@ -49,8 +42,9 @@ struct PrinterTest : ::testing::Test {
     return fd;
   }
 
-  std::string folder;
-  std::string fifo;
+  testsupport::TempFolder temp{"printer"};
+  std::string folder = temp.path();
+  std::string fifo = temp.file("lp");
 };
 
 TEST_F(PrinterTest, LinesAreAppendedWithCrLf) {
@@ -61,8 +55,7 @@ TEST_F(PrinterTest, LinesAreAppendedWithCrLf) {
     printer.printLine("FIELD DAY");
     printer.printLine("");
   }
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "EARLIER\r\nFIELD DAY\r\n\r\n");
+  EXPECT_EQ(testsupport::readWholeFile(path), "EARLIER\r\nFIELD DAY\r\n\r\n");
 }
 
 // Nobody at the other end, or a reader that takes nothing: the line is not

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
+#include "testing/scripted_console.h"
 
 namespace qso {
 namespace {

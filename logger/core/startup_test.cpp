@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 namespace {
@@ -44,13 +44,8 @@ std::string helpMenu() {
   return menu + "[NOR]";
 }
 
-struct StartupTest : ::testing::Test {
-  ContestState state;
-  ScriptedConsole console;
-  Screen screen{console};
-  FixedClock clock{{1986, 12, 21, 7, 5, 30}};
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+struct StartupTest : ::testing::Test, StationRig {
+  StartupTest() : StationRig({}, {1986, 12, 21, 7, 5, 30}) {}
   StartupSteps steps;
   CommandTable table;
   std::vector<std::string> ran;
@@ -71,16 +66,11 @@ struct StartupTest : ::testing::Test {
 // word: the same lines, and the question at once again.
 TEST(StartupQuestions, APointsAnswerTooLargeIsRedoneLikeAnyBadAnswer) {
   for (const char* bad : {"ABC", "32768", "-32769", "1E9"}) {
-    ContestState state;
-    ScriptedConsole console({"N", "N", "N", "FIELD DAY", "1", "20", bad, "1"});
-    Screen screen(console);
-    FixedClock clock;
-    RecordingPrinter printer;
-    Station station{state, screen, clock, printer};
+    StationRig rig({"N", "N", "N", "FIELD DAY", "1", "20", bad, "1"});
     StartupSteps steps;
     CommandTable table;
-    EXPECT_THROW(startProgram(station, kRoomForTwoSheets, steps, table), ProgramEnd);
-    const std::string& transcript = console.transcript();
+    EXPECT_THROW(startProgram(rig.station, kRoomForTwoSheets, steps, table), ProgramEnd);
+    const std::string& transcript = rig.console.transcript();
     EXPECT_NE(transcript.find(std::string("\nHOW MANY POINTS PER QSO ? ") + bad +
                               "\n\nRedo from start\nHOW MANY POINTS PER QSO ? 1\n"),
               std::string::npos)

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "entry/entry_test_fixture.h"
+#include "testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {

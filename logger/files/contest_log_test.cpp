@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/program_end.h"
-#include "files/memory_disk.h"
+#include "testing/memory_disk.h"
 #include "files/qso_companion.h"
 
 namespace qso {

@@ -6,30 +6,21 @@
 #include <string>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
-#include "files/memory_disk.h"
-#include "files/sample_contest.h"
+#include "testing/station_rig.h"
+#include "testing/memory_disk.h"
+#include "testing/sample_contest.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 
 namespace qso {
 namespace {
 
-struct Rig {
-  ContestState state;
-  ScriptedConsole console;
-  Screen screen{console};
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
-};
-
 // What a save holds, to compare two contests by.
 std::string saved(const ContestState& s) { return composeStateFile(s) + "|" + composeSlotFile(s); }
 
 // Resumes from `disk` into a fresh state; the fault message, if any.
 std::string resumeFrom(Disk& disk, ContestState* out = nullptr) {
-  Rig rig;
+  StationRig rig;
   try {
     resumeContest(rig.station, disk);
   } catch (const ProgramEnd& end) {
@@ -39,19 +30,10 @@ std::string resumeFrom(Disk& disk, ContestState* out = nullptr) {
   return "";
 }
 
-std::string faultOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ProgramEnd& end) {
-    return end.what();
-  }
-  return "";
-}
-
 TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   MemoryDisk disk;
   disk.files["CONTSTLG"] = sampleLog();
-  Rig rig;
+  StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
@@ -66,7 +48,7 @@ TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
 
 TEST(ContestSave, FilesReachTheDiskBeforeTheyReplaceTheOldOnes) {
   MemoryDisk disk;
-  Rig rig;
+  StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.log, (std::vector<std::string>{
@@ -110,13 +92,13 @@ TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
 TEST(ContestSave, AStateFileWithTheFinalReportResumesAndTheNextSaveDropsTheReport) {
   MemoryDisk disk;
   disk.files["CONTSTLG"] = sampleLog();
-  Rig rig;
+  StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk, "\a\r\nREPORT\r\n");
   EXPECT_EQ(disk.files["DUPELOGA"], std::string(kSampleStateFile) + "\a\r\nREPORT\r\n");
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
-  Rig again;
+  StationRig again;
   again.state = back;
   saveContest(again.station, disk);
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
@@ -124,7 +106,7 @@ TEST(ContestSave, AStateFileWithTheFinalReportResumesAndTheNextSaveDropsTheRepor
 
 TEST(ContestSave, SaveRowSavesAndLeavesTheLogOpen) {
   MemoryDisk disk;
-  Rig rig;
+  StationRig rig;
   ContestLog log(disk, rig.state);
   rig.state = sampleContest();
   CommandTable table;
@@ -155,7 +137,7 @@ ContestState laterContest() {
 // The disk after a good save of the sample, with a log file beside it.
 MemoryDisk diskWithSample() {
   MemoryDisk disk;
-  Rig rig;
+  StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   disk.files["CONTSTLG"] = sampleLog();
@@ -171,7 +153,7 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       MemoryDisk disk = diskWithSample();
       int before = disk.count(op);
       disk.failOn(op, k);
-      Rig rig;
+      StationRig rig;
       rig.state = laterContest();
       std::string fault = faultOf([&] { saveContest(rig.station, disk); });
       if (fault.empty()) {
@@ -193,7 +175,7 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       EXPECT_EQ(disk.files["CONTSTLG"], sampleLog());
 
       // The next save, after a restart, goes through and resumes.
-      Rig next;
+      StationRig next;
       next.state = back;
       next.state.nextQsoNumber = 20;
       saveContest(next.station, disk);
@@ -212,7 +194,7 @@ TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
     for (std::size_t kept = 0; kept <= size; ++kept) {
       MemoryDisk disk = diskWithSample();
       disk.failOn(MemoryDisk::Operation::write, write, DiskFault::diskFull, static_cast<long>(kept));
-      Rig rig;
+      StationRig rig;
       rig.state = laterContest();
       ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }),
                 write == 1 ? "Disk full - DUPELOGA.NEW" : "Disk full - DUPELOGB.NEW");
@@ -226,14 +208,14 @@ TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
 TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
   MemoryDisk disk = diskWithSample();
   disk.failOn(MemoryDisk::Operation::rename, 2);  // the slot file's rename
-  Rig rig;
+  StationRig rig;
   rig.state = laterContest();
   EXPECT_EQ(faultOf([&] { saveContest(rig.station, disk); }), "Disk full - DUPELOGB.NEW");
 
   // The next save is cut off too, before its own state file counts: the
   // contest of the save before must still come back whole.
   disk.failOn(MemoryDisk::Operation::write, 2);
-  Rig next;
+  StationRig next;
   next.state = sampleContest();
   EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full - DUPELOGB.NEW");
   ContestState back;
@@ -290,7 +272,7 @@ TEST(ContestSave, AStraySlotFileIsUsedOnlyWhenItAgreesWithTheState) {
     // even when that save is cut off before its state file counts.
     MemoryDisk cut = disk;
     cut.failOn(MemoryDisk::Operation::write, 2);  // DUPELOGB.NEW of this save
-    Rig rig;
+    StationRig rig;
     rig.state = back;
     faultOf([&] { saveContest(rig.station, cut); });
     ContestState again;
@@ -303,7 +285,7 @@ TEST(ContestSave, AStraySlotFileIsUsedOnlyWhenItAgreesWithTheState) {
 // files of the one before are kept as spares.
 MemoryDisk diskWithSpares() {
   MemoryDisk disk;
-  Rig rig;
+  StationRig rig;
   rig.state = sampleContest();
   rig.state.nextQsoNumber = 11;
   saveAfterChange(rig.station, disk);
@@ -319,7 +301,7 @@ TEST(ContestSave, ASaveAfterAChangeWritesOverTheFilesTheOneBeforeKept) {
   ContestState older = sampleContest();
   older.nextQsoNumber = 11;
   EXPECT_EQ(disk.files["DUPELOGA.OLD"], composeStateFile(older));
-  Rig rig;
+  StationRig rig;
   rig.state = laterContest();
   saveAfterChange(rig.station, disk);
   for (const std::string& step : disk.log) EXPECT_NE(step.rfind("write ", 0), 0u) << step;  // nothing made anew
@@ -344,7 +326,7 @@ TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind)
       SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " number " << k);
       MemoryDisk disk = diskWithSpares();
       disk.failOn(op, k);
-      Rig rig;
+      StationRig rig;
       rig.state = laterContest();
       std::string fault = faultOf([&] { saveAfterChange(rig.station, disk); });
       if (fault.empty()) break;  // the save did fewer operations of this kind
@@ -357,7 +339,7 @@ TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind)
 
       // Two more saves after a restart go through and resume.
       for (real next : {20.0f, 21.0f}) {
-        Rig again;
+        StationRig again;
         again.state = back;
         again.state.nextQsoNumber = next;
         saveAfterChange(again.station, disk);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
+#include "testing/station_rig.h"
 #include "files/contest_save.h"
-#include "files/memory_disk.h"
-#include "files/report_contest.h"
+#include "testing/memory_disk.h"
+#include "testing/report_contest.h"
 #include "files/state_file.h"
 
 namespace qso {
@@ -141,13 +141,8 @@ TEST(FinalReport, LongNamesAndLongScoresMoveToNewLines) {
   EXPECT_EQ(file[box + 2], blanks(34) + "*");
 }
 
-struct Rig {
-  ContestState state = reportContest();
-  ScriptedConsole console{{"1900"}};
-  Screen screen{console};
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+struct Rig : StationRig {
+  Rig() : StationRig({"1900"}) { state = reportContest(); }
 };
 
 TEST(QrtCommand, ClosesThePeriodSavesWithTheReportPrintsAndFinishes) {
@@ -182,14 +177,12 @@ TEST(QrtCommand, APrinterFaultComesOnlyAfterTheSave) {
     void printLine(std::string_view) override { fault("Out of paper"); }
   };
   MemoryDisk disk;
-  ContestState state = reportContest();
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
   BrokenPrinter printer;
-  Station station{state, screen, clock, printer};
+  StationRig rig({}, {}, &printer);
+  ContestState& state = rig.state;
+  state = reportContest();
   try {
-    writeFinalReport(station, disk);
+    writeFinalReport(rig.station, disk);
     ADD_FAILURE() << "no fault";
   } catch (const ProgramEnd& end) {
     EXPECT_STREQ(end.what(), "Out of paper");

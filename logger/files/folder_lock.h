@@ -48,25 +48,4 @@ class FlockFolderLock : public FolderLock {
   int fd_ = -1;
 };
 
-// For tests: the holders of one folder, in memory.
-struct MemoryLockFolder {
-  int alone = 0;
-  int shared = 0;
-};
-
-// One program's lock on a MemoryLockFolder.
-class MemoryFolderLock : public FolderLock {
- public:
-  explicit MemoryFolderLock(MemoryLockFolder& folder) : folder_(folder) {}
-  ~MemoryFolderLock() override;
-  MemoryFolderLock(const MemoryFolderLock&) = delete;
-  MemoryFolderLock& operator=(const MemoryFolderLock&) = delete;
-  LockResult take(LockKind kind) override;
-
- private:
-  MemoryLockFolder& folder_;
-  bool held_ = false;
-  LockKind kind_ = LockKind::alone;
-};
-
 }  // namespace qso

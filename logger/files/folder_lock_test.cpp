@@ -6,17 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "testing/memory_folder_lock.h"
+#include "testing/temp_folder.h"
+
 namespace qso {
 namespace {
-
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folder-lock-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 // The real lock and the one the in-process tests use answer alike.
 void checkHolders(const std::function<std::unique_ptr<FolderLock>()>& newLock, const char* which) {
@@ -43,22 +37,22 @@ void checkHolders(const std::function<std::unique_ptr<FolderLock>()>& newLock, c
 }
 
 TEST(FolderLock, OneProgramAloneOrReadersTogetherUntilTheHolderIsGone) {
-  TempFolder folder;
-  checkHolders([&] { return std::make_unique<FlockFolderLock>(folder.path); }, "flock");
-  EXPECT_TRUE(std::filesystem::exists(folder.path + "/" + kLockFileName));
-  EXPECT_EQ(std::filesystem::file_size(folder.path + "/" + kLockFileName), 0u);
+  testsupport::TempFolder folder("folder-lock");
+  checkHolders([&] { return std::make_unique<FlockFolderLock>(folder.path()); }, "flock");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/" + kLockFileName));
+  EXPECT_EQ(std::filesystem::file_size(folder.path() + "/" + kLockFileName), 0u);
 
   MemoryLockFolder memory;
   checkHolders([&] { return std::make_unique<MemoryFolderLock>(memory); }, "memory");
 }
 
 TEST(FolderLock, ALockFileThatCannotBeOpenedIsAFaultNamingIt) {
-  TempFolder folder;
-  FlockFolderLock missing(folder.path + "/gone");
+  testsupport::TempFolder folder("folder-lock");
+  FlockFolderLock missing(folder.path() + "/gone");
   EXPECT_EQ(missing.take(LockKind::alone).fault, std::string("Path not found - ") + kLockFileName);
 
-  std::filesystem::create_directory(folder.path + "/" + kLockFileName);
-  FlockFolderLock directory(folder.path);
+  std::filesystem::create_directory(folder.path() + "/" + kLockFileName);
+  FlockFolderLock directory(folder.path());
   LockResult result = directory.take(LockKind::shared);
   EXPECT_EQ(result.status, LockStatus::fault);
   EXPECT_EQ(result.fault, std::string("Path/File access error - ") + kLockFileName);

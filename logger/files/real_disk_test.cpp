@@ -4,18 +4,17 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/program_end.h"
-#include "core/scripted_console.h"
+#include "testing/station_rig.h"
+#include "testing/temp_folder.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/disk.h"
-#include "files/sample_contest.h"
+#include "testing/sample_contest.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 
@@ -24,19 +23,10 @@ namespace {
 
 class RealDiskTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qsokeeper-disk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string contents(const std::string& name) { return temp_.read(name); }
 
-  std::string contents(const std::string& name) {
-    std::ifstream in(folder_ + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::string folder_;
+  testsupport::TempFolder temp_{"qsokeeper-disk"};
+  std::string folder_ = temp_.path();
 };
 
 TEST_F(RealDiskTest, FileOperationsAndTheirStatuses) {
@@ -73,28 +63,15 @@ TEST(DiskStatus, TheSystemsErrorsBecomeThePlainMessagesWithTheFilesName) {
   EXPECT_EQ(DiskStatus::damaged("DUPELOGA", "WHAT", 5).message(), "DUPELOGA LINE 5 DAMAGED: WHAT");
 }
 
-// The fault the run ends with, or "" when it goes through.
-std::string faultOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const ProgramEnd& end) {
-    return end.what();
-  }
-  return "";
-}
-
 TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
-  ContestState state = sampleContest();
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+  StationRig rig;
+  ContestState& state = rig.state;
+  Station& station = rig.station;
+  state = sampleContest();
   RealDisk disk(folder_);
   auto resume = [&] {
-    ContestState back;
-    Station resumed{back, screen, clock, printer};
-    resumeContest(resumed, disk);
+    StationRig resumed;
+    resumeContest(resumed.station, disk);
   };
 
   EXPECT_EQ(faultOf(resume), "File not found - DUPELOGA");
@@ -117,7 +94,6 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
   // The contest's folder removed under the running program.
   std::filesystem::remove_all(folder_);
   EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGA.NEW");
-  std::filesystem::create_directory(folder_);  // for TearDown
 }
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
@@ -139,21 +115,18 @@ TEST_F(RealDiskTest, LogRecordsOnDisk) {
 
 TEST_F(RealDiskTest, SaveAndResumeInAFolder) {
   RealDisk disk(folder_);
-  ContestState state = sampleContest();
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
-  saveContest(station, disk);
+  StationRig rig;
+  ContestState& state = rig.state;
+  state = sampleContest();
+  saveContest(rig.station, disk);
   ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   EXPECT_EQ(contents("DUPELOGA"), kSampleStateFile);
   EXPECT_EQ(contents("DUPELOGB"), composeSlotFile(sampleContest()));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/DUPELOGA.NEW"));
 
-  ContestState back;
-  Station resumed{back, screen, clock, printer};
-  resumeContest(resumed, disk);
+  StationRig resumed;
+  ContestState& back = resumed.state;
+  resumeContest(resumed.station, disk);
   EXPECT_EQ(composeStateFile(back), kSampleStateFile);
   EXPECT_EQ(back.slotLink[53], 54);
 }
@@ -197,12 +170,10 @@ class FailingFlushDisk : public RealDisk {
 // keeping the state file and replacing it leaves "DUPELOGA.OLD" a second
 // name of "DUPELOGA", which the next save must not write through.
 TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
-  ContestState state = sampleContest();
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+  StationRig rig;
+  ContestState& state = rig.state;
+  Station& station = rig.station;
+  state = sampleContest();
   RealDisk disk(folder_);
   ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   saveAfterChange(station, disk);
@@ -221,9 +192,9 @@ TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
   EXPECT_THROW(saveAfterChange(station, failing), ProgramEnd);
   EXPECT_EQ(contents("DUPELOGA"), kSampleStateFile);
 
-  ContestState back;
-  Station resumed{back, screen, clock, printer};
-  resumeContest(resumed, disk);
+  StationRig resumed;
+  ContestState& back = resumed.state;
+  resumeContest(resumed.station, disk);
   EXPECT_EQ(composeStateFile(back), kSampleStateFile);
   saveAfterChange(station, disk);
   EXPECT_EQ(contents("DUPELOGA"), composeStateFile(state));

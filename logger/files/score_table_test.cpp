@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_console.h"
-#include "files/report_contest.h"
+#include "testing/station_rig.h"
+#include "testing/report_contest.h"
 
 namespace qso {
 namespace {
@@ -57,18 +57,14 @@ TEST(ScoreTable, FinalCountOfSharedMultipliersIsGroupOne) {
 }
 
 TEST(ShowScore, PrintsTheSummaryOnTheScreen) {
-  ContestState state = reportContest();
-  ScriptedConsole console;
-  Screen screen(console);
-  FixedClock clock;
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
-  showScore(station);
+  StationRig rig;
+  rig.state = reportContest();
+  showScore(rig.station);
   std::string expected = "\n\n\n" + blanks(21) + "SCORE SUMMARY\n\n";
-  for (const std::string& line : scoreTable(state, scoreFigures(state)).lines()) expected += line + "\n";
+  for (const std::string& line : scoreTable(rig.state, scoreFigures(rig.state)).lines()) expected += line + "\n";
   expected += "\n" + blanks(9) + "SCORE = 96 \n\n";
-  EXPECT_EQ(console.transcript(), expected);
-  EXPECT_TRUE(printer.lines.empty());
+  EXPECT_EQ(rig.console.transcript(), expected);
+  EXPECT_TRUE(rig.printer.lines.empty());
 }
 
 }  // namespace

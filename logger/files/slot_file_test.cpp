@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/sample_contest.h"
+#include "testing/sample_contest.h"
 
 namespace qso {
 namespace {

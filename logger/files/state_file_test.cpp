@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/sample_contest.h"
+#include "testing/sample_contest.h"
 #include "files/slot_file.h"
 
 namespace qso {

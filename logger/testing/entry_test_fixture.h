@@ -10,10 +10,11 @@
 
 #include "core/command_table.h"
 #include "core/entry_line.h"
-#include "core/scripted_console.h"
 #include "entry/qso_entry.h"
 #include "files/contest_log.h"
-#include "files/memory_disk.h"
+#include "files/file_names.h"
+#include "testing/memory_disk.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 
@@ -42,13 +43,9 @@ struct ContestOptions {
   int overflowSlots = 1000;  // chain slots beyond the heads
 };
 
-struct EntryFixture : ::testing::Test {
-  ContestState state;
-  ScriptedConsole console;
-  Screen screen{console};
-  FixedClock clock{{2026, 12, 21, 14, 7, 0}};
-  RecordingPrinter printer;
-  Station station{state, screen, clock, printer};
+struct EntryFixture : ::testing::Test, StationRig {
+  EntryFixture() : StationRig({}, {2026, 12, 21, 14, 7, 0}) {}
+
   MemoryDisk disk;
   ContestLog log{disk, state};
   CommandTable table;
@@ -106,7 +103,7 @@ struct EntryFixture : ::testing::Test {
 
   // Record n of the contest log as its 47 bytes.
   std::string record(int n) const {
-    auto file = disk.files.find("CONTSTLG");
+    auto file = disk.files.find(kLogFileName);
     if (file == disk.files.end() || file->second.size() < static_cast<std::size_t>(n) * kQsoRecordSize)
       return {};
     return file->second.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize, kQsoRecordSize);

@@ -1,4 +1,4 @@
-#include "files/memory_disk.h"
+#include "testing/memory_disk.h"
 
 #include <algorithm>
 
