@@ -64,92 +64,130 @@ class AutoSave {
   bool midChange_ = false;
 };
 
-void wrapRow(CommandTable& table, const std::string& word, AutoSave& autoSave,
-             bool (AutoSave::*changed)()) {
-  for (CommandRow& row : table.rows)
-    if (row.word == word) row.run = autoSave.around(row.run, changed);
+// The whole logger around one contest: the state, the outside world, and
+// what every folder's rows and start-up steps are entered into.
+struct Program {
+  Program(Console& console, Clock& clock, Printer& printer, Disk& disk)
+      : screen(console), station{state, screen, clock, printer}, disk(disk), log(disk, state), autoSave(station, disk) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  ContestState state;
+  Screen screen;
+  Station station;
+  Disk& disk;
+  ContestLog log;
+  AutoSave autoSave;
+  CommandTable table;
+  StartupSteps steps;
+  bool contestExists = false;
+};
+
+// Two programs on one contest would write over each other's records and
+// saves: before anything of the folder is read or written, it is ours.
+bool takeFolder(FolderLock& lock, Screen& screen) {
+  LockResult locked = lock.take(LockKind::alone);
+  if (locked.status == LockStatus::taken) return true;
+  if (locked.status == LockStatus::heldAlone)
+    screen.line("ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.");
+  else if (locked.status == LockStatus::heldShared)
+    screen.line("QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.");
+  else
+    screen.line(locked.fault);
+  return false;
+}
+
+// Every folder's command rows.  A part of its own (the radio's, say) adds
+// its rows here.
+void addCommandRows(Program& p) {
+  addTimeCommands(p.table, p.station, [&p] { saveAndReopen(p.station, p.log, p.disk); });
+  addSaveCommand(p.table, p.station, p.log, p.disk);
+  addScoreCommands(p.table, p.station, p.log, p.disk);
+  addBandModeDateCommands(p.table, p.station);
+  addStatusCommand(p.table, p.station);
+  addEntryCommands(p.table, p.station, p.log);
+}
+
+// The rows that may change the saved state save after they ran.  A part
+// that must hear of each change (a QSO logged, X, EDIT) wraps the same rows
+// after this, so that it runs once the change is saved.
+void saveAfterChanges(Program& p) {
+  AutoSave& autoSave = p.autoSave;
+  auto savingWhen = [&autoSave](bool (AutoSave::*changed)()) {
+    return [&autoSave, changed](std::function<void()> run) { return autoSave.around(std::move(run), changed); };
+  };
+  p.table.callEntry = autoSave.around(p.table.callEntry, &AutoSave::logged);
+  p.table.wrap("X", savingWhen(&AutoSave::tookBack));
+  p.table.wrap("EDIT", savingWhen(&AutoSave::always));
+  p.table.wrap("QRX", savingWhen(&AutoSave::always));  // the new period's start
+  p.table.wrap("SAVE", savingWhen(&AutoSave::never));
+  p.table.wrap("QRT", savingWhen(&AutoSave::never));
+}
+
+// The steps start-up runs at its fixed places.  A part's own start-up step
+// (the radio's connection, say) is entered here too.
+void addStartupSteps(Program& p) {
+  Station& station = p.station;
+  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk); };
+  p.steps.contestExists = [&p] { p.contestExists = true; };
+  p.steps.openContestLog = [&p] { p.log.open(); };
+  p.steps.changeDate = [&station] { changeDate(station); };
+  p.steps.printContestHeader = [&station] { printContestHeader(station); };
+  p.steps.changeBand = [&station] { changeBand(station); };
+  p.steps.changeMode = [&station] { changeMode(station); };
+  p.steps.beforePrompt = [&p] { p.autoSave.save(); };
+}
+
+// A fault outside the saving rows (the printer at start-up or at a QSY,
+// say) leaves a whole state: it is saved before the run ends.  Inside
+// them, the save on the disk is the last whole state.
+int endByFault(Program& p, const ProgramEnd& end) {
+  if (p.contestExists && p.autoSave.stateIsWhole()) {
+    try {
+      p.autoSave.save();
+    } catch (const ProgramEnd&) {
+      // The save's own fault: the message below names the first one.
+    }
+  }
+  p.screen.line(end.what());
+  return kExitFault;
+}
+
+// Input ended (or a stop signal ended it): the contest is saved, if there
+// is one yet.
+int endByInput(Program& p, bool stopSignalled) {
+  std::string why = stopSignalled ? "STOPPED." : "END OF INPUT.";
+  if (!p.contestExists) {
+    p.screen.line(why + " NOTHING SAVED.");
+    return kExitStopped;
+  }
+  try {
+    p.log.close();
+    saveContest(p.station, p.disk);
+  } catch (const ProgramEnd& saveFault) {
+    p.screen.line(why + " SAVE FAILED: " + saveFault.what());
+    return kExitFault;
+  }
+  p.screen.line(why + " CONTEST SAVED.");
+  return kExitStopped;
 }
 
 }  // namespace
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock,
                  double freeBytes, const std::function<bool()>& stopSignalled) {
-  ContestState state;
-  Screen screen(console);
-  // Two programs on one contest would write over each other's records and
-  // saves: before anything of the folder is read or written, it is ours.
-  LockResult locked = lock.take(LockKind::alone);
-  if (locked.status != LockStatus::taken) {
-    if (locked.status == LockStatus::heldAlone)
-      screen.line("ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.");
-    else if (locked.status == LockStatus::heldShared)
-      screen.line("QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.");
-    else
-      screen.line(locked.fault);
-    return kExitFault;
-  }
-  Station station{state, screen, clock, printer};
-  ContestLog log(disk, state);
-  AutoSave autoSave(station, disk);
-  bool contestExists = false;
-
-  CommandTable table;
-  addTimeCommands(table, station, [&] { saveAndReopen(station, log, disk); });
-  addSaveCommand(table, station, log, disk);
-  addScoreCommands(table, station, log, disk);
-  addBandModeDateCommands(table, station);
-  addStatusCommand(table, station);
-  addEntryCommands(table, station, log);
-  table.callEntry = autoSave.around(table.callEntry, &AutoSave::logged);
-  wrapRow(table, "X", autoSave, &AutoSave::tookBack);
-  wrapRow(table, "EDIT", autoSave, &AutoSave::always);
-  wrapRow(table, "QRX", autoSave, &AutoSave::always);  // the new period's start
-  wrapRow(table, "SAVE", autoSave, &AutoSave::never);
-  wrapRow(table, "QRT", autoSave, &AutoSave::never);
-
-  StartupSteps steps;
-  steps.resumeContest = [&] { resumeContest(station, disk); };
-  steps.contestExists = [&] { contestExists = true; };
-  steps.openContestLog = [&] { log.open(); };
-  steps.changeDate = [&] { changeDate(station); };
-  steps.printContestHeader = [&] { printContestHeader(station); };
-  steps.changeBand = [&] { changeBand(station); };
-  steps.changeMode = [&] { changeMode(station); };
-  steps.beforePrompt = [&] { autoSave.save(); };
-
+  Program program(console, clock, printer, disk);
+  if (!takeFolder(lock, program.screen)) return kExitFault;
+  addCommandRows(program);
+  saveAfterChanges(program);
+  addStartupSteps(program);
   try {
-    startProgram(station, freeBytes, steps, table);
+    startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;
   } catch (const ProgramEnd& end) {
-    screen.print(screen.column() > 0 ? "\n" : "");
-    if (end.kind() == ProgramEnd::Kind::fault) {
-      // A fault outside the saving rows (the printer at start-up or at a
-      // QSY, say) leaves a whole state: it is saved before the run ends.
-      // Inside them, the save on the disk is the last whole state.
-      if (contestExists && autoSave.stateIsWhole()) {
-        try {
-          autoSave.save();
-        } catch (const ProgramEnd&) {
-          // The save's own fault: the message below names the first one.
-        }
-      }
-      screen.line(end.what());
-      return kExitFault;
-    }
-    std::string why = stopSignalled() ? "STOPPED." : "END OF INPUT.";
-    if (!contestExists) {
-      screen.line(why + " NOTHING SAVED.");
-      return kExitStopped;
-    }
-    try {
-      log.close();
-      saveContest(station, disk);
-    } catch (const ProgramEnd& saveFault) {
-      screen.line(why + " SAVE FAILED: " + saveFault.what());
-      return kExitFault;
-    }
-    screen.line(why + " CONTEST SAVED.");
-    return kExitStopped;
+    program.screen.print(program.screen.column() > 0 ? "\n" : "");
+    if (end.kind() == ProgramEnd::Kind::fault) return endByFault(program, end);
+    return endByInput(program, stopSignalled());
   }
 }
 

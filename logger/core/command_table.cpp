@@ -1,5 +1,7 @@
 #include "command_table.h"
 
+#include <stdexcept>
+
 #include "entry_line.h"
 #include "messages.h"
 #include "number_format.h"
@@ -10,6 +12,17 @@ const CommandRow* CommandTable::find(const std::string& token) const {
   for (const CommandRow& row : rows)
     if (row.word == token) return &row;
   return nullptr;
+}
+
+void CommandTable::wrap(const std::string& word,
+                        const std::function<std::function<void()>(std::function<void()>)>& wrapper) {
+  for (CommandRow& row : rows) {
+    if (row.word == word) {
+      row.run = wrapper(std::move(row.run));
+      return;
+    }
+  }
+  throw std::logic_error("no command row " + word + " to wrap");
 }
 
 void showPrompt(Station& station) {

@@ -24,6 +24,10 @@ struct CommandTable {
   }
   // The row for `token`, or nullptr when the token is a call.
   const CommandRow* find(const std::string& token) const;
+  // Runs the row for `word` inside `wrapper`: its run becomes what
+  // `wrapper` makes of it.  A word without a row is a fault of the wiring
+  // and throws std::logic_error, so that no wrapping is lost unseen.
+  void wrap(const std::string& word, const std::function<std::function<void()>(std::function<void()>)>& wrapper);
 };
 
 // Shows the prompt, reads a line and runs its command or the call entry,
