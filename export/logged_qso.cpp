@@ -4,14 +4,12 @@
 #include <cctype>
 #include <tuple>
 
+#include "files/file_names.h"
 #include "files/qso_record.h"
 #include "text_cleanup.h"
 
 namespace qso {
 namespace {
-
-constexpr std::size_t kExchangeWidth = 15;
-constexpr std::string_view kNewMultiplierMark = "*     ";
 
 // The exchange field is report, blank, mark, blank, multiplier; the mark
 // tells where the multiplier starts.
@@ -22,8 +20,8 @@ bool splitExchange(std::string_view field, LoggedQso& qso) {
   std::size_t markWidth;
   if (rest.starts_with(kNewMultiplierMark))
     markWidth = kNewMultiplierMark.size();
-  else if (rest.starts_with("-"))
-    markWidth = 1;
+  else if (rest.starts_with(kOldMultiplierMark))
+    markWidth = kOldMultiplierMark.size();
   else
     return false;
   if (rest.size() <= markWidth || rest[markWidth] != ' ') return false;
@@ -53,8 +51,8 @@ LoggedQsos readLoggedQsos(std::string_view logBytes, int qsoCount) {
   LoggedQsos result;
   std::size_t held = logBytes.size() / kQsoRecordSize;
   if (qsoCount > 0 && held < static_cast<std::size_t>(qsoCount)) {
-    result.fault = "CONTSTLG HOLDS " + std::to_string(held) + " RECORDS, BUT DUPELOGA COUNTS " +
-                   std::to_string(qsoCount) + " QSOS";
+    result.fault = std::string(kLogFileName) + " HOLDS " + std::to_string(held) + " RECORDS, BUT " +
+                   kStateFileName + " COUNTS " + std::to_string(qsoCount) + " QSOS";
     return result;
   }
   auto warn = [&result](int n, std::string text) { result.warnings.push_back({n, std::move(text)}); };

@@ -11,6 +11,7 @@
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
 #include "entry/multipliers.h"
+#include "files/qso_record.h"
 
 namespace qso {
 
@@ -151,62 +152,58 @@ void refuseEdit(Screen& screen, std::string_view message) {
   screen.line(message);
 }
 
-}  // namespace
-
-void editQso(Station& station, ContestLog& log) {
+// The QSO number typed after EDIT, or asked for; 0 when it names no
+// logged QSO.
+int takeQsoNumber(Station& station) {
   ContestState& s = station.state;
-  Screen& screen = station.screen;
-
   nextToken(s);
   std::string number = s.token;
-  if (number.empty()) number = screen.ask("WHAT QSO# DO YOU WANT TO EDIT ");
+  if (number.empty()) number = station.screen.ask("WHAT QSO# DO YOU WANT TO EDIT ");
   double n = std::floor(leadingNumber(number));
-  if (!(n > 0 && n < s.nextQsoNumber)) {
-    rejectQsoNumber(station);
-    return;
-  }
-  int recordNumber = static_cast<int>(n);
+  return n > 0 && n < s.nextQsoNumber ? static_cast<int>(n) : 0;
+}
 
-  screen.clear();
-  QsoRecord record = log.readQsoRecord(recordNumber);
-  const std::optional<QsoCompanion> companion = log.readCompanion(recordNumber);
+// A logged QSO as the log and its companion hold it.
+struct LoggedRecord {
+  int number = 0;
+  QsoRecord record;
+  std::optional<QsoCompanion> companion;
+  int sheet = 0;  // 0 when it cannot be told
+  QsoValues values;
+};
+
+LoggedRecord readRecord(const ContestState& s, ContestLog& log, int n) {
+  LoggedRecord logged;
+  logged.number = n;
+  logged.record = log.readQsoRecord(n);
+  logged.companion = log.readCompanion(n);
   // The sheet is told by the companion, or by the only sheet the band fits.
-  const int recordSheet = log.recordSheet(recordNumber);
-  const bool whole = s.wholeExchange();
-  const QsoValues read = valuesOf(s, record, companion, recordSheet);
+  logged.sheet = log.recordSheet(n);
+  logged.values = valuesOf(s, logged.record, logged.companion, logged.sheet);
+  return logged;
+}
+
+void showRecord(Screen& screen, const QsoValues& v, bool whole) {
   screen.line();
-  showItem(screen, "DATE:", read.date);
+  showItem(screen, "DATE:", v.date);
   screen.line();
-  showItem(screen, "TIME:", read.time);
+  showItem(screen, "TIME:", v.time);
   screen.line();
-  showItem(screen, "CALL:", read.call);
+  showItem(screen, "CALL:", v.call);
   screen.line();
-  showItem(screen, "BAND:", read.band);
+  showItem(screen, "BAND:", v.band);
   screen.line();
-  showItem(screen, "MODE:", read.mode);
+  showItem(screen, "MODE:", v.mode);
   screen.line();
   if (!whole) {
-    showItem(screen, "EXCHANGE:", read.report);
+    showItem(screen, "EXCHANGE:", v.report);
     screen.line();
   }
-  showItem(screen, "M'PLIER:", read.multiplier);
+  showItem(screen, "M'PLIER:", v.multiplier);
   screen.line();
+}
 
-  screen.line();
-  if (screen.ask("CHANGE THIS RECORD (Y/N) ") != "Y") {
-    screen.clear();
-    return;
-  }
-
-  // Without the record's sheet nothing can be taken off it; nothing is
-  // changed, not even what X may take back.
-  if (recordSheet == 0) {
-    refuseEdit(screen, "INVALID BAND");
-    return;
-  }
-  s.undoSlot = 0;
-  const real sheetBefore = s.currentSheet;
-
+void showInstructions(Screen& screen) {
   screen.line();
   screen.at(12, "INSTRUCTIONS");
   screen.line();
@@ -215,8 +212,19 @@ void editQso(Station& station, ContestLog& log) {
   screen.line("TO CHANGE, ENTER NEW VALUE <CR>.");
   screen.line("TO DELETE THIS ENTRY, CHANGE CALL TO '*'.");
   screen.line();
+}
 
-  QsoValues edited = read;
+// What the operator changed the record to.
+struct Edit {
+  QsoValues values;
+  std::string_view mark;
+  bool confirmed = false;
+};
+
+// Asks for each item, the multiplier anew, the mark, then whether it is right.
+Edit askChanges(Screen& screen, const QsoValues& read, bool whole) {
+  Edit edit{read, kOldMultiplierMark};
+  QsoValues& edited = edit.values;
   editItem(screen, "DATE:", edited.date);
   editItem(screen, "TIME:", edited.time);
   editItem(screen, "CALL:", edited.call);
@@ -229,82 +237,136 @@ void editQso(Station& station, ContestLog& log) {
     if (!edited.multiplier.empty()) break;
     screen.line(" YOU MUST INPUT THE MULTIPLIER ");
   }
-  const std::string mark = screen.ask("IS THIS A NEW MULTIPLIER") == "Y" ? "*     " : "-";
+  if (screen.ask("IS THIS A NEW MULTIPLIER") == "Y") edit.mark = kNewMultiplierMark;
 
   screen.line("  " + edited.date + "  " + edited.time + "  " + edited.call + "  " + edited.band + "  " +
-              edited.mode + "  " + edited.report + "  " + mark + "  " + edited.multiplier);
+              edited.mode + "  " + edited.report + "  " + std::string(edit.mark) + "  " + edited.multiplier);
   screen.line();
-  std::string confirmed = screen.ask("OK (Y/N) ");
-  s.entryStatus = kStatusNewHead;
-  if (confirmed != "Y") {
-    screen.clear();
-    reportAborted(station);
-    return;
-  }
+  edit.confirmed = screen.ask("OK (Y/N) ") == "Y";
+  return edit;
+}
 
-  // An unchanged band keeps the record's sheet, and so does the band as
-  // the log holds it, cut, unless that is another sheet's whole name.
-  int targetSheet = recordSheet;
-  if (edited.band != read.band) {
-    targetSheet = sheetNamed(s, edited.band);
-    if (targetSheet == 0 && edited.band == tokenOf(record.band, 1)) targetSheet = recordSheet;
-    if (targetSheet == 0) s.entryStatus = kStatusNoBand;
-  }
+// The sheet the edited QSO goes to, 0 (entryStatus kStatusNoBand) when its
+// band names none.  An unchanged band keeps the record's sheet, and so does
+// the band as the log holds it, cut, unless that is another sheet's whole
+// name.
+int targetSheetOf(ContestState& s, const LoggedRecord& logged, const QsoValues& edited) {
+  if (edited.band == logged.values.band) return logged.sheet;
+  int target = sheetNamed(s, edited.band);
+  if (target == 0 && edited.band == tokenOf(logged.record.band, 1)) target = logged.sheet;
+  if (target == 0) s.entryStatus = kStatusNoBand;
+  return target;
+}
 
-  const ContestState before = s;  // a full table undoes the edit's steps
+// Carries the edit through the tables; false, with the refusal shown and
+// the tables as `before`, when it cannot go through.
+bool carryEdit(Station& station, const LoggedRecord& logged, QsoValues& edited, int targetSheet,
+               const ContestState& before) {
+  ContestState& s = station.state;
+  Screen& screen = station.screen;
+  const real sheetBefore = s.currentSheet;
   Carried carried = Carried::done;
-  if (targetSheet == recordSheet) {
-    carried = ChangeCarrier(station, read, edited).sameSheet(recordSheet);
+  if (targetSheet == logged.sheet) {
+    carried = ChangeCarrier(station, logged.values, edited).sameSheet(logged.sheet);
   } else if (targetSheet != 0) {
-    carried = ChangeCarrier(station, read, edited).move(recordSheet, targetSheet);
+    carried = ChangeCarrier(station, logged.values, edited).move(logged.sheet, targetSheet);
   }
   s.currentSheet = sheetBefore;
 
   if (carried == Carried::dupeTableFull) {
     s = before;
     refuseEdit(screen, "DUPE TABLE FULL. RECORD NOT CHANGED.");
-    return;
+    return false;
   }
   if (carried == Carried::multiplierTableFull) {
     s = before;
     refuseEdit(screen, "MULTIPLIER TABLE FULL. RECORD NOT CHANGED.");
-    return;
+    return false;
   }
   switch (s.entryStatus) {
     case kStatusStop:
       showDupeBanner(station);
-      return;
+      return false;
     case kStatusQuery:
     case kStatusInvalid:
       refuseEdit(screen, "INVALID CALL SIGN");
-      return;
+      return false;
     case kStatusNoBand:
       refuseEdit(screen, "INVALID BAND");
-      return;
+      return false;
     default:
-      break;
+      return true;
   }
+}
 
+// Rewrites the record and its companion; the record as written.
+QsoRecord rewriteRecord(const ContestState& s, ContestLog& log, const LoggedRecord& logged, const Edit& edit,
+                        int targetSheet, std::uint32_t tablesBefore) {
+  const bool whole = s.wholeExchange();
+  const QsoValues& edited = edit.values;
   QsoRecord rewritten;
   rewritten.date = recordDate(edited.date);
   rewritten.time = edited.time;
   rewritten.call = edited.call;
-  rewritten.band = targetSheet == recordSheet ? record.band : s.bandName[targetSheet];
+  rewritten.band = targetSheet == logged.sheet ? logged.record.band : s.bandName[targetSheet];
   rewritten.mode = edited.mode;
-  rewritten.exchange = (whole ? std::string() : edited.report) + " " + mark + " " + edited.multiplier;
-  QsoCompanion rewrittenCompanion;
-  rewrittenCompanion.sheet = targetSheet;
-  rewrittenCompanion.report = whole ? std::string() : edited.report;
-  rewrittenCompanion.multiplier = edited.multiplier;
-  rewrittenCompanion.frequencyHz = companion ? companion->frequencyHz : 0;
-  log.rewriteQso(recordNumber, rewritten, rewrittenCompanion, tablesCheck(before));
+  rewritten.exchange = exchangeText(whole ? std::string() : edited.report, edit.mark, edited.multiplier);
+  QsoCompanion companion;
+  companion.sheet = targetSheet;
+  companion.report = whole ? std::string() : edited.report;
+  companion.multiplier = edited.multiplier;
+  companion.frequencyHz = logged.companion ? logged.companion->frequencyHz : 0;
+  log.rewriteQso(logged.number, rewritten, companion, tablesBefore);
+  return rewritten;
+}
 
-  if (s.hardCopy()) {
-    QsoRecord stored = parseQsoRecord(formatQsoRecord(rewritten));
-    station.printer.printLine("  ** EDIT ON REC #" + formatNumber(recordNumber) + ": " + stored.date + " " +
-                              stored.time + " " + stored.call + " " + stored.band + " " + stored.mode + " " +
-                              stored.exchange);
+void printEdit(Station& station, int n, const QsoRecord& rewritten) {
+  QsoRecord stored = parseQsoRecord(formatQsoRecord(rewritten));
+  station.printer.printLine("  ** EDIT ON REC #" + formatNumber(n) + ": " + stored.date + " " + stored.time + " " +
+                            stored.call + " " + stored.band + " " + stored.mode + " " + stored.exchange);
+}
+
+}  // namespace
+
+void editQso(Station& station, ContestLog& log) {
+  ContestState& s = station.state;
+  Screen& screen = station.screen;
+  const int n = takeQsoNumber(station);
+  if (n == 0) {
+    rejectQsoNumber(station);
+    return;
   }
+
+  screen.clear();
+  const LoggedRecord logged = readRecord(s, log, n);
+  showRecord(screen, logged.values, s.wholeExchange());
+  screen.line();
+  if (screen.ask("CHANGE THIS RECORD (Y/N) ") != "Y") {
+    screen.clear();
+    return;
+  }
+  // Without the record's sheet nothing can be taken off it; nothing is
+  // changed, not even what X may take back.
+  if (logged.sheet == 0) {
+    refuseEdit(screen, "INVALID BAND");
+    return;
+  }
+  s.undoSlot = 0;
+
+  showInstructions(screen);
+  Edit edit = askChanges(screen, logged.values, s.wholeExchange());
+  s.entryStatus = kStatusNewHead;
+  if (!edit.confirmed) {
+    screen.clear();
+    reportAborted(station);
+    return;
+  }
+
+  const int targetSheet = targetSheetOf(s, logged, edit.values);
+  const ContestState before = s;  // a full table undoes the edit's steps
+  if (!carryEdit(station, logged, edit.values, targetSheet, before)) return;
+  QsoRecord rewritten = rewriteRecord(s, log, logged, edit, targetSheet, tablesCheck(before));
+  if (s.hardCopy()) printEdit(station, n, rewritten);
 }
 
 }  // namespace qso

@@ -1,5 +1,7 @@
 #include "entry/multipliers.h"
 
+#include "files/qso_record.h"
+
 namespace qso {
 
 namespace {
@@ -29,7 +31,7 @@ bool recordMultiplier(Station& station, int sheet, const std::string& name) {
     s.multiplierQsos[g][j] = 0;
     s.multiplierName[g][j] = name;
     station.screen.line(" * NEW MULTIPLIER *");
-    s.newMultiplierMark = "*     ";
+    s.newMultiplierMark = kNewMultiplierMark;
   }
   s.multiplierQsos[g][j] += 1;
   return true;

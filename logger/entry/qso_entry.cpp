@@ -76,7 +76,7 @@ void logQso(Station& station, ContestLog& log) {
   ContestState& s = station.state;
   Screen& screen = station.screen;
   s.checkedCall = s.callToLog = s.token;
-  s.newMultiplierMark = "-";
+  s.newMultiplierMark = kOldMultiplierMark;
 
   checkCall(s);
   switch (s.entryStatus) {
@@ -164,7 +164,7 @@ void writeLogRecord(Station& station, ContestLog& log) {
   record.call = s.callToLog;
   record.band = s.bandName[s.sheet()];
   record.mode = s.currentMode;
-  record.exchange = s.report + " " + s.newMultiplierMark + " " + s.multiplier;
+  record.exchange = exchangeText(s.report, s.newMultiplierMark, s.multiplier);
   QsoCompanion companion;
   companion.sheet = s.sheet();
   companion.report = s.wholeExchange() ? std::string() : s.report;

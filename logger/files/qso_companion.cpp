@@ -51,13 +51,6 @@ std::string getText(std::string_view bytes, std::size_t at, int width) {
 void seal(std::string& bytes) { putNumber(bytes, 0, crc(std::string_view(bytes).substr(4)), 4); }
 bool sealed(std::string_view bytes) { return getNumber(bytes, 0, 4) == crc(bytes.substr(4)); }
 
-// The log's band field as the edit reads it: the sheet's name cut to 5.
-std::string cutBand(const std::string& bandName) {
-  QsoRecord probe;
-  probe.band = bandName;
-  return parseQsoRecord(formatQsoRecord(probe)).band;
-}
-
 }  // namespace
 
 std::string formatCompanionHeader(const CompanionLayout& layout) {
@@ -120,7 +113,7 @@ std::uint32_t tablesCheck(const ContestState& s) { return crc(composeSlotFile(s)
 bool companionFits(const QsoCompanion& c, int n, std::string_view logRecord, const ContestState& s) {
   if (c.qso != n || c.logCheck != logRecordCheck(logRecord) || c.contestCheck != contestCheckOf(s)) return false;
   if (c.sheet < 1 || c.sheet > s.sheets()) return false;
-  return cutBand(s.bandName[c.sheet]) == parseQsoRecord(logRecord).band;
+  return bandField(s.bandName[c.sheet]) == parseQsoRecord(logRecord).band;
 }
 
 int sheetOfRecord(const ContestState& s, int n, std::string_view logRecord,
@@ -129,7 +122,7 @@ int sheetOfRecord(const ContestState& s, int n, std::string_view logRecord,
   std::string band = parseQsoRecord(logRecord).band;
   int found = 0;
   for (int p = 1; p <= s.sheets(); ++p) {
-    if (cutBand(s.bandName[p]) != band) continue;
+    if (bandField(s.bandName[p]) != band) continue;
     if (found != 0) return 0;  // two sheets fit: no guessing
     found = p;
   }

@@ -4,11 +4,12 @@ namespace qso {
 
 namespace {
 
-constexpr int kWidths[] = {8, 4, 10, 5, 5, 15};
+constexpr std::size_t kWidths[] = {kDateWidth, kTimeWidth, kCallWidth, kBandWidth, kModeWidth, kExchangeWidth};
+static_assert(kDateWidth + kTimeWidth + kCallWidth + kBandWidth + kModeWidth + kExchangeWidth == kQsoRecordSize);
 
-std::string fitted(const std::string& text, int width) {
-  std::string field = text.substr(0, static_cast<std::size_t>(width));
-  field.resize(static_cast<std::size_t>(width), ' ');
+std::string fitted(const std::string& text, std::size_t width) {
+  std::string field = text.substr(0, width);
+  field.resize(width, ' ');
   return field;
 }
 
@@ -28,10 +29,16 @@ QsoRecord parseQsoRecord(std::string_view bytes) {
   std::string* fields[] = {&r.date, &r.time, &r.call, &r.band, &r.mode, &r.exchange};
   std::size_t offset = 0;
   for (int i = 0; i < 6; ++i) {
-    *fields[i] = whole.substr(offset, static_cast<std::size_t>(kWidths[i]));
-    offset += static_cast<std::size_t>(kWidths[i]);
+    *fields[i] = whole.substr(offset, kWidths[i]);
+    offset += kWidths[i];
   }
   return r;
+}
+
+std::string bandField(const std::string& bandName) { return fitted(bandName, kBandWidth); }
+
+std::string exchangeText(const std::string& report, std::string_view mark, const std::string& multiplier) {
+  return report + " " + std::string(mark) + " " + multiplier;
 }
 
 }  // namespace qso

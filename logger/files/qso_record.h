@@ -13,12 +13,26 @@
 // its companion record, files/qso_companion.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace qso {
 
 inline constexpr int kQsoRecordSize = 47;
+
+// The fields' widths, in their order.
+inline constexpr std::size_t kDateWidth = 8;
+inline constexpr std::size_t kTimeWidth = 4;
+inline constexpr std::size_t kCallWidth = 10;
+inline constexpr std::size_t kBandWidth = 5;
+inline constexpr std::size_t kModeWidth = 5;
+inline constexpr std::size_t kExchangeWidth = 15;
+
+// The marks between report and multiplier: the QSO's multiplier was new,
+// or was not.
+inline constexpr std::string_view kNewMultiplierMark = "*     ";
+inline constexpr std::string_view kOldMultiplierMark = "-";
 
 // Field texts; as read back they hold their full width, padding included.
 struct QsoRecord {
@@ -29,5 +43,11 @@ struct QsoRecord {
 std::string formatQsoRecord(const QsoRecord& record);
 // The fields of 47 bytes (shorter input is taken as zero-filled).
 QsoRecord parseQsoRecord(std::string_view bytes);
+
+// The band field a sheet named `bandName` gives: the name cut to 5 and
+// padded, as a record holds it.
+std::string bandField(const std::string& bandName);
+// The exchange field's text: report, blank, mark, blank, multiplier.
+std::string exchangeText(const std::string& report, std::string_view mark, const std::string& multiplier);
 
 }  // namespace qso
