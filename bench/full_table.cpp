@@ -9,6 +9,7 @@
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
 #include "files/disk.h"
+#include "files/file_names.h"
 #include "files/qso_record.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
@@ -69,8 +70,8 @@ int writeFullSave(const std::string& folder) {
   std::string log;
   for (int n = 1; n <= qsos; ++n) log += formatQsoRecord({"12/22/26", "1200", "K1ABC", "20", "CW", "599 - M0"});
   RealDisk disk(folder);
-  if (!disk.writeFile("DUPELOGA", composeStateFile(s)).ok() || !disk.writeFile("DUPELOGB", composeSlotFile(s)).ok() ||
-      !disk.writeFile("CONTSTLG", log).ok())
+  if (!disk.writeFile(kStateFileName, composeStateFile(s)).ok() || !disk.writeFile(kSlotFileName, composeSlotFile(s)).ok() ||
+      !disk.writeFile(kLogFileName, log).ok())
     throw std::runtime_error("cannot write the full save");
   return qsos;
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "contest_script.h"
+#include "files/file_names.h"
+#include "files/qso_record.h"
 #include "full_table.h"
 #include "testing/child_program.h"
 #include "testing/program_environment.h"
@@ -92,7 +94,7 @@ double durableSwap(const std::string& folder, const std::string& bytes) {
 
 // What one save writes, and the record of the QSO with it.
 std::string savedBytes(const std::string& folder) {
-  return readWholeFile(folder + "/DUPELOGA") + readWholeFile(folder + "/DUPELOGB") + std::string(47, ' ');
+  return readWholeFile(folder + "/" + kStateFileName) + readWholeFile(folder + "/" + kSlotFileName) + std::string(kQsoRecordSize, ' ');
 }
 
 void expect(bool ok, const std::string& what, const ChildProgram& program) {
@@ -198,8 +200,8 @@ void benchFullTable(const std::string& program, const std::string& base, int run
   TempFolder baseFolderTemp("baseline", base);
   const std::string& baseFolder = baseFolderTemp.path();
   int held = writeFullSave(fullFolder);
-  std::string savedState = readWholeFile(fullFolder + "/DUPELOGA");
-  std::string savedSlots = readWholeFile(fullFolder + "/DUPELOGB");
+  std::string savedState = readWholeFile(fullFolder + "/" + kStateFileName);
+  std::string savedSlots = readWholeFile(fullFolder + "/" + kSlotFileName);
   ContestScript script = generateContest(0, 1);
 
   for (int run = 0; run < runs; ++run) {
@@ -217,8 +219,8 @@ void benchFullTable(const std::string& program, const std::string& base, int run
     }
     {
       // Each run resumes the same full save.
-      std::ofstream(fullFolder + "/DUPELOGA", std::ios::binary) << savedState;
-      std::ofstream(fullFolder + "/DUPELOGB", std::ios::binary) << savedSlots;
+      std::ofstream(fullFolder + "/" + kStateFileName, std::ios::binary) << savedState;
+      std::ofstream(fullFolder + "/" + kSlotFileName, std::ios::binary) << savedSlots;
       // The log of the full save stays as it is: a resume and SAVE leave it.
       Clock::time_point start = Clock::now();
       ChildProgram keeper(program, fullFolder, programEnvironment());

@@ -13,8 +13,6 @@
 
 namespace qso {
 
-inline constexpr const char* kAnswersFile = "QSOEXPORT.TXT";
-
 struct ExportAnswers {
   std::map<std::string, std::string> values;
 

@@ -13,6 +13,7 @@
 #include "testing/scripted_console.h"
 #include "testing/temp_folder.h"
 #include "export_answers.h"
+#include "files/file_names.h"
 #include "testing/export_test_contest.h"
 
 namespace qso {
@@ -67,7 +68,7 @@ TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
                 kClosing);
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.ADI"], testdataFile("ARRL_SWEEPSTAKES.ADI"));
-  EXPECT_EQ(disk.files[kAnswersFile],
+  EXPECT_EQ(disk.files[kExportAnswersFileName],
             "BAND OF 40CW=40\r\nCALLSIGN=W1AW\r\nCATEGORY-BAND=ALL\r\nCATEGORY-MODE=MIXED\r\n"
             "CATEGORY-OPERATOR=SINGLE-OP\r\nCATEGORY-POWER=LOW\r\nCONTEST=ARRL-SS-CW\r\n"
             "SENT-EXCHANGE=# A 86 CT\r\n");
@@ -76,7 +77,7 @@ TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
   for (const auto& [name, contents] : before) EXPECT_EQ(disk.files[name], contents) << name;
   for (const std::string& operation : disk.log)
     EXPECT_TRUE(operation == "write ARRL_SWEEPSTAKES.LOG" || operation == "write ARRL_SWEEPSTAKES.ADI" ||
-                operation == std::string("write ") + kAnswersFile)
+                operation == std::string("write ") + kExportAnswersFileName)
         << operation;
 }
 
@@ -91,9 +92,9 @@ TEST_F(ExportRunTest, ASecondRunAsksNothingAndWritesTheSameLogs) {
 
 TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
   run(kFirstAnswers);
-  ExportAnswers answers = parseExportAnswers(disk.files[kAnswersFile]);
+  ExportAnswers answers = parseExportAnswers(disk.files[kExportAnswersFileName]);
   answers.values["CATEGORY-POWER"] = "MEDIUM";
-  disk.files[kAnswersFile] = composeExportAnswers(answers);
+  disk.files[kExportAnswersFileName] = composeExportAnswers(answers);
   EXPECT_EQ(run({"QRP"}), kOpening + "POWER (HIGH, LOW, QRP) ? QRP\n" + kClosing);
   EXPECT_NE(disk.files["ARRL_SWEEPSTAKES.LOG"].find("CATEGORY-POWER: QRP\r\n"), std::string::npos);
 }
@@ -117,7 +118,7 @@ TEST_F(ExportRunTest, AnUnknownModeAndABandOfNoSheetAreAskedAndWarnedOf) {
   EXPECT_NE(cabrillo.find("QSO:  7000 DG 1986-11-08 2105 W1AW "), std::string::npos);
   EXPECT_NE(cabrillo.find("QSO: 14000 PH 1986-11-09 0130 W1AW "), std::string::npos);
   EXPECT_NE(disk.files["ARRL_SWEEPSTAKES.ADI"].find("<MODE:3>PSK "), std::string::npos);
-  EXPECT_NE(disk.files[kAnswersFile].find("ADIF MODE OF DIG=PSK\r\n"), std::string::npos);
+  EXPECT_NE(disk.files[kExportAnswersFileName].find("ADIF MODE OF DIG=PSK\r\n"), std::string::npos);
 }
 
 TEST_F(ExportRunTest, MissingOrDamagedFilesEndTheRunAndWriteNothing) {

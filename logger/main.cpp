@@ -1,12 +1,22 @@
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "core/console.h"
 #include "core/standard_descriptors.h"
 #include "files/disk.h"
+#include "files/file_names.h"
 #include "files/folder_lock.h"
 #include "program_wiring.h"
 
 namespace {
+
+// The printer: $QSOKEEPER_PRINTER, or the hard-copy file in the current folder.
+std::string printerPath() {
+  const char* path = std::getenv("QSOKEEPER_PRINTER");
+  return path && *path ? path : qso::kHardCopyFileName;
+}
 
 // The free memory the dupe table may take; the capacity rule bounds the
 // table by its 16-bit slot numbers anyway.
@@ -24,7 +34,7 @@ int main() {
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;
-  qso::FilePrinter printer(qso::printerPath());
+  qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
   int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),

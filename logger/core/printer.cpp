@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <thread>
 
 #include "program_end.h"
@@ -101,11 +100,6 @@ void FilePrinter::printLine(std::string_view line) {
     if (!notReady) fail("Device fault");
     if (!waitReady(deadline)) fail("Device timeout");
   }
-}
-
-std::string printerPath() {
-  const char* path = std::getenv("QSOKEEPER_PRINTER");
-  return path && *path ? path : "HARDCOPY";
 }
 
 }  // namespace qso

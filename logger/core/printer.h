@@ -44,7 +44,4 @@ class FilePrinter : public Printer {
   bool device_ = false;  // a character device, such as /dev/lp0
 };
 
-// The printer path: $QSOKEEPER_PRINTER, or HARDCOPY in the current folder.
-std::string printerPath();
-
 }  // namespace qso

@@ -1,4 +1,4 @@
-// Every file the logger keeps in the contest's folder, named in one place.
+// Every file the programs keep in the contest's folder, named in one place.
 #pragma once
 
 namespace qso {
@@ -18,5 +18,18 @@ inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
 // The pair a save after a change replaced, for the next one to write over.
 inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
 inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
+
+// The lock of the folder (files/folder_lock.h).  It holds nothing and is
+// never removed: removing it would let two programs lock two different files.
+inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
+
+// The hard copy, when no printer is named ($QSOKEEPER_PRINTER).
+inline constexpr const char* kHardCopyFileName = "HARDCOPY";
+
+// What qsoexport writes: the operator's answers to its questions, and the
+// two logs, named after the contest (NAME.LOG and NAME.ADI).
+inline constexpr const char* kExportAnswersFileName = "QSOEXPORT.TXT";
+inline constexpr const char* kCabrilloSuffix = ".LOG";
+inline constexpr const char* kAdifSuffix = ".ADI";
 
 }  // namespace qso

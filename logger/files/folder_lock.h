@@ -6,11 +6,9 @@
 
 #include <string>
 
-namespace qso {
+#include "files/file_names.h"
 
-// The lock file beside the contest's files.  It holds nothing and is never
-// removed: removing it would let two programs lock two different files.
-inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
+namespace qso {
 
 enum class LockKind { alone, shared };
 enum class LockStatus {
