@@ -53,6 +53,18 @@ std::string formatReal(float value) {
   return (negative ? "-" : " ") + body + " ";
 }
 
+bool parseNumber(std::string_view text, double* value) {
+  std::string number(text);
+  for (char c : number)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e'))
+      return false;
+  char* end = nullptr;
+  double parsed = std::strtod(number.c_str(), &end);
+  if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(parsed)) return false;
+  *value = parsed;
+  return true;
+}
+
 double leadingNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

@@ -14,6 +14,10 @@ std::string formatNumber(long value);
 // fixed form when it fits (".5", "40000"), else exponent form ("1.25E+07").
 std::string formatReal(float value);
 
+// Reads `text` as a number and nothing else: digits, signs, a point and an
+// exponent, all of it taken by the number, finite.  The callers trim it.
+bool parseNumber(std::string_view text, double* value);
+
 // Reads the number at the start of `text` the way the operator means it:
 // leading blanks skipped, the number ends at the first character that
 // cannot continue it; no number at all gives 0.

@@ -1,9 +1,9 @@
 #include "screen.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "number_format.h"
 #include "program_end.h"
 
 namespace qso {
@@ -35,18 +35,8 @@ bool parseNumberItem(std::string_view item, double* value) {
     *value = 0;
     return true;
   }
-  std::string text(item.substr(first));
-  std::size_t last = text.find_last_not_of(" \t");
-  text.resize(last + 1);
-  for (char c : text)
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'E' ||
-          c == 'e'))
-      return false;
-  char* end = nullptr;
-  double parsed = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
-  *value = parsed;
-  return true;
+  std::size_t last = item.find_last_not_of(" \t");
+  return parseNumber(item.substr(first, last - first + 1), value);
 }
 
 void Screen::print(std::string_view text) {

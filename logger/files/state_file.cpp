@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 #include "core/number_format.h"
@@ -68,19 +67,12 @@ struct Stop {
   DiskStatus status;
 };
 
-// A number text: blanks around it, and nothing but the number.
-bool parseNumber(std::string_view field, double* value) {
+// A number field: blanks around it, and nothing but the number.
+bool parseField(std::string_view field, double* value) {
   std::size_t first = field.find_first_not_of(' ');
   if (first == std::string_view::npos) return false;
   std::size_t last = field.find_last_not_of(' ');
-  std::string text(field.substr(first, last - first + 1));
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e')) return false;
-  char* end = nullptr;
-  double parsed = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
-  *value = parsed;
-  return true;
+  return parseNumber(field.substr(first, last - first + 1), value);
 }
 
 std::string range(double low, double high) {
@@ -108,7 +100,7 @@ class StateReader {
   // just read; `what` names it in the message.
   double whole(std::string_view field, const std::string& what, double low, double high) {
     double value = 0;
-    if (!parseNumber(field, &value) || value != std::floor(value) || value < low || value > high)
+    if (!parseField(field, &value) || value != std::floor(value) || value < low || value > high)
       damaged(what + " MUST BE A WHOLE NUMBER FROM " + range(low, high));
     return value;
   }
@@ -116,7 +108,7 @@ class StateReader {
 
   double number(const std::string& what) {
     double value = 0;
-    if (!parseNumber(line(), &value) || std::fabs(value) > 3.4e38) damaged(what + " MUST BE A NUMBER");
+    if (!parseField(line(), &value) || std::fabs(value) > 3.4e38) damaged(what + " MUST BE A NUMBER");
     return value;
   }
 
