@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "program_end.h"
+#include "system_error.h"
 
 namespace qso {
 
@@ -25,20 +26,11 @@ bool isFifo(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+// A printer that is not there, or that fails to open, is unavailable.
 const char* openFault(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "Permission denied";
-    case EISDIR:
-      return "Path/File access error";
-    case ENOSPC:
-    case EDQUOT:
-      return "Disk full";
-    default:
-      return "Device unavailable";
-  }
+  SystemError kind = systemErrorOf(error);
+  if (kind == SystemError::notFound || kind == SystemError::ioError) return "Device unavailable";
+  return plainWords(kind);
 }
 
 }  // namespace

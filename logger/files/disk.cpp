@@ -1,6 +1,7 @@
 #include "files/disk.h"
 
 #include "core/program_end.h"
+#include "core/system_error.h"
 
 namespace qso {
 
@@ -12,13 +13,15 @@ const char* textOf(DiskFault fault) {
     case DiskFault::damaged:
       return "";
     case DiskFault::notFound:
-      return "File not found";
+      return plainWords(SystemError::notFound);
     case DiskFault::diskFull:
-      return "Disk full";
+      return plainWords(SystemError::diskFull);
     case DiskFault::permissionDenied:
-      return "Permission denied";
+      return plainWords(SystemError::permissionDenied);
     case DiskFault::pathAccess:
-      return "Path/File access error";
+      return plainWords(SystemError::pathAccess);
+    case DiskFault::pathNotFound:
+      return "Path not found";
     case DiskFault::pastEnd:
       return "Input past end of file";
     case DiskFault::badRecordNumber:
@@ -26,7 +29,7 @@ const char* textOf(DiskFault fault) {
     case DiskFault::ioError:
       break;
   }
-  return "Device I/O error";
+  return plainWords(SystemError::ioError);
 }
 
 }  // namespace
@@ -55,6 +58,22 @@ DiskStatus DiskStatus::andThen(const DiskStatus& other) const {
   std::string more = other.message();
   both.then_ = both.then_.empty() ? more : both.then_ + "; " + more;
   return both;
+}
+
+DiskStatus statusOfErrno(int error, std::string file) {
+  switch (systemErrorOf(error)) {
+    case SystemError::notFound:
+      return {DiskFault::notFound, std::move(file)};
+    case SystemError::diskFull:
+      return {DiskFault::diskFull, std::move(file)};
+    case SystemError::permissionDenied:
+      return {DiskFault::permissionDenied, std::move(file)};
+    case SystemError::pathAccess:
+      return {DiskFault::pathAccess, std::move(file)};
+    case SystemError::ioError:
+      break;
+  }
+  return {DiskFault::ioError, std::move(file)};
 }
 
 void check(const DiskStatus& status) {

@@ -18,6 +18,7 @@ enum class DiskFault {
   ioError,           // "Device I/O error"
   permissionDenied,  // "Permission denied"
   pathAccess,        // "Path/File access error": a folder in a file's place, say
+  pathNotFound,      // "Path not found": the folder of a file to be made is missing
   pastEnd,           // "Input past end of file"
   badRecordNumber,   // "Bad record number"
   damaged,           // the file holds what cannot be: "NAME DAMAGED: WHAT"
@@ -54,7 +55,8 @@ class DiskStatus {
 // file fault becomes the end of the run.
 void check(const DiskStatus& status);
 
-// The fault of a failed system call, for the file `file`.
+// The fault of a failed system call, for the file `file`, as
+// core/system_error.h words it.
 DiskStatus statusOfErrno(int error, std::string file);
 
 // A file open for access by byte offset (the fixed-length record files).

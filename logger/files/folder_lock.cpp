@@ -1,5 +1,7 @@
 #include "files/folder_lock.h"
 
+#include "files/disk.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,27 +12,11 @@ namespace qso {
 
 namespace {
 
+// The lock file is made where it is missing: missing, it is its folder.
 std::string openFault(int error) {
-  const char* text = "Device I/O error";
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      text = "Permission denied";
-      break;
-    case ENOENT:
-    case ENOTDIR:
-      text = "Path not found";
-      break;
-    case EISDIR:
-      text = "Path/File access error";
-      break;
-    case ENOSPC:
-    case EDQUOT:
-      text = "Disk full";
-      break;
-  }
-  return std::string(text) + " - " + kLockFileName;
+  DiskStatus status = statusOfErrno(error, kLockFileName);
+  if (status == DiskFault::notFound) status = DiskStatus(DiskFault::pathNotFound, kLockFileName);
+  return status.message();
 }
 
 int openLockFile(const std::string& path) {

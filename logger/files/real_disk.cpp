@@ -10,34 +10,6 @@
 
 namespace qso {
 
-DiskStatus statusOfErrno(int error, std::string file) {
-  switch (error) {
-    case ENOENT:
-      return {DiskFault::notFound, std::move(file)};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return {DiskFault::diskFull, std::move(file)};
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return {DiskFault::permissionDenied, std::move(file)};
-    // The name leads somewhere a file cannot be used as one.
-    case EISDIR:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EEXIST:
-    case ENOTEMPTY:
-    case EXDEV:
-    case EBUSY:
-    case ETXTBSY:
-      return {DiskFault::pathAccess, std::move(file)};
-    default:
-      return {DiskFault::ioError, std::move(file)};
-  }
-}
-
 namespace {
 
 DiskStatus writeAll(int fd, std::string_view bytes, std::uint64_t offset, bool positioned, const std::string& name) {
