@@ -27,8 +27,4 @@ std::optional<ModeCodes> knownMode(std::string_view logged) {
   return std::nullopt;
 }
 
-bool isCabrilloMode(std::string_view code) {
-  return code == "CW" || code == "PH" || code == "FM" || code == "RY" || code == "DG";
-}
-
 }  // namespace qso

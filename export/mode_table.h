@@ -15,6 +15,4 @@ struct ModeCodes {
 // The codes of a logged mode that plainly names one ("SSB", "cw", "RTY").
 std::optional<ModeCodes> knownMode(std::string_view logged);
 
-bool isCabrilloMode(std::string_view code);
-
 }  // namespace qso

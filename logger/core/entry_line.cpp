@@ -36,10 +36,4 @@ void nextToken(ContestState& s) {
   }
 }
 
-void retokenize(ContestState& s) {
-  s.lineLength = static_cast<real>(s.entryLine.size());
-  s.scanPosition = 1;
-  nextToken(s);
-}
-
 }  // namespace qso

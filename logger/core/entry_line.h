@@ -21,7 +21,5 @@ enum EntryStatus : int16 {
 void readEntryLine(Station& station);
 // The next token of entryLine, empty when none is left.
 void nextToken(ContestState& state);
-// Splits entryLine afresh from its start and takes the first token.
-void retokenize(ContestState& state);
 
 }  // namespace qso

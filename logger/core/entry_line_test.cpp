@@ -37,16 +37,6 @@ TEST_F(EntryLineTest, AMinusAnywhereAbortsTheLine) {
   EXPECT_EQ(console.transcript(), "W1AW 5-9\nABORTED\n");
 }
 
-TEST_F(EntryLineTest, RetokenizeStartsAfresh) {
-  state.entryLine = "W1AB";
-  state.scanPosition = 99;
-  retokenize(state);
-  EXPECT_EQ(state.token, "W1AB");
-  EXPECT_EQ(state.lineLength, 4);
-  nextToken(state);
-  EXPECT_EQ(state.token, "");
-}
-
 TEST_F(EntryLineTest, AVeryLongLineIsSplitWhole) {
   std::string call(100000, 'K');
   EXPECT_EQ(tokensOf(call + " 59")[1], "59");

@@ -123,11 +123,6 @@ void saveAfterChange(Station& station, Disk& disk) {
   check(disk.flushFolder());
 }
 
-void closeLogAndSave(Station& station, ContestLog& log, Disk& disk) {
-  log.close();
-  saveContest(station, disk);
-}
-
 void resumeContest(Station& station, Disk& disk) {
   ContestState loaded = station.state;
   const char* slotName = nullptr;

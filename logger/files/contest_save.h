@@ -35,9 +35,6 @@ void saveContest(Station& station, Disk& disk, std::string_view trailer = {});
 // kept and written over by the next one.
 void saveAfterChange(Station& station, Disk& disk);
 
-// Closes the log file, then saves.
-void closeLogAndSave(Station& station, ContestLog& log, Disk& disk);
-
 // Rebuilds the saved part of the state.  A missing state file, one that
 // ends early, a damaged pair and a log without a record of every QSO the
 // state counts end the run, without changing any file.

@@ -116,9 +116,6 @@ TEST(ContestSave, SaveRowSavesAndLeavesTheLogOpen) {
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_TRUE(log.isOpen());
   EXPECT_EQ(rig.console.transcript(), "");  // a save says nothing
-
-  closeLogAndSave(rig.station, log, disk);
-  EXPECT_FALSE(log.isOpen());
 }
 
 // Two contests saved one after the other: the second has one more QSO
