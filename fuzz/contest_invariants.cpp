@@ -14,9 +14,7 @@ bool whole(real value) { return std::isfinite(value) && value == std::floor(valu
 
 std::string number(double value) { return std::to_string(static_cast<long long>(value)); }
 
-}  // namespace
-
-std::string brokenInvariant(const ContestState& s) {
+std::string brokenSheetRule(const ContestState& s) {
   if (!whole(s.sheetCount) || s.sheetCount < 1) return "sheetCount is not a whole number of at least 1";
   if (s.sheetCount * kHeadsPerSheet >= kMaxSlots) return "sheetCount leaves no overflow slot";
   const int n = s.sheets();
@@ -35,8 +33,11 @@ std::string brokenInvariant(const ContestState& s) {
   }
   if (!whole(s.currentSheet) || s.currentSheet < 1 || s.currentSheet > s.sheetCount)
     return "currentSheet is outside 1..sheetCount";
+  return "";
+}
 
-  for (int g = 1; g <= n; ++g) {
+std::string brokenMultiplierRule(const ContestState& s) {
+  for (int g = 1; g <= s.sheets(); ++g) {
     int count = s.multiplierCount[g];
     if (count < 0 || count > kMaxMultipliers) return "multiplierCount of group " + number(g) + " is outside 0..150";
     if (s.separateMultipliers == 0 && g > 1 && count != 0)
@@ -46,9 +47,12 @@ std::string brokenInvariant(const ContestState& s) {
         return "multiplier " + number(k) + " of group " + number(g) + " has no QSO";
   }
   if (s.separateMultipliers != 0 && s.separateMultipliers != 1) return "separateMultipliers is not 0 or 1";
+  return "";
+}
 
-  // Dupe table.
-  const int heads = kHeadsPerSheet * n;
+// The dupe table's sizes and chains.
+std::string brokenSlotRule(const ContestState& s) {
+  const int heads = kHeadsPerSheet * s.sheets();
   if (!whole(s.slotCapacity) || s.slotCapacity > kMaxSlots || s.slotCapacity <= heads)
     return "slotCapacity is not a whole number above the head slots and at most 32767";
   const auto slotRows = static_cast<std::size_t>(s.slotCapacity) + 1;
@@ -78,10 +82,13 @@ std::string brokenInvariant(const ContestState& s) {
       if (++steps > last) return "slot " + number(k) + " lies on a loop";
     }
   }
+  return "";
+}
 
-  // Every QSO a sheet counts holds one call on its chains: a head that is
-  // not empty, or a slot behind it, whose call no edit removed.
-  for (int sheet = 1; sheet <= n; ++sheet) {
+// Every QSO a sheet counts holds one call on its chains: a head that is
+// not empty, or a slot behind it, whose call no edit removed.
+std::string brokenCallCount(const ContestState& s) {
+  for (int sheet = 1; sheet <= s.sheets(); ++sheet) {
     int calls = 0;
     for (int head = kHeadsPerSheet * (sheet - 1) + 1; head <= kHeadsPerSheet * sheet; ++head) {
       if (s.slotWord1[head] == kEmptyHead) continue;
@@ -92,11 +99,25 @@ std::string brokenInvariant(const ContestState& s) {
       return "sheet " + number(sheet) + " holds " + number(calls) + " calls but counts " +
              number(s.sheetQsoCount[sheet]) + " QSOs";
   }
+  return "";
+}
 
+std::string brokenCounter(const ContestState& s) {
   if (!whole(s.periodCount) || s.periodCount < 0 || s.periodCount > kMaxPeriods)
     return "periodCount is outside 0..15";
-  if (s.undoSlot < 0 || s.undoSlot > last) return "undoSlot is outside 0..lastSlotUsed";
+  if (s.undoSlot < 0 || s.undoSlot > s.lastSlotUsed) return "undoSlot is outside 0..lastSlotUsed";
   if (!whole(s.nextQsoNumber) || s.nextQsoNumber < 1) return "nextQsoNumber is not a whole number of at least 1";
+  return "";
+}
+
+}  // namespace
+
+std::string brokenInvariant(const ContestState& s) {
+  // In order: each rule may index what the rules before it have sized.
+  for (auto rule : {brokenSheetRule, brokenMultiplierRule, brokenSlotRule, brokenCallCount, brokenCounter}) {
+    std::string broken = rule(s);
+    if (!broken.empty()) return broken;
+  }
   return "";
 }
 

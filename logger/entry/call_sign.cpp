@@ -22,12 +22,42 @@ int charCodeOf(unsigned char c) {
   return code;
 }
 
+// A one-character prefix is shifted right so the digit is always third.
+// The position the counted part starts at, 0 when it cannot be a call.
+std::size_t alignPrefix(ContestState& s) {
+  std::string& call = s.checkedCall;
+  if (call.size() < 4) return 0;
+  if (static_cast<unsigned char>(call[2]) < 'A') return 1;
+  if (static_cast<unsigned char>(call[1]) >= 'A') return 0;
+  call.insert(call.begin(), ' ');
+  s.charCode[1] = 0;
+  return 2;
+}
+
+// Codes the positions from `start` into charCode; everything from the
+// first "/" on (portable, maritime) does not count.  False when they are
+// not a prefix, a digit and a suffix of letters, six positions at most.
+bool codePositions(ContestState& s, std::size_t start) {
+  const std::string& call = s.checkedCall;
+  std::size_t end = start;
+  while (end <= call.size() && call[end - 1] != '/') {
+    if (end > kPositions) return false;  // a seventh counted position
+    int code = charCodeOf(static_cast<unsigned char>(call[end - 1]));
+    if (code < 0) return false;
+    s.charCode[end] = code;
+    ++end;
+  }
+  if (end - start < 4) return false;  // prefix, digit and at least one suffix letter
+  for (int position = 4; position <= kPositions; ++position)
+    if (s.charCode[position] > 26) return false;  // a digit in the suffix
+  return true;
+}
+
 }  // namespace
 
 void checkCall(ContestState& s) {
   s.entryStatus = kStatusNewHead;
   s.charCode[5] = s.charCode[6] = 0;
-  std::size_t start = 1;
   std::string& call = s.checkedCall;
 
   if (call.size() > kLongestCall) {
@@ -39,45 +69,10 @@ void checkCall(ContestState& s) {
     s.entryStatus = kStatusQuery;
     s.callToLog = call;
   }
-  if (call.size() < 4) {
+  std::size_t start = alignPrefix(s);
+  if (start == 0 || !codePositions(s, start)) {
     s.entryStatus = kStatusInvalid;
     return;
-  }
-  // A one-character prefix is shifted right so the digit is always third.
-  if (static_cast<unsigned char>(call[2]) >= 'A') {
-    if (static_cast<unsigned char>(call[1]) >= 'A') {
-      s.entryStatus = kStatusInvalid;
-      return;
-    }
-    call.insert(call.begin(), ' ');
-    start = 2;
-    s.charCode[1] = 0;
-  }
-
-  // Everything from the first "/" on (portable, maritime) does not count.
-  std::size_t end = start;
-  while (end <= call.size() && call[end - 1] != '/') {
-    if (end > kPositions) {  // a seventh counted position
-      s.entryStatus = kStatusInvalid;
-      return;
-    }
-    int code = charCodeOf(static_cast<unsigned char>(call[end - 1]));
-    if (code < 0) {
-      s.entryStatus = kStatusInvalid;
-      return;
-    }
-    s.charCode[end] = code;
-    ++end;
-  }
-  if (end - start < 4) {  // prefix, digit and at least one suffix letter
-    s.entryStatus = kStatusInvalid;
-    return;
-  }
-  for (int position = 4; position <= kPositions; ++position) {
-    if (s.charCode[position] > 26) {  // a digit in the suffix
-      s.entryStatus = kStatusInvalid;
-      return;
-    }
   }
 
   s.packedCall.word1 =

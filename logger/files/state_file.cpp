@@ -138,7 +138,9 @@ struct SlotSource {
   const SlotFileRule& rule;
 };
 
-void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
+// Items 1 to 8: the contest, its sheets' names and the dupe table's size;
+// the tables are sized here.
+void readContest(StateReader& in, ContestState& s) {
   s.hardCopyAnswer = in.text();
   s.nextQsoNumber = static_cast<real>(in.wholeLine("NEXT QSO NUMBER", 1, kMaxWholeReal));
   s.contestName = in.text();
@@ -161,6 +163,10 @@ void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
     for (int earlier = 1; earlier < i; ++earlier)
       if (s.bandName[earlier] == s.bandName[i]) in.damaged("TWO SHEETS NAMED " + s.bandName[i]);
   }
+}
+
+// Items 9 to 11: the time log.
+void readPeriods(StateReader& in, ContestState& s) {
   s.periodCount = static_cast<real>(in.wholeLine("NUMBER OF PERIODS", 0, kMaxPeriods));
   s.elapsedHours = static_cast<real>(in.number("OPERATING HOURS"));
   for (int k = 1; k <= static_cast<int>(s.periodCount); ++k) {
@@ -168,7 +174,11 @@ void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
     s.periodStop[k] = in.text();
     s.periodEndQso[k] = static_cast<real>(in.wholeLine("QSO NUMBER AT THE END OF A PERIOD", 0, kMaxWholeReal));
   }
+}
 
+// Items 12 and 13: the sheet lines and the multiplier lines.
+void readTables(StateReader& in, ContestState& s) {
+  int sheets = s.sheets();
   for (int i = 1; i <= sheets; ++i) {
     std::vector<std::string_view> fields = splitCommas(in.line());
     if (fields.size() != 3) in.damaged("SHEET LINE MUST HOLD THREE NUMBERS");
@@ -185,14 +195,24 @@ void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
       s.multiplierName[g][j] = std::string(line.substr(comma + 1));
     }
   }
+}
+
+// Items 14 and 15: the exchange's and the multipliers' options.
+void readOptions(StateReader& in, ContestState& s) {
   s.wholeExchangeAnswer = in.text();
   s.separateMultipliers = static_cast<real>(in.wholeLine("SEPARATE MULTIPLIERS", 0, 1));
   if (s.separateMultipliers == 0) {
-    for (int g = 2; g <= sheets; ++g)
+    for (int g = 2; g <= s.sheets(); ++g)
       if (s.multiplierCount[g] != 0)
         in.damaged("SHEET " + std::to_string(g) + " HAS MULTIPLIERS OF ITS OWN, BUT THE SHEETS SHARE ONE GROUP");
   }
+}
 
+void readInto(StateReader& in, const SlotSource* slotFile, ContestState& s) {
+  readContest(in, s);
+  readPeriods(in, s);
+  readTables(in, s);
+  readOptions(in, s);
   // Last, so that it can be held to everything the state says of it.
   if (slotFile) {
     DiskStatus slotStatus = readSlotFile(slotFile->bytes, s, slotFile->rule);
