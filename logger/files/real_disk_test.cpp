@@ -21,9 +21,15 @@
 namespace qso {
 namespace {
 
+// A folder of its own, and a station with the sample contest.
 class RealDiskTest : public testing::Test {
  protected:
+  RealDiskTest() { state = sampleContest(); }
   std::string contents(const std::string& name) { return temp_.read(name); }
+
+  StationRig rig;
+  ContestState& state = rig.state;
+  Station& station = rig.station;
 
   testsupport::TempFolder temp_{"qsokeeper-disk"};
   std::string folder_ = temp_.path();
@@ -64,10 +70,6 @@ TEST(DiskStatus, TheSystemsErrorsBecomeThePlainMessagesWithTheFilesName) {
 }
 
 TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
-  StationRig rig;
-  ContestState& state = rig.state;
-  Station& station = rig.station;
-  state = sampleContest();
   RealDisk disk(folder_);
   auto resume = [&] {
     StationRig resumed;
@@ -98,7 +100,6 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
   RealDisk disk(folder_);
-  ContestState state = sampleContest();
   {
     ContestLog log(disk, state);
     log.open();
@@ -115,10 +116,7 @@ TEST_F(RealDiskTest, LogRecordsOnDisk) {
 
 TEST_F(RealDiskTest, SaveAndResumeInAFolder) {
   RealDisk disk(folder_);
-  StationRig rig;
-  ContestState& state = rig.state;
-  state = sampleContest();
-  saveContest(rig.station, disk);
+  saveContest(station, disk);
   ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   EXPECT_EQ(contents("DUPELOGA"), kSampleStateFile);
   EXPECT_EQ(contents("DUPELOGB"), composeSlotFile(sampleContest()));
@@ -170,10 +168,6 @@ class FailingFlushDisk : public RealDisk {
 // keeping the state file and replacing it leaves "DUPELOGA.OLD" a second
 // name of "DUPELOGA", which the next save must not write through.
 TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
-  StationRig rig;
-  ContestState& state = rig.state;
-  Station& station = rig.station;
-  state = sampleContest();
   RealDisk disk(folder_);
   ASSERT_EQ(disk.writeFile("CONTSTLG", sampleLog()).fault(), DiskFault::none);
   saveAfterChange(station, disk);
