@@ -22,9 +22,9 @@
 #include "files/file_names.h"
 #include "files/qso_record.h"
 #include "full_table.h"
-#include "testing/child_program.h"
+#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso::bench {
 namespace {

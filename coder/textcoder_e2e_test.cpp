@@ -4,7 +4,7 @@
 #include <csignal>
 
 #include "testing/pty_screen.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace coder {
 

@@ -11,7 +11,7 @@
 
 #include "testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 #include "export_answers.h"
 #include "files/file_names.h"
 #include "testing/export_test_contest.h"

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "testing/child_program.h"
+#include "testsupport/child_program.h"
 #include "testing/export_test_contest.h"
 #include "testing/program_environment.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {

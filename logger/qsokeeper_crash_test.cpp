@@ -8,9 +8,9 @@
 #include <random>
 #include <thread>
 
-#include "testing/child_program.h"
+#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {

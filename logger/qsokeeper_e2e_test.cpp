@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "testing/child_program.h"
+#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {

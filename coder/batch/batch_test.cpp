@@ -9,7 +9,7 @@
 #include "testing/encoded_text.h"
 #include "testing/memory_file_store.h"
 #include "testing/memory_streams.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace coder {
 

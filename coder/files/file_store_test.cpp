@@ -10,7 +10,7 @@
 #include <string>
 
 #include "testing/memory_file_store.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace coder {
 

@@ -8,7 +8,7 @@
 #include "files/file_names.h"
 #include "files/qso_record.h"
 #include "testing/memory_disk.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 

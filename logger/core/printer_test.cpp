@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/program_end.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {

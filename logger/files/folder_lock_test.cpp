@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "testing/memory_folder_lock.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {

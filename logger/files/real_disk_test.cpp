@@ -10,7 +10,7 @@
 
 #include "core/program_end.h"
 #include "testing/station_rig.h"
-#include "testing/temp_folder.h"
+#include "testsupport/temp_folder.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/disk.h"

@@ -1,4 +1,4 @@
-#include "testing/child_program.h"
+#include "testsupport/child_program.h"
 
 #include <poll.h>
 #include <signal.h>
