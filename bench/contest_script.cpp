@@ -110,7 +110,8 @@ ContestScript generateContest(int qsos, std::uint32_t seed) {
       // A new time for an old QSO; every other item left as it was.
       int n = 1 + g.below(static_cast<int>(log.size()));
       script.steps.push_back(
-          {StepKind::edit, {"EDIT " + std::to_string(n), "Y", "", g.time(), "", "", "", "", log[n - 1].multiplier, "N", "Y"}});
+          {StepKind::edit,
+           {"EDIT " + std::to_string(n), "Y", "", g.time(), "", "", "", "", log[n - 1].multiplier, "N", "Y"}});
       canTakeBack = false;
       continue;
     }

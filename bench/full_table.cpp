@@ -70,8 +70,8 @@ int writeFullSave(const std::string& folder) {
   std::string log;
   for (int n = 1; n <= qsos; ++n) log += formatQsoRecord({"12/22/26", "1200", "K1ABC", "20", "CW", "599 - M0"});
   RealDisk disk(folder);
-  if (!disk.writeFile(kStateFileName, composeStateFile(s)).ok() || !disk.writeFile(kSlotFileName, composeSlotFile(s)).ok() ||
-      !disk.writeFile(kLogFileName, log).ok())
+  if (!disk.writeFile(kStateFileName, composeStateFile(s)).ok() ||
+      !disk.writeFile(kSlotFileName, composeSlotFile(s)).ok() || !disk.writeFile(kLogFileName, log).ok())
     throw std::runtime_error("cannot write the full save");
   return qsos;
 }

@@ -22,8 +22,8 @@
 #include "files/file_names.h"
 #include "files/qso_record.h"
 #include "full_table.h"
-#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
+#include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso::bench {
@@ -94,7 +94,8 @@ double durableSwap(const std::string& folder, const std::string& bytes) {
 
 // What one save writes, and the record of the QSO with it.
 std::string savedBytes(const std::string& folder) {
-  return readWholeFile(folder + "/" + kStateFileName) + readWholeFile(folder + "/" + kSlotFileName) + std::string(kQsoRecordSize, ' ');
+  return readWholeFile(folder + "/" + kStateFileName) + readWholeFile(folder + "/" + kSlotFileName) +
+         std::string(kQsoRecordSize, ' ');
 }
 
 void expect(bool ok, const std::string& what, const ChildProgram& program) {
@@ -114,8 +115,8 @@ struct Row {
 std::vector<Row> rows;
 
 void printRows() {
-  std::printf("\n%-52s %11s  %-34s %11s %7s  %-22s %s\n", "figure", "measured", "baseline", "value", "ratio",
-              "target", "met");
+  std::printf("\n%-52s %11s  %-34s %11s %7s  %-22s %s\n", "figure", "measured", "baseline", "value", "ratio", "target",
+              "met");
   for (const Row& r : rows) {
     std::printf("%-52s %8.3f %-2s  %-34s %8.3f %-2s %7.2f  %-22s %s\n", r.figure.c_str(), r.value, r.unit.c_str(),
                 r.baselineName.c_str(), r.baseline, r.unit.c_str(), r.baseline > 0 ? r.value / r.baseline : 0,
@@ -166,8 +167,8 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
   for (auto& [kind, values] : times)
     std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f\n", stepName(kind), values.size(),
                 percentile(values, 0.5), percentile(values, 0.99), percentile(values, 1.0));
-  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (new file, flush, rename)\n", "base",
-              baseline.size(), percentile(baseline, 0.5), percentile(baseline, 0.99), percentile(baseline, 1.0));
+  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (new file, flush, rename)\n", "base", baseline.size(),
+              percentile(baseline, 0.5), percentile(baseline, 0.99), percentile(baseline, 1.0));
   std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (written over, flush, exchange)\n", "floor",
               floor.size(), percentile(floor, 0.5), percentile(floor, 0.99), percentile(floor, 1.0));
 

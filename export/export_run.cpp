@@ -144,16 +144,14 @@ ExportStation askStation(Questions& ask, const ContestState& state, std::string*
   station.callsign = ask.answer("CALLSIGN", "YOUR CALL SIGN ", plainCallAnswer, "NOT A PLAIN CALL SIGN.");
   station.contest = ask.answer("CONTEST", "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ", contestNameAnswer,
                                "LETTERS, DIGITS AND - ONLY.");
-  station.categoryOperator =
-      ask.answer("CATEGORY-OPERATOR", "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ",
-                 oneOf({"SINGLE-OP", "MULTI-OP", "CHECKLOG"}), "NO SUCH CATEGORY.");
-  station.categoryBand =
-      ask.answer("CATEGORY-BAND", "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ", categoryBandAnswer,
-                 "NO SUCH CATEGORY.");
+  station.categoryOperator = ask.answer("CATEGORY-OPERATOR", "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ",
+                                        oneOf({"SINGLE-OP", "MULTI-OP", "CHECKLOG"}), "NO SUCH CATEGORY.");
+  station.categoryBand = ask.answer("CATEGORY-BAND", "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ", categoryBandAnswer,
+                                    "NO SUCH CATEGORY.");
   station.categoryMode = ask.answer("CATEGORY-MODE", "MODE CATEGORY (CW, SSB, RTTY, FM, DIGI, MIXED) ",
                                     oneOf({"CW", "SSB", "RTTY", "FM", "DIGI", "MIXED"}), "NO SUCH CATEGORY.");
-  station.categoryPower = ask.answer("CATEGORY-POWER", "POWER (HIGH, LOW, QRP) ",
-                                     oneOf({"HIGH", "LOW", "QRP"}), "NO SUCH CATEGORY.");
+  station.categoryPower =
+      ask.answer("CATEGORY-POWER", "POWER (HIGH, LOW, QRP) ", oneOf({"HIGH", "LOW", "QRP"}), "NO SUCH CATEGORY.");
   *sentPattern = ask.answer("SENT-EXCHANGE", "EXCHANGE YOU SENT (# FOR THE QSO NUMBER) ", sentExchangeAnswer,
                             "AN EXCHANGE IS NEEDED.");
   station.claimedScore = std::to_string(static_cast<long long>(std::llround(scoreFigures(state, true).score)));
@@ -186,8 +184,9 @@ class BandsAndModes {
     if (modeOf_.count(mode)) return modeOf_[mode];
     if (std::optional<ModeCodes> known = knownMode(mode)) return modeOf_[mode] = *known;
     ModeCodes codes;
-    codes.cabrillo = ask_.answer("CABRILLO MODE OF " + mode, "CABRILLO MODE OF LOGGED MODE \"" + mode +
-                                 "\" (CW, PH, FM, RY, DG) ", oneOf({"CW", "PH", "FM", "RY", "DG"}), "NO SUCH MODE.");
+    codes.cabrillo =
+        ask_.answer("CABRILLO MODE OF " + mode, "CABRILLO MODE OF LOGGED MODE \"" + mode + "\" (CW, PH, FM, RY, DG) ",
+                    oneOf({"CW", "PH", "FM", "RY", "DG"}), "NO SUCH MODE.");
     codes.adif = ask_.answer("ADIF MODE OF " + mode, "ADIF MODE OF LOGGED MODE \"" + mode + "\" (E.G. PSK) ",
                              wordAnswer, "LETTERS AND DIGITS ONLY.");
     return modeOf_[mode] = codes;
@@ -293,8 +292,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
 
   std::string base = exportBaseName(state.contestName);
   std::string cabrillo = base + kCabrilloSuffix, adif = base + kAdifSuffix;
-  DiskStatus written = writeLogs(disk, ask, answers,
-                                 {{cabrillo, composeCabrillo(station, inOrder)}, {adif, composeAdif(station, inOrder)}});
+  DiskStatus written = writeLogs(
+      disk, ask, answers, {{cabrillo, composeCabrillo(station, inOrder)}, {adif, composeAdif(station, inOrder)}});
   if (!written.ok()) return fail(screen, written.message());
   reportWritten(screen, warnings, cabrillo, adif, qsos.size());
   return kExportDone;

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
-#include "testsupport/temp_folder.h"
 #include "export_answers.h"
 #include "files/file_names.h"
 #include "testing/export_test_contest.h"
+#include "testing/memory_folder_lock.h"
+#include "testing/scripted_console.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
@@ -51,21 +51,20 @@ struct ExportRunTest : ::testing::Test {
 
 TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
   std::map<std::string, std::string> before = disk.files;
-  EXPECT_EQ(run(kFirstAnswers),
-            kOpening +
-                "YOUR CALL SIGN ? w1aw\n"
-                "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL SS\n"
-                "LETTERS, DIGITS AND - ONLY.\a\n"
-                "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL-SS-CW\n"
-                "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n"
-                "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ? ALL\n"
-                "MODE CATEGORY (CW, SSB, RTTY, FM, DIGI, MIXED) ? MIXED\n"
-                "POWER (HIGH, LOW, QRP) ? LOW\n"
-                "EXCHANGE YOU SENT (# FOR THE QSO NUMBER) ? # A 86 CT\n"
-                "WHICH BAND IS LOG SHEET 40CW ? 40CW\n"
-                "NOT A BAND.\a\n"
-                "WHICH BAND IS LOG SHEET 40CW ? 40\n" +
-                kClosing);
+  EXPECT_EQ(run(kFirstAnswers), kOpening +
+                                    "YOUR CALL SIGN ? w1aw\n"
+                                    "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL SS\n"
+                                    "LETTERS, DIGITS AND - ONLY.\a\n"
+                                    "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL-SS-CW\n"
+                                    "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n"
+                                    "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ? ALL\n"
+                                    "MODE CATEGORY (CW, SSB, RTTY, FM, DIGI, MIXED) ? MIXED\n"
+                                    "POWER (HIGH, LOW, QRP) ? LOW\n"
+                                    "EXCHANGE YOU SENT (# FOR THE QSO NUMBER) ? # A 86 CT\n"
+                                    "WHICH BAND IS LOG SHEET 40CW ? 40CW\n"
+                                    "NOT A BAND.\a\n"
+                                    "WHICH BAND IS LOG SHEET 40CW ? 40\n" +
+                                    kClosing);
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.ADI"], testdataFile("ARRL_SWEEPSTAKES.ADI"));
   EXPECT_EQ(disk.files[kExportAnswersFileName],
@@ -101,8 +100,8 @@ TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
 
 TEST_F(ExportRunTest, AnUnknownModeAndABandOfNoSheetAreAskedAndWarnedOf) {
   std::string log = testContestLog();
-  log.replace(1 * kQsoRecordSize + 27, 5, "DIG  ");    // QSO 2's mode
-  log.replace(3 * kQsoRecordSize + 22, 5, "17   ");    // QSO 4's band
+  log.replace(1 * kQsoRecordSize + 27, 5, "DIG  ");  // QSO 2's mode
+  log.replace(3 * kQsoRecordSize + 22, 5, "17   ");  // QSO 4's band
   disk.files["CONTSTLG"] = log;
   std::vector<std::string> answers = kFirstAnswers;
   answers.insert(answers.end(), {"DIGI", "DG", "psk", "17M", "20"});
@@ -131,8 +130,7 @@ TEST_F(ExportRunTest, MissingOrDamagedFilesEndTheRunAndWriteNothing) {
       {"no state file", [](MemoryDisk& d) { d.files.erase("DUPELOGA"); },
        "DUPELOGA NOT FOUND. RUN QSOEXPORT IN THE CONTEST'S FOLDER."},
       {"no log", [](MemoryDisk& d) { d.files.erase("CONTSTLG"); }, "CONTSTLG NOT FOUND."},
-      {"a log shorter than its count",
-       [](MemoryDisk& d) { d.files["CONTSTLG"].resize(5 * kQsoRecordSize + 20); },
+      {"a log shorter than its count", [](MemoryDisk& d) { d.files["CONTSTLG"].resize(5 * kQsoRecordSize + 20); },
        "CONTSTLG HOLDS 5 RECORDS, BUT DUPELOGA COUNTS 6 QSOS"},
   };
   for (const Case& c : cases) {
@@ -181,7 +179,8 @@ TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {
 // every QSO as it was meant.
 TEST_F(ExportRunTest, AnIndependentParserReadsTheAdifFileBack) {
   std::string checkDir = ADIF_CHECK_DIR;
-  if (!std::filesystem::exists(checkDir + "/node_modules/adif-parser-ts") || std::system("node --version >/dev/null 2>&1") != 0)
+  if (!std::filesystem::exists(checkDir + "/node_modules/adif-parser-ts") ||
+      std::system("node --version >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "the ADIF parser is not installed: npm ci --prefix " << checkDir;
   run(kFirstAnswers);
   testsupport::TempFolder temp("qsoexport-check");
@@ -194,19 +193,19 @@ TEST_F(ExportRunTest, AnIndependentParserReadsTheAdifFileBack) {
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) parsed.append(buffer, n);
   EXPECT_EQ(::pclose(pipe), 0);
 
-  auto record = [](const std::string& call, const std::string& date, const std::string& time,
-                   const std::string& band, const std::string& mode, const std::string& rst,
-                   const std::string& srx, const std::string& stx) {
+  auto record = [](const std::string& call, const std::string& date, const std::string& time, const std::string& band,
+                   const std::string& mode, const std::string& rst, const std::string& srx, const std::string& stx) {
     return "BAND=" + band + "\nCALL=" + call + "\nCONTEST_ID=ARRL-SS-CW\nMODE=" + mode + "\nQSO_DATE=" + date +
            "\nRST_RCVD=" + rst + "\nSRX_STRING=" + srx + "\nSTATION_CALLSIGN=W1AW\nSTX_STRING=" + stx +
            "\nTIME_ON=" + time + "\n--\n";
   };
-  EXPECT_EQ(parsed, "ADIF_VER=3.1.4\nPROGRAMID=QSOEXPORT\nPROGRAMVERSION=1.0\nTEXT=Contest log ARRL-SS-CW of W1AW\n--\n" +
-                        record("W1AB", "19861108", "2100", "80m", "CW", "599", "CT", "1 A 86 CT") +
-                        record("K3AX", "19861108", "2105", "40m", "CW", "599", "NH", "2 A 86 CT") +
-                        record("W9XX", "19861108", "2359", "80m", "CW", "599", "IL", "6 A 86 CT") +
-                        record("N3AX", "19861109", "0130", "20m", "SSB", "59", "CT", "4 A 86 CT") +
-                        record("VE3XYZ", "19861109", "0131", "20m", "SSB", "12345", "ON", "5 A 86 CT"));
+  EXPECT_EQ(parsed,
+            "ADIF_VER=3.1.4\nPROGRAMID=QSOEXPORT\nPROGRAMVERSION=1.0\nTEXT=Contest log ARRL-SS-CW of W1AW\n--\n" +
+                record("W1AB", "19861108", "2100", "80m", "CW", "599", "CT", "1 A 86 CT") +
+                record("K3AX", "19861108", "2105", "40m", "CW", "599", "NH", "2 A 86 CT") +
+                record("W9XX", "19861108", "2359", "80m", "CW", "599", "IL", "6 A 86 CT") +
+                record("N3AX", "19861109", "0130", "20m", "SSB", "59", "CT", "4 A 86 CT") +
+                record("VE3XYZ", "19861109", "0131", "20m", "SSB", "12345", "ON", "5 A 86 CT"));
 }
 
 }  // namespace

@@ -28,20 +28,16 @@ std::optional<LogDate> readLogDate(std::string_view text) {
   std::string date = trimmed(text);
   std::vector<std::string> parts(1);
   for (char c : date) {
-    if (c == '/' || c == '-' || c == '.')
-      parts.emplace_back();
-    else
-      parts.back() += c;
+    if (c == '/' || c == '-' || c == '.') parts.emplace_back();
+    else parts.back() += c;
   }
   if (parts.size() != 3) return std::nullopt;
   for (const std::string& part : parts)
     if (!allDigits(part)) return std::nullopt;
   if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
   LogDate result{std::stoi(parts[2]), std::stoi(parts[0]), std::stoi(parts[1])};
-  if (parts[2].size() == 2)
-    result.year += result.year < 50 ? 2000 : 1900;
-  else if (parts[2].size() != 4)
-    return std::nullopt;
+  if (parts[2].size() == 2) result.year += result.year < 50 ? 2000 : 1900;
+  else if (parts[2].size() != 4) return std::nullopt;
   if (result.month < 1 || result.month > 12) return std::nullopt;
   if (result.day < 1 || result.day > daysIn(result.month, result.year)) return std::nullopt;
   return result;

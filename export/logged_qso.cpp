@@ -18,12 +18,9 @@ bool splitExchange(std::string_view field, LoggedQso& qso) {
   if (blank == std::string_view::npos) return false;
   std::string_view rest = field.substr(blank + 1);
   std::size_t markWidth;
-  if (rest.starts_with(kNewMultiplierMark))
-    markWidth = kNewMultiplierMark.size();
-  else if (rest.starts_with(kOldMultiplierMark))
-    markWidth = kOldMultiplierMark.size();
-  else
-    return false;
+  if (rest.starts_with(kNewMultiplierMark)) markWidth = kNewMultiplierMark.size();
+  else if (rest.starts_with(kOldMultiplierMark)) markWidth = kOldMultiplierMark.size();
+  else return false;
   if (rest.size() <= markWidth || rest[markWidth] != ' ') return false;
   qso.report = trimmed(field.substr(0, blank));
   qso.multiplier = trimmed(rest.substr(markWidth + 1));
@@ -37,12 +34,9 @@ bool isPlainCall(std::string_view call) {
     return false;
   bool letter = false, digit = false;
   for (char c : call) {
-    if (c >= 'A' && c <= 'Z')
-      letter = true;
-    else if (c >= '0' && c <= '9')
-      digit = true;
-    else if (c != '/')
-      return false;
+    if (c >= 'A' && c <= 'Z') letter = true;
+    else if (c >= '0' && c <= '9') digit = true;
+    else if (c != '/') return false;
   }
   return letter && digit;
 }
@@ -51,14 +45,14 @@ LoggedQsos readLoggedQsos(std::string_view logBytes, int qsoCount) {
   LoggedQsos result;
   std::size_t held = logBytes.size() / kQsoRecordSize;
   if (qsoCount > 0 && held < static_cast<std::size_t>(qsoCount)) {
-    result.fault = std::string(kLogFileName) + " HOLDS " + std::to_string(held) + " RECORDS, BUT " +
-                   kStateFileName + " COUNTS " + std::to_string(qsoCount) + " QSOS";
+    result.fault = std::string(kLogFileName) + " HOLDS " + std::to_string(held) + " RECORDS, BUT " + kStateFileName +
+                   " COUNTS " + std::to_string(qsoCount) + " QSOS";
     return result;
   }
   auto warn = [&result](int n, std::string text) { result.warnings.push_back({n, std::move(text)}); };
   for (int n = 1; n <= qsoCount; ++n) {
-    QsoRecord record = parseQsoRecord(logBytes.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize,
-                                                      kQsoRecordSize));
+    QsoRecord record =
+        parseQsoRecord(logBytes.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize, kQsoRecordSize));
     LoggedQso qso;
     qso.number = n;
     qso.call = trimmed(record.call);
@@ -100,8 +94,7 @@ std::vector<LoggedQso> chronological(const std::vector<LoggedQso>& qsos) {
       last = {qso.readDate->year, qso.readDate->month, qso.readDate->day, *qso.readTime};
     order.push_back({last, i});
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<LoggedQso> sorted;
   for (const auto& [moment, i] : order) sorted.push_back(qsos[i]);
   return sorted;

@@ -13,11 +13,11 @@
 namespace qso {
 
 struct LoggedQso {
-  int number = 0;  // the QSO number, which is also its record number
+  int number = 0;                            // the QSO number, which is also its record number
   std::string date, time, call, band, mode;  // as logged, blanks dropped
   std::optional<LogDate> readDate;
   std::optional<std::string> readTime;
-  std::string report;      // empty when the whole exchange is the multiplier
+  std::string report;  // empty when the whole exchange is the multiplier
   std::string multiplier;
 };
 

@@ -20,11 +20,9 @@ TEST(LoggedQso, SplitsTheExchangeAtItsNewMultiplierMark) {
     const char* multiplier;
   };
   const Case cases[] = {
-      {"599 - ENY", "599", "ENY"},
-      {"599 *      ENY", "599", "ENY"},
-      {" - NH 1234", "", "NH 1234"},   // the whole exchange is the multiplier
-      {" *      NH", "", "NH"},
-      {"59 - -", "59", "-"},           // a multiplier may look like a mark
+      {"599 - ENY", "599", "ENY"},   {"599 *      ENY", "599", "ENY"},
+      {" - NH 1234", "", "NH 1234"},                         // the whole exchange is the multiplier
+      {" *      NH", "", "NH"},      {"59 - -", "59", "-"},  // a multiplier may look like a mark
   };
   for (const Case& c : cases) {
     LoggedQsos read = readLoggedQsos(log({{"11/08/86", "2100", "W1AB", "20", "CW", c.exchange}}), 1);

@@ -11,10 +11,10 @@ struct ModeRow {
 };
 
 const ModeRow kModes[] = {
-    {"CW", {"CW", "CW"}},     {"A1A", {"CW", "CW"}},    {"SSB", {"PH", "SSB"}},  {"USB", {"PH", "SSB"}},
-    {"LSB", {"PH", "SSB"}},   {"PH", {"PH", "SSB"}},    {"AM", {"PH", "AM"}},    {"FM", {"FM", "FM"}},
-    {"RY", {"RY", "RTTY"}},   {"RTY", {"RY", "RTTY"}},  {"TTY", {"RY", "RTTY"}}, {"FSK", {"RY", "RTTY"}},
-    {"PSK", {"DG", "PSK"}},   {"FT8", {"DG", "FT8"}},   {"PKT", {"DG", "PKT"}},  {"JT9", {"DG", "JT9"}},
+    {"CW", {"CW", "CW"}},    {"A1A", {"CW", "CW"}},   {"SSB", {"PH", "SSB"}},  {"USB", {"PH", "SSB"}},
+    {"LSB", {"PH", "SSB"}},  {"PH", {"PH", "SSB"}},   {"AM", {"PH", "AM"}},    {"FM", {"FM", "FM"}},
+    {"RY", {"RY", "RTTY"}},  {"RTY", {"RY", "RTTY"}}, {"TTY", {"RY", "RTTY"}}, {"FSK", {"RY", "RTTY"}},
+    {"PSK", {"DG", "PSK"}},  {"FT8", {"DG", "FT8"}},  {"PKT", {"DG", "PKT"}},  {"JT9", {"DG", "JT9"}},
     {"SST", {"DG", "SSTV"}},
 };
 

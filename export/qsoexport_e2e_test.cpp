@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "testsupport/child_program.h"
 #include "testing/export_test_contest.h"
 #include "testing/program_environment.h"
+#include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

@@ -56,7 +56,8 @@ std::string unpack(const PackedCall& call) {
   std::string text;
   for (int word : {call.word1 + 32000, call.word2 + 32000}) {
     int codes[3] = {word / 1369, word / 37 % 37, word % 37};
-    for (int code : codes) text += code == 0 ? ' ' : code <= 26 ? static_cast<char>('@' + code) : static_cast<char>('0' + code - 27);
+    for (int code : codes)
+      text += code == 0 ? ' ' : code <= 26 ? static_cast<char>('@' + code) : static_cast<char>('0' + code - 27);
   }
   return text;
 }

@@ -43,8 +43,7 @@ std::string brokenMultiplierRule(const ContestState& s) {
     if (s.separateMultipliers == 0 && g > 1 && count != 0)
       return "group " + number(g) + " holds multipliers though the sheets share one group";
     for (int k = 1; k <= count; ++k)
-      if (s.multiplierQsos[g][k] < 1)
-        return "multiplier " + number(k) + " of group " + number(g) + " has no QSO";
+      if (s.multiplierQsos[g][k] < 1) return "multiplier " + number(k) + " of group " + number(g) + " has no QSO";
   }
   if (s.separateMultipliers != 0 && s.separateMultipliers != 1) return "separateMultipliers is not 0 or 1";
   return "";
@@ -103,8 +102,7 @@ std::string brokenCallCount(const ContestState& s) {
 }
 
 std::string brokenCounter(const ContestState& s) {
-  if (!whole(s.periodCount) || s.periodCount < 0 || s.periodCount > kMaxPeriods)
-    return "periodCount is outside 0..15";
+  if (!whole(s.periodCount) || s.periodCount < 0 || s.periodCount > kMaxPeriods) return "periodCount is outside 0..15";
   if (s.undoSlot < 0 || s.undoSlot > s.lastSlotUsed) return "undoSlot is outside 0..lastSlotUsed";
   if (!whole(s.nextQsoNumber) || s.nextQsoNumber < 1) return "nextQsoNumber is not a whole number of at least 1";
   return "";

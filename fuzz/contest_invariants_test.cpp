@@ -72,8 +72,7 @@ TEST(ContestInvariants, NameEachBrokenRule) {
   for (const Case& c : cases) {
     ContestState s = twoSheets();
     c.breakIt(s);
-    EXPECT_NE(brokenInvariant(s).find(c.expected), std::string::npos)
-        << c.broken << ": " << brokenInvariant(s);
+    EXPECT_NE(brokenInvariant(s).find(c.expected), std::string::npos) << c.broken << ": " << brokenInvariant(s);
   }
 }
 

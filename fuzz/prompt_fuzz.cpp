@@ -122,16 +122,15 @@ void checkSave(MemoryDisk& disk) {
   }
   for (int p = 1; p <= loaded.sheets(); ++p)
     require(logged[static_cast<std::size_t>(p)] == loaded.sheetQsoCount[p],
-            "sheet " + std::to_string(p) + " counts " + std::to_string(loaded.sheetQsoCount[p]) +
-                " QSOs, its log " + std::to_string(logged[static_cast<std::size_t>(p)]));
+            "sheet " + std::to_string(p) + " counts " + std::to_string(loaded.sheetQsoCount[p]) + " QSOs, its log " +
+                std::to_string(logged[static_cast<std::size_t>(p)]));
 }
 
 // Checks the save whenever it changed, each time the program waits for a
 // line: the moment the operator could cut the run off.
 class CheckingConsole : public ScriptedConsole {
  public:
-  CheckingConsole(std::vector<std::string> input, MemoryDisk& disk)
-      : ScriptedConsole(std::move(input)), disk_(disk) {}
+  CheckingConsole(std::vector<std::string> input, MemoryDisk& disk) : ScriptedConsole(std::move(input)), disk_(disk) {}
   std::optional<std::string> readLine() override {
     require(disk_.allFlushed(), "the program waits for a line with changes not on the disk");
     auto state = disk_.files.find(kStateFileName);
@@ -151,8 +150,8 @@ class CheckingConsole : public ScriptedConsole {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  Options options{(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0, (data[0] & 8) != 0,
-                  ((data[0] >> 4) & 3) + 1, kOverflowSlots[data[0] >> 6]};
+  Options options{(data[0] & 1) != 0, (data[0] & 2) != 0,       (data[0] & 4) != 0,
+                  (data[0] & 8) != 0, ((data[0] >> 4) & 3) + 1, kOverflowSlots[data[0] >> 6]};
   std::vector<std::string> lines = setUpScript(options);
   std::string_view typed(reinterpret_cast<const char*>(data) + 1, size - 1);
   while (!typed.empty()) {

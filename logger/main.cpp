@@ -37,8 +37,8 @@ int main() {
   qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
-  int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),
-                               &qso::TerminalConsole::stopSignalled);
+  int code =
+      qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(), &qso::TerminalConsole::stopSignalled);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
   return code;

@@ -68,7 +68,11 @@ class AutoSave {
 // what every folder's rows and start-up steps are entered into.
 struct Program {
   Program(Console& console, Clock& clock, Printer& printer, Disk& disk)
-      : screen(console), station{state, screen, clock, printer}, disk(disk), log(disk, state), autoSave(station, disk) {}
+      : screen(console),
+        station{state, screen, clock, printer},
+        disk(disk),
+        log(disk, state),
+        autoSave(station, disk) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -88,12 +92,10 @@ struct Program {
 bool takeFolder(FolderLock& lock, Screen& screen) {
   LockResult locked = lock.take(LockKind::alone);
   if (locked.status == LockStatus::taken) return true;
-  if (locked.status == LockStatus::heldAlone)
-    screen.line("ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.");
+  if (locked.status == LockStatus::heldAlone) screen.line("ANOTHER QSOKEEPER IS USING THE CONTEST IN THIS FOLDER.");
   else if (locked.status == LockStatus::heldShared)
     screen.line("QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.");
-  else
-    screen.line(locked.fault);
+  else screen.line(locked.fault);
   return false;
 }
 
@@ -174,8 +176,8 @@ int endByInput(Program& p, bool stopSignalled) {
 
 }  // namespace
 
-int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock,
-                 double freeBytes, const std::function<bool()>& stopSignalled) {
+int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
+                 const std::function<bool()>& stopSignalled) {
   Program program(console, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
   addCommandRows(program);

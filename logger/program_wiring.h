@@ -18,7 +18,8 @@ enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
 // `lock` is the lock of the folder `disk` works in: the run holds it alone
 // from before the banner to its end, or is refused.  `stopSignalled` tells
 // whether input ended because of a stop signal.
-int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock,
-                 double freeBytes, const std::function<bool()>& stopSignalled = [] { return false; });
+int runQsokeeper(
+    Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
+    const std::function<bool()>& stopSignalled = [] { return false; });
 
 }  // namespace qso

@@ -12,16 +12,16 @@
 #include <functional>
 
 #include "core/program_end.h"
-#include "testing/scripted_console.h"
 #include "testing/fixed_clock.h"
 #include "testing/memory_disk.h"
 #include "testing/memory_folder_lock.h"
+#include "testing/scripted_console.h"
 
 namespace qso {
 namespace {
 
-const std::vector<std::string> kNewContest = {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N",
-                                              "06/25/26", "SSB", "", "1200"};
+const std::vector<std::string> kNewContest = {"N", "N", "Y",        "",    "FIELD DAY", "1",   "20",
+                                              "1", "N", "06/25/26", "SSB", "",          "1200"};
 const std::vector<std::string> kResume = {"N", "R", "06/25/26", "SSB", "", "1300"};
 
 // A printer that fails from its k-th line on.
@@ -42,7 +42,8 @@ struct RunResult {
   int exitCode;
 };
 
-RunResult play(MemoryDisk& disk, std::vector<std::string> script, std::vector<std::string> input, int printerFailsAt = 1000) {
+RunResult play(MemoryDisk& disk, std::vector<std::string> script, std::vector<std::string> input,
+               int printerFailsAt = 1000) {
   script.insert(script.end(), input.begin(), input.end());
   ScriptedConsole console(script);
   FixedClock clock;
@@ -163,8 +164,8 @@ TEST(WholeProgram, AFolderHeldByAnotherProgramIsRefusedBeforeAnythingElse) {
 // on the second leaves a save that the next start takes back.
 TEST(WholeProgram, AnEditOnTheSecondOfTwoSheetsNamedAlikeResumes) {
   MemoryDisk disk;
-  const std::vector<std::string> setUp = {"N", "N", "N", "MICROWAVE", "2", "10GHZNB", "1", "10GHZ", "1", "N", "N",
-                                          "08/15/26", "10GHZ", "CW", "", "1200"};
+  const std::vector<std::string> setUp = {"N", "N", "N", "MICROWAVE", "2",     "10GHZNB", "1", "10GHZ",
+                                          "1", "N", "N", "08/15/26",  "10GHZ", "CW",      "",  "1200"};
   RunResult first = play(disk, setUp, {"W1AB 599 FN42 1201", "EDIT 1", "Y", "", "", "*", "", "", "", "FN42", "N", "Y"});
   ASSERT_EQ(first.exitCode, kExitStopped) << first.screen;
   RunResult resumed = play(disk, {"N", "R", "08/15/26", "10GHZ", "CW", "", "1300"}, {"W1AB 599 FN42 1301"});

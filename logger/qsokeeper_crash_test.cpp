@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
+#include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -87,8 +87,8 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
     ASSERT_TRUE(resumed.waitFor("COMMAND OR CALL:")) << "trial " << trial << ": " << resumed.output();
     int next = promptNumber(resumed.output());
     // The QSO in flight may or may not have been saved; none before it is lost.
-    ASSERT_TRUE(next == confirmed + 1 || next == confirmed + 2) << "trial " << trial << " next " << next
-                                                                 << " confirmed " << confirmed;
+    ASSERT_TRUE(next == confirmed + 1 || next == confirmed + 2)
+        << "trial " << trial << " next " << next << " confirmed " << confirmed;
     std::string log = testsupport::readWholeFile(folder + "/CONTSTLG");
     ASSERT_GE(log.size(), static_cast<std::size_t>(next - 1) * 47);
     for (int n = 1; n < next; ++n) {

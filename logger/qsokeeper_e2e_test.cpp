@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 
-#include "testsupport/child_program.h"
 #include "testing/program_environment.h"
+#include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -23,9 +23,9 @@ using testsupport::readWholeFile;
 // qsokeeper run to its end in `folder` with `lines` typed.
 ProgramRun runProgram(const std::string& folder, const std::vector<std::string>& lines,
                       const std::string& environment = "") {
-  return ChildProgram::run(QSOKEEPER_PATH, folder, lines,
-                           programEnvironment(environment.empty() ? std::vector<std::string>{}
-                                                                  : std::vector<std::string>{environment}));
+  return ChildProgram::run(
+      QSOKEEPER_PATH, folder, lines,
+      programEnvironment(environment.empty() ? std::vector<std::string>{} : std::vector<std::string>{environment}));
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -34,8 +34,8 @@ int count(const std::string& text, const std::string& part) {
   return found;
 }
 
-std::string record(const std::string& date, const std::string& time, const std::string& call,
-                   const std::string& band, const std::string& mode, const std::string& exchange) {
+std::string record(const std::string& date, const std::string& time, const std::string& call, const std::string& band,
+                   const std::string& mode, const std::string& exchange) {
   auto field = [](std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
@@ -56,22 +56,39 @@ TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
   testsupport::TempFolder temp("qsokeeper");
   const std::string folder = temp.path();
   ProgramRun first = runProgram(folder, {
-      "N", "N", "N", "FIELD DAY", "2", "20", "1", "40", "2", "N", "N",  // set-up
-      "06/25/26", "20", "SSB", "", "1800",                              // date, band, mode, start
-      "W1AB 59 CT 1801",
-      "W1AB",              // dupe
-      "K3AX 57 MDC 1802",  // same head slot as W1AB: a chain
-      "w1xyz",             // invalid
-      "W1AB?",             // needed on 40 only
-      "K3AX 5-7",          // aborted
-      "N2BB", "59 NNY", "1804",
-      "QSY 40",
-      "W1AB 59 CT 1805",   // no dupe on another sheet
-      "W1AB/P",            // dupe there now
-      "VE3XYZ 599 ON 1806",
-      "K3AX", "-",         // aborted at the report question
-      "SAVE",
-  });
+                                            "N",
+                                            "N",
+                                            "N",
+                                            "FIELD DAY",
+                                            "2",
+                                            "20",
+                                            "1",
+                                            "40",
+                                            "2",
+                                            "N",
+                                            "N",  // set-up
+                                            "06/25/26",
+                                            "20",
+                                            "SSB",
+                                            "",
+                                            "1800",  // date, band, mode, start
+                                            "W1AB 59 CT 1801",
+                                            "W1AB",              // dupe
+                                            "K3AX 57 MDC 1802",  // same head slot as W1AB: a chain
+                                            "w1xyz",             // invalid
+                                            "W1AB?",             // needed on 40 only
+                                            "K3AX 5-7",          // aborted
+                                            "N2BB",
+                                            "59 NNY",
+                                            "1804",
+                                            "QSY 40",
+                                            "W1AB 59 CT 1805",  // no dupe on another sheet
+                                            "W1AB/P",           // dupe there now
+                                            "VE3XYZ 599 ON 1806",
+                                            "K3AX",
+                                            "-",  // aborted at the report question
+                                            "SAVE",
+                                        });
   const std::string& screen = first.output;
   EXPECT_EQ(count(screen, kDupe), 2);
   EXPECT_EQ(count(screen, "INVALID ENTRY. PLEASE TRY AGAIN.\a\n"), 1);
@@ -96,16 +113,22 @@ TEST(QsokeeperThroughAPipe, LogsSavesAndResumesATwoSheetContest) {
   std::string slots = readWholeFile(folder + "/DUPELOGB");
   ASSERT_EQ(slots.size(), 53u * 6);
   EXPECT_EQ(slots.substr(6 * 3, 6), std::string("\x00\x83\x00\x00\x00\x00", 6));  // head C of sheet 1: empty
-  EXPECT_EQ(slots.substr(4, 2), std::string("\x35\x00", 2));  // W1AB's head links to slot 53, K3AX
+  EXPECT_EQ(slots.substr(4, 2), std::string("\x35\x00", 2));                      // W1AB's head links to slot 53, K3AX
 
   ProgramRun second = runProgram(folder, {
-      "N", "R", "06/26/26", "40", "CW", "", "0900",
-      "W1AB",             // logged on 40 before the save
-      "QSY 20",
-      "K3AX",             // logged on 20 in the chain
-      "W9ZZ 59 IL 0901",
-      "SAVE",
-  });
+                                             "N",
+                                             "R",
+                                             "06/26/26",
+                                             "40",
+                                             "CW",
+                                             "",
+                                             "0900",
+                                             "W1AB",  // logged on 40 before the save
+                                             "QSY 20",
+                                             "K3AX",  // logged on 20 in the chain
+                                             "W9ZZ 59 IL 0901",
+                                             "SAVE",
+                                         });
   EXPECT_NE(second.output.find("\nRESUMING FIELD DAY OF 06/25/26\n"), std::string::npos);
   EXPECT_NE(second.output.find("LOGGER READY FOR QSO # 6 -40-CW\n"), std::string::npos);
   EXPECT_EQ(count(second.output, kDupe), 2);
@@ -130,8 +153,8 @@ TEST(QsokeeperThroughAPipe, APrinterFaultEndsTheRunOnlyAfterTheContestIsSaved) {
   testsupport::TempFolder temp("qsokeeper");
   const std::string folder = temp.path();
   // The contest header is the first thing printed: the set-up is complete.
-  ProgramRun run = runProgram(
-      folder, {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N", "06/25/26"}, "QSOKEEPER_PRINTER=/dev/full");
+  ProgramRun run = runProgram(folder, {"N", "N", "Y", "", "FIELD DAY", "1", "20", "1", "N", "06/25/26"},
+                              "QSOKEEPER_PRINTER=/dev/full");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("Out of paper - /dev/full\n"), std::string::npos) << run.output;
   const std::string saved = "Y\r\n 1 \r\nFIELD DAY\r\n06/25/26\r\n 1 \r\n 26 \r\n 32767 \r\n";
@@ -147,8 +170,8 @@ TEST(QsokeeperThroughAPipe, HangUpInterruptAndTerminateSaveTheContest) {
     const std::string folder = temp.path();
     {
       ChildProgram program(QSOKEEPER_PATH, folder, programEnvironment());
-      for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
-                               "W1AB 59 CT 1201", "K3AX"})
+      for (const char* line :
+           {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200", "W1AB 59 CT 1201", "K3AX"})
         program.send(line);
       ASSERT_TRUE(program.waitFor("REPORT (OR FULL EXCH)? ")) << program.output();
       program.stop(signal);
@@ -169,15 +192,15 @@ TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) 
   testsupport::TempFolder temp("qsokeeper");
   const std::string folder = temp.path();
   ChildProgram first(QSOKEEPER_PATH, folder, programEnvironment());
-  for (const char* line : {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200",
-                           "W1AB 59 CT 1201"})
+  for (const char* line :
+       {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200", "W1AB 59 CT 1201"})
     first.send(line);
   ASSERT_TRUE(first.waitFor("LOGGER READY FOR QSO # 2 ")) << first.output();
   std::map<std::string, std::string> before = folderFiles(folder);
 
   for (const char* answer : {"R", "N"}) {
-    ProgramRun second = runProgram(folder, {"N", answer, "N", "OTHER", "1", "40", "1", "N", "06/26/26",
-                                                     "CW", "", "0900", "K3AX 59 MD 0901"});
+    ProgramRun second = runProgram(
+        folder, {"N", answer, "N", "OTHER", "1", "40", "1", "N", "06/26/26", "CW", "", "0900", "K3AX 59 MD 0901"});
     EXPECT_EQ(second.output, kInUse) << answer;
     EXPECT_EQ(second.exitCode, 1) << answer;
     EXPECT_EQ(folderFiles(folder), before) << answer;
@@ -188,7 +211,7 @@ TEST(QsokeeperThroughAPipe, ASecondProgramInTheFolderIsRefusedAndWritesNothing) 
   first.finish();
   EXPECT_NE(first.output().find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos) << first.output();
   EXPECT_EQ(readWholeFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
-                                                record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
+                                                     record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
   ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "W1AB", "K3AX"});
   EXPECT_EQ(count(resumed.output, kDupe), 2) << resumed.output;
 }
@@ -215,8 +238,9 @@ TEST(QsokeeperThroughAPipe, AKilledHolderLeavesNoLockBehind) {
 TEST(QsokeeperThroughAPipe, ClosedOutputsNeverLetTheScreenIntoAFile) {
   testsupport::TempFolder temp("qsokeeper");
   const std::string folder = temp.path();
-  temp.write(".input", "N\nN\nN\nFIELD DAY\n1\n20\n1\nN\n06/25/26\nSSB\n\n1200\n"
-                                        "W1AB 59 CT 1201\nK3AX 59 MD 1202\n");
+  temp.write(".input",
+             "N\nN\nN\nFIELD DAY\n1\n20\n1\nN\n06/25/26\nSSB\n\n1200\n"
+             "W1AB 59 CT 1201\nK3AX 59 MD 1202\n");
   std::string command = "cd '" + folder + "' && env -u QSOKEEPER_PRINTER '" QSOKEEPER_PATH "' < .input >&- 2>&-";
   int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
@@ -224,7 +248,7 @@ TEST(QsokeeperThroughAPipe, ClosedOutputsNeverLetTheScreenIntoAFile) {
   for (const auto& file : std::filesystem::directory_iterator(folder))
     EXPECT_EQ(readWholeFile(file.path().string()).find("COMMAND OR CALL"), std::string::npos) << file.path();
   EXPECT_EQ(readWholeFile(folder + "/CONTSTLG"), record("06/25/26", "1201", "W1AB", "20", "SSB", "59 *      CT") +
-                                                record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
+                                                     record("06/25/26", "1202", "K3AX", "20", "SSB", "59 *      MD"));
   ProgramRun resumed = runProgram(folder, {"N", "R", "06/25/26", "SSB", "", "1300", "K3AX"});
   EXPECT_EQ(count(resumed.output, kDupe), 1) << resumed.output;
 }
@@ -236,7 +260,6 @@ TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
   EXPECT_NE(run.output.find("(R) ? File not found - DUPELOGA\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1);
 }
-
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

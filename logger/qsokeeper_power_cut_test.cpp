@@ -24,27 +24,76 @@
 namespace qso {
 namespace {
 
-const std::vector<std::string> kSetUp = {"N", "N", "N", "MICROWAVE", "3", "10GHZNB", "1", "10GHZ", "2", "20", "1",
-                                         "Y", "N", "08/15/26", "10GHZ", "CW", "", "1200"};
+const std::vector<std::string> kSetUp = {"N",  "N", "N", "MICROWAVE", "3",        "10GHZNB", "1",  "10GHZ", "2",
+                                         "20", "1", "Y", "N",         "08/15/26", "10GHZ",   "CW", "",      "1200"};
 // Two sheets whose names share their first 5 characters; QSOs, X, QSY,
 // edits of the call, the band and to "*", SAVE and QRT.
-const std::vector<std::string> kContest = {
-    "W1AB 599 FN42 1201", "K3AX 599 FM19 1202", "QSY 10GHZNB", "W1AB 599 FN42 1203", "N2BB 599 FN30 1204", "X",
-    "N2BC 599 FN30 1205",
-    "EDIT 1", "Y", "", "", "W1AC", "", "", "", "FN42", "N", "Y",
-    "QSY 20", "VE3XYZ 599 ONTARIO 1206",
-    "EDIT 2", "Y", "", "", "", "20", "", "", "FM19", "N", "Y",
-    "EDIT 4", "Y", "", "", "*", "", "", "", "FN30", "N", "Y",
-    "SAVE", "W9ZZ 599 EN52 1207",
-    "EDIT 3", "Y", "", "", "", "10GHZ", "", "", "FN42", "Y", "Y",
-    "K1ZZ 599 FN43 1208", "X", "QRT", "1210"};
+const std::vector<std::string> kContest = {"W1AB 599 FN42 1201",
+                                           "K3AX 599 FM19 1202",
+                                           "QSY 10GHZNB",
+                                           "W1AB 599 FN42 1203",
+                                           "N2BB 599 FN30 1204",
+                                           "X",
+                                           "N2BC 599 FN30 1205",
+                                           "EDIT 1",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "W1AC",
+                                           "",
+                                           "",
+                                           "",
+                                           "FN42",
+                                           "N",
+                                           "Y",
+                                           "QSY 20",
+                                           "VE3XYZ 599 ONTARIO 1206",
+                                           "EDIT 2",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "",
+                                           "20",
+                                           "",
+                                           "",
+                                           "FM19",
+                                           "N",
+                                           "Y",
+                                           "EDIT 4",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "*",
+                                           "",
+                                           "",
+                                           "",
+                                           "FN30",
+                                           "N",
+                                           "Y",
+                                           "SAVE",
+                                           "W9ZZ 599 EN52 1207",
+                                           "EDIT 3",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "",
+                                           "10GHZ",
+                                           "",
+                                           "",
+                                           "FN42",
+                                           "Y",
+                                           "Y",
+                                           "K1ZZ 599 FN43 1208",
+                                           "X",
+                                           "QRT",
+                                           "1210"};
 const std::vector<std::string> kResume = {"N", "R", "08/16/26", "20", "CW", "", "1300"};
 
 // What a resume must give back: the contest as the disk held it at a prompt.
 struct Contest {
   int nextQso = 0;
   std::uint32_t tables = 0;
-  std::string log;  // records 1 to nextQso - 1
+  std::string log;                      // records 1 to nextQso - 1
   std::vector<std::string> companions;  // sheet, report and multiplier of each
   bool operator==(const Contest&) const = default;
 };
@@ -73,9 +122,8 @@ Contest savedContest(const MemoryDisk& disk) {
   c.log = log.substr(0, static_cast<std::size_t>(c.nextQso - 1) * kQsoRecordSize);
   for (int n = 1; n < c.nextQso; ++n) {
     std::optional<QsoCompanion> companion = companionOf(companions, log, n, s);
-    c.companions.push_back(companion ? std::to_string(companion->sheet) + " " + companion->report + " " +
-                                           companion->multiplier
-                                     : "NONE");
+    c.companions.push_back(
+        companion ? std::to_string(companion->sheet) + " " + companion->report + " " + companion->multiplier : "NONE");
   }
   return c;
 }
@@ -162,9 +210,10 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
     // made (the first prompt's, for a cut during the set-up).
     const Contest& last = atPrompts[static_cast<std::size_t>(std::max(prompts, 1) - 1)];
     const Contest& inFlight = atPrompts[static_cast<std::size_t>(prompts)];
-    ASSERT_TRUE(resumed == last || resumed == inFlight)
-        << "resumed:\n" << describe(resumed) << "at the last prompt:\n" << describe(last) << "after it:\n"
-        << describe(inFlight);
+    ASSERT_TRUE(resumed == last || resumed == inFlight) << "resumed:\n"
+                                                        << describe(resumed) << "at the last prompt:\n"
+                                                        << describe(last) << "after it:\n"
+                                                        << describe(inFlight);
     for (const std::string& companion : resumed.companions) ASSERT_NE(companion, "NONE");
   }
   EXPECT_GT(flushPoints, 50);

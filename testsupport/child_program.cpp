@@ -17,10 +17,8 @@ namespace {
 void changeEnvironment(const std::vector<std::string>& environment) {
   for (const std::string& change : environment) {
     std::size_t equals = change.find('=');
-    if (equals == std::string::npos)
-      unsetenv(change.c_str());
-    else
-      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    if (equals == std::string::npos) unsetenv(change.c_str());
+    else setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
   }
 }
 

@@ -20,8 +20,8 @@ class ChildProgram {
   // `environment` changes the test's own environment for the program, in
   // order: "NAME=value" sets a variable, a bare "NAME" removes it.  The
   // program's standard error joins its output, unless `errorsApart`.
-  ChildProgram(const std::string& program, const std::string& folder,
-               const std::vector<std::string>& environment = {}, bool errorsApart = false);
+  ChildProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& environment = {},
+               bool errorsApart = false);
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;

@@ -29,7 +29,14 @@ TEST_F(Encoding, WholeDialogueWithWrongInputNameAndOverwriteQuestions) {
   put("in.bin", "abc");
   put("out.aa", "keep me");
   put("other.aa", "replace me");
-  wl.type("nosuch\r" "in.bin\r" "out.aa\r" "1n\r" "other.aa\r" "yes\r" " ");
+  wl.type(
+      "nosuch\r"
+      "in.bin\r"
+      "out.aa\r"
+      "1n\r"
+      "other.aa\r"
+      "yes\r"
+      " ");
   Window* work = encode_file(ctx);
   ASSERT_NE(work, nullptr);
   EXPECT_EQ(wl.transcript,
@@ -56,7 +63,12 @@ TEST_F(Encoding, WholeDialogueWithWrongInputNameAndOverwriteQuestions) {
 TEST_F(Encoding, EmptyAnswerAsksForANewName) {
   put("in.bin", "abc");
   put("out.aa", "keep me");
-  wl.type("in.bin\r" "out.aa\r" "\r" "new.aa\r" " ");
+  wl.type(
+      "in.bin\r"
+      "out.aa\r"
+      "\r"
+      "new.aa\r"
+      " ");
   wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("? \r\n\n Enter New Output Filename : new.aa"), std::string::npos);
   EXPECT_EQ(get("out.aa"), "keep me");
@@ -67,7 +79,11 @@ TEST_F(Encoding, OutputThatCannotBeCreatedIsAskedAgainWithoutTheQuestion) {
   put("in.bin", "abc");
   put("there.aa", "old");
   files.fail_open("no/such/dir.aa", ENOENT);
-  wl.type("in.bin\r" "no/such/dir.aa\r" "there.aa\r" " ");
+  wl.type(
+      "in.bin\r"
+      "no/such/dir.aa\r"
+      "there.aa\r"
+      " ");
   wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nError Opening File - no/such/dir.aa\nOutput Filename : there.aa\r\n"
                                "\n Encoding in.bin ==> there.aa\n"),
@@ -79,7 +95,11 @@ TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
   put("in.bin", std::string(100000, 'q'));
   put("/dev/full", "");
   files.fail_writes("/dev/full");
-  wl.type("in.bin\r" "/dev/full\r" "y\r" " ");
+  wl.type(
+      "in.bin\r"
+      "/dev/full\r"
+      "y\r"
+      " ");
   wl.close(encode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nError Writing File - /dev/full\n\n<< Press Any Key to Continue >>"),
             std::string::npos);
@@ -89,10 +109,12 @@ TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
 TEST_F(Encoding, ReadErrorIsNotReportedAsComplete) {
   put("in.bin", std::string(5000, 'q'));
   files.fail_reads("in.bin", 3000);
-  wl.type("in.bin\r" "out.aa\r" " ");
+  wl.type(
+      "in.bin\r"
+      "out.aa\r"
+      " ");
   wl.close(encode_file(ctx));
-  EXPECT_NE(wl.transcript.find("\nError Reading File - in.bin\n\n<< Press Any Key to Continue >>"),
-            std::string::npos);
+  EXPECT_NE(wl.transcript.find("\nError Reading File - in.bin\n\n<< Press Any Key to Continue >>"), std::string::npos);
   EXPECT_EQ(wl.transcript.find("Complete"), std::string::npos);
 }
 
@@ -100,7 +122,9 @@ TEST_F(Encoding, FileTooLargeForTheCountIsRefusedBeforeAnOutputIsAsked) {
   // The size of a 4 GiB file, none of its bytes.
   put("big.bin", "");
   files.sizes["big.bin"] = uint64_t{1} << 32;
-  wl.type("big.bin\r" " ");
+  wl.type(
+      "big.bin\r"
+      " ");
   wl.close(encode_file(ctx));
   EXPECT_EQ(wl.transcript,
             "\t\t\t\tBinary to ASCII Conversion\n"
@@ -116,7 +140,11 @@ using Decoding = WithFiles;
 TEST_F(Decoding, RestoresFromAMessageAfterTheOverwriteQuestion) {
   put("msg.txt", "From: OH2XX\r\n\r\n" + encoded("PRG", "A:PROG.COM") + "73!\r\n");
   put("PROG.COM", "older");
-  wl.type("msg.txt\r" "\r" "p2.com\r" " ");
+  wl.type(
+      "msg.txt\r"
+      "\r"
+      "p2.com\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_EQ(wl.transcript,
             "\t\t\t\tAscii to Binary Conversion\n"
@@ -135,7 +163,12 @@ TEST_F(Decoding, RestoresFromAMessageAfterTheOverwriteQuestion) {
 TEST_F(Decoding, OverwriteAnswerIsAnyPrintableJudgedByItsFirstCharacter) {
   put("m", encoded("new", "OUT"));
   put("OUT", "old");
-  wl.type("m\r" "1\r" "OUT\r" "yes!\r" " ");
+  wl.type(
+      "m\r"
+      "1\r"
+      "OUT\r"
+      "yes!\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("? 1\r\n\nEnter New Output Filename : OUT\r\n\nTarget Filename Exists! "
                                "Overwrite (Y/N) ? yes!\r\nDecoding..."),
@@ -145,7 +178,9 @@ TEST_F(Decoding, OverwriteAnswerIsAnyPrintableJudgedByItsFirstCharacter) {
 
 TEST_F(Decoding, FreshNameShowsHeaderAndDecodingOnOneRow) {
   put("m", encoded("abc", "A:PROG.COM"));
-  wl.type("m\r" " ");
+  wl.type(
+      "m\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("\n Header Found ==> PROG.COMDecoding...\n File Checksum GOOD\n"), std::string::npos);
   EXPECT_EQ(get("PROG.COM"), "abc");
@@ -153,7 +188,9 @@ TEST_F(Decoding, FreshNameShowsHeaderAndDecodingOnOneRow) {
 
 TEST_F(Decoding, ControlCharactersInTheHeaderNameAreReplacedAndTold) {
   put("m", encoded("abc", "\x1b[2J\x7fPROG.COM"));
-  wl.type("m\r" " ");
+  wl.type(
+      "m\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("\n Header Found ==> _[2J_PROG.COM"
                                "\n Control characters in the name were replaced by _\n"
@@ -165,7 +202,9 @@ TEST_F(Decoding, ControlCharactersInTheHeaderNameAreReplacedAndTold) {
 
 TEST_F(Decoding, NoHeaderCreatesNothing) {
   put("m", "just a letter, no encoded file\r\n");
-  wl.type("m\r" " ");
+  wl.type(
+      "m\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("\n\a EOF Found during Header Scan\n\n<< Press Any Key to Continue >>"),
             std::string::npos);
@@ -174,7 +213,10 @@ TEST_F(Decoding, NoHeaderCreatesNothing) {
 
 TEST_F(Decoding, HeaderWithoutNameAsksForOne) {
   put("m", "xbtoa Begin\r\n@:E^H\r\nxbtoa End N 3 3 E 60 S 12a R 556\r\n");
-  wl.type("m\r" "named.bin\r" " ");
+  wl.type(
+      "m\r"
+      "named.bin\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("\nPossible OLD Header - Enter Output Filename : named.bin\r\nDecoding..."),
             std::string::npos);
@@ -184,7 +226,10 @@ TEST_F(Decoding, HeaderWithoutNameAsksForOne) {
 TEST_F(Decoding, OutputThatCannotBeCreated) {
   put("m", "xbtoa Begin\r\n");
   files.fail_open("no/dir/x", ENOENT);
-  wl.type("m\r" "no/dir/x\r" " ");
+  wl.type(
+      "m\r"
+      "no/dir/x\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("Decoding...\nFile Open Error - no/dir/x\n\n<< Press Any Key to Continue >>"),
             std::string::npos);
@@ -192,7 +237,9 @@ TEST_F(Decoding, OutputThatCannotBeCreated) {
 
 TEST_F(Decoding, FaultsInTheDataEachWaitForAKey) {
   put("m", "xbtoa Begin F\r\n@: E^zH\r\nxbtoa End N 3 3 E 60 S 12a R 556");
-  wl.type("m\r" "abc");
+  wl.type(
+      "m\r"
+      "abc");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("Decoding...\nInput Character out of range 20\n\n<< Press Any Key to Continue >>"
                                "\n z not on word boundary\n\n<< Press Any Key to Continue >>"
@@ -215,7 +262,9 @@ TEST_F(Decoding, VerdictsOfBadFiles) {
     files.files.erase("F");
     put("m", c.text);
     wl.transcript.clear();
-    wl.type("m\r" " ");
+    wl.type(
+        "m\r"
+        " ");
     wl.close(decode_file(ctx));
     EXPECT_NE(wl.transcript.find(std::string("Decoding...") + c.verdict + "\n<< Press Any Key to Continue >>"),
               std::string::npos)
@@ -228,7 +277,11 @@ TEST_F(Decoding, NeverWritesThroughALinkTheUserDidNotConfirm) {
   // A dangling link with the header's name, pointing out of the folder.
   files.links["link.bin"] = "../outside.bin";
   put("m", encoded("abc", "../link.bin"));
-  wl.type("m\r" "n\r" "safe.bin\r" " ");
+  wl.type(
+      "m\r"
+      "n\r"
+      "safe.bin\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_NE(wl.transcript.find("==> link.bin\nTarget Filename Exists!"), std::string::npos);
   EXPECT_FALSE(files.files.count("../outside.bin"));
@@ -239,7 +292,10 @@ TEST_F(Decoding, ConfirmedLinkIsFollowed) {
   put("../outside.bin", "old");
   files.links["link.bin"] = "../outside.bin";
   put("m", encoded("abc", "link.bin"));
-  wl.type("m\r" "Y\r" " ");
+  wl.type(
+      "m\r"
+      "Y\r"
+      " ");
   wl.close(decode_file(ctx));
   EXPECT_EQ(get("../outside.bin"), "abc");
 }

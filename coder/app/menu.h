@@ -4,8 +4,8 @@
 namespace coder {
 
 struct MenuPass {
-  int choice = 0;           // 1 encode, 2 decode, 0 quit, -1 invalid (acknowledged)
-  Window* window = nullptr; // the menu window, still open
+  int choice = 0;            // 1 encode, 2 decode, 0 quit, -1 invalid (acknowledged)
+  Window* window = nullptr;  // the menu window, still open
 };
 
 // One menu pass: opens the menu window, asks, and judges the reply.

@@ -68,23 +68,31 @@ TEST_F(Menu, WholeRunOpensAndClosesWindowsInStackOrder) {
   // Title screen, an invalid entry, an encoding of a file that is named
   // wrongly... and then quit.
   files.files["in.bin"] = "abc";
-  wl.type(" " "x\r" " " "1\r" "in.bin\r" "o.aa\r" " " "3\r");
+  wl.type(
+      " "
+      "x\r"
+      " "
+      "1\r"
+      "in.bin\r"
+      "o.aa\r"
+      " "
+      "3\r");
   EXPECT_TRUE(run_textcoder(ctx));
   EXPECT_EQ(wl.open_windows(), 0);
   EXPECT_EQ(wl.keys_left(), 0u);
-  std::vector<std::string> expected = {
-      "open 0,0", "open 4,10", "open 15,19", "key", "close 15,19", "close 4,10",
-      // invalid entry
-      "open 0,0", "sync 0,0", "key", "key", "key", "close 0,0",
-      // encoding
-      "open 0,0", "sync 0,0", "key", "key", "clear 0,0", "open 5,0", "sync 5,0"};
+  std::vector<std::string> expected = {"open 0,0", "open 4,10", "open 15,19", "key", "close 15,19", "close 4,10",
+                                       // invalid entry
+                                       "open 0,0", "sync 0,0", "key", "key", "key", "close 0,0",
+                                       // encoding
+                                       "open 0,0", "sync 0,0", "key", "key", "clear 0,0", "open 5,0", "sync 5,0"};
   ASSERT_GE(wl.events.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(wl.events.begin(), wl.events.begin() + expected.size()), expected);
   std::vector<std::string> tail(wl.events.end() - 9, wl.events.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"key", "close 5,0", "close 0,0", "open 0,0", "sync 0,0", "key", "key",
                                             "close 0,0", "close 0,0"}));
   EXPECT_EQ(wl.transcript.rfind("\n       Quorbel for Packet Radio\n\n For use with the Vorna PBBS (145.07 MHz)\n"
-                                "\n<< Press Any Key to Continue >>" + std::string(menu_text) + "\a\r\n",
+                                "\n<< Press Any Key to Continue >>" +
+                                    std::string(menu_text) + "\a\r\n",
                                 0),
             0u);
 }

@@ -92,7 +92,7 @@ class BatchDialogue : public ConversionDialogue {
     if (failed) return std::nullopt;
     if (a_.names.size() > 1 || a_.mode == 'e') {
       std::string name = a_.names.size() > 1 ? a_.names[1] : "-";  // an encoding goes to standard output
-      if (name.empty() && a_.mode == 'd') return std::nullopt;      // as a header that names nothing
+      if (name.empty() && a_.mode == 'd') return std::nullopt;     // as a header that names nothing
       return FileChoice{name, a_.force ? CreateMode::replace_confirmed : CreateMode::new_only, name == "-"};
     }
     if (proposed.empty()) return std::nullopt;
@@ -131,10 +131,8 @@ int tell(BatchStreams& io, const ConversionReport& report) {
       say(io, "textcoder: cannot open " + in + ": " + report.failure.reason() + "\n");
       break;
     case ConversionStatus::output_not_created:
-      if (report.failure.exists())
-        say(io, "textcoder: " + out + " exists; give -f to overwrite it\n");
-      else
-        say(io, "textcoder: cannot create " + out + ": " + report.failure.reason() + "\n");
+      if (report.failure.exists()) say(io, "textcoder: " + out + " exists; give -f to overwrite it\n");
+      else say(io, "textcoder: cannot create " + out + ": " + report.failure.reason() + "\n");
       break;
     case ConversionStatus::too_large:
       say(io, std::string("textcoder: ") + too_large_for_format + " - " + in + "\n");

@@ -126,8 +126,8 @@ TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
 }
 
 TEST_F(Batch, WrongArgumentsGiveUsage) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
+  for (std::vector<std::string> args :
+       std::vector<std::vector<std::string>>{{"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
     EXPECT_EQ(run(args), 2);
     EXPECT_NE(err_.bytes().find("usage: textcoder"), std::string::npos);
   }

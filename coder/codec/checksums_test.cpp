@@ -37,13 +37,16 @@ void expect_same(const Checksums& want, const Checksums& got, const char* way, s
 // to wrap, and byte patterns from all zeros to all ones.
 TEST(ChecksumBytes, AgreeWithTheByteRule) {
   std::mt19937 rng(7);
-  const uint32_t starts[] = {0, 1, 255, 4095, 0x7fffff80u, 0x7fffffffu, 0x80000000u,
-                             0xffffff00u, 0xffffff80u, 0xfffffffeu, 0xffffffffu, 0x12345678u};
+  const uint32_t starts[] = {0,           1,           255,         4095,        0x7fffff80u, 0x7fffffffu,
+                             0x80000000u, 0xffffff00u, 0xffffff80u, 0xfffffffeu, 0xffffffffu, 0x12345678u};
   for (int pattern = 0; pattern < 4; ++pattern) {
     for (size_t n : {0, 1, 3, 4, 31, 32, 33, 64, 100, 257, 5000}) {
       std::vector<uint8_t> bytes(n);
       for (uint8_t& b : bytes)
-        b = pattern == 0 ? 0 : pattern == 1 ? 0xff : pattern == 2 ? static_cast<uint8_t>(rng()) : (rng() % 8 ? 0 : 0xff);
+        b = pattern == 0   ? 0
+            : pattern == 1 ? 0xff
+            : pattern == 2 ? static_cast<uint8_t>(rng())
+                           : (rng() % 8 ? 0 : 0xff);
       for (uint32_t r0 : starts) {
         Checksums start;
         start.n = 9;

@@ -46,10 +46,8 @@ bool read_number(ByteReader& in, int base, bool& negative, uint64_t& value) {
     if (d < 0) break;
     in.get();
     digits = true;
-    if (value > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
-      value = UINT64_MAX;
-    else
-      value = value * base + d;
+    if (value > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base)) value = UINT64_MAX;
+    else value = value * base + d;
   }
   return digits;
 }

@@ -44,16 +44,16 @@ class DecodeEvents {
 };
 
 enum class DecodeStatus {
-  good,              // trailer read, counts and checksums agree
-  checksum_bad,      // trailer read, something differs
-  trailer_failure,   // trailer missing or malformed
+  good,             // trailer read, counts and checksums agree
+  checksum_bad,     // trailer read, something differs
+  trailer_failure,  // trailer missing or malformed
   read_error,
   write_error,
 };
 
 struct DecodeOutcome {
   DecodeStatus status = DecodeStatus::trailer_failure;
-  Checksums computed;          // E, S, R of every decoded byte (N unused)
+  Checksums computed;  // E, S, R of every decoded byte (N unused)
   std::optional<Trailer> trailer;
   uint64_t bytes_decoded = 0;  // four per complete group
   uint64_t bytes_kept = 0;     // written to the sink: cut to N when good

@@ -58,8 +58,8 @@ TEST(Decoder, FindsTheHeaderInsideAMailMessage) {
       "From: OH2XX@OH2RBI\r\nSubject: the new program\r\n"
       "Box: x-ray and xylophone lines cost their rest\r\n\r\n"
       "Hello all, here it is:  xbtoa Begin A:\\TOOLS\\PROG.COM\r\n" +
-      encoded("program bytes\x01\x02", "A:\\TOOLS\\PROG.COM").substr(
-          encoded("program bytes\x01\x02", "A:\\TOOLS\\PROG.COM").find('\n') + 1) +
+      encoded("program bytes\x01\x02", "A:\\TOOLS\\PROG.COM")
+          .substr(encoded("program bytes\x01\x02", "A:\\TOOLS\\PROG.COM").find('\n') + 1) +
       "\r\n73 de OH2XX\r\nexcuse the mess\r\n";
   Decoded d = decode(message);
   ASSERT_TRUE(d.header);
@@ -130,8 +130,8 @@ TEST(Decoder, CountsThatDifferAreBadEvenWithGoodChecksums) {
 }
 
 TEST(Decoder, ChecksumThatDiffersIsBad) {
-  for (const char* trailer : {"xbtoa End N 3 3 E 61 S 12a R 556", "xbtoa End N 3 3 E 60 S 12b R 556",
-                              "xbtoa End N 3 3 E 60 S 12a R 557"}) {
+  for (const char* trailer :
+       {"xbtoa End N 3 3 E 61 S 12a R 556", "xbtoa End N 3 3 E 60 S 12b R 556", "xbtoa End N 3 3 E 60 S 12a R 557"}) {
     Decoded d = decode(std::string("xbtoa Begin ABC.TXT\r\n@:E^H\r\n") + trailer + "\r\n");
     EXPECT_EQ(d.outcome.status, DecodeStatus::checksum_bad) << trailer;
   }
@@ -156,14 +156,14 @@ TEST(Decoder, CountsAreTakenModulo2To32AsAnEncoderWritesThem) {
   } cases[] = {
       {3, 3, 4, 1},
       {0, 0, 0, 0},
-      {3000000000, 0xb2d05e00, 3000000000, 0},    // printed unsigned
-      {-1294967296, 0xb2d05e00, 3000000000, 0},   // the same count printed signed
-      {4294967295, 0xffffffff, g4, 1},            // the largest file the format counts
-      {1, 1, g4 + 4, 3},                          // 4 GiB and 1 byte, its count wrapped
-      {4294967299, 3, 4, std::nullopt},           // a decimal no 32-bit count prints
+      {3000000000, 0xb2d05e00, 3000000000, 0},   // printed unsigned
+      {-1294967296, 0xb2d05e00, 3000000000, 0},  // the same count printed signed
+      {4294967295, 0xffffffff, g4, 1},           // the largest file the format counts
+      {1, 1, g4 + 4, 3},                         // 4 GiB and 1 byte, its count wrapped
+      {4294967299, 3, 4, std::nullopt},          // a decimal no 32-bit count prints
       {-2147483649, 0x7fffffff, 0x80000000, std::nullopt},
       {3, g4 + 3, 4, std::nullopt},
-      {-1, 0xffffffff, 0, std::nullopt},          // filling more than what was decoded
+      {-1, 0xffffffff, 0, std::nullopt},  // filling more than what was decoded
       {9, 9, 4, std::nullopt},
       {3, 4, 4, std::nullopt},
   };
@@ -183,13 +183,13 @@ TEST(Decoder, EmptyDataPartGivesAnEmptyGoodFile) {
 
 TEST(Decoder, TrailerIsReadLikeFormattedInput) {
   // Runs of white space where the pattern has a blank, none at all, upper-case hex.
-  for (const char* trailer : {"xbtoa  End\tN 3\n3 E 60 S 12A R 556", "xbtoaEnd N3 3 E60 S12a R556",
-                              "xbtoa End N +3 0x3 E 60 S 12a R 0556"}) {
+  for (const char* trailer :
+       {"xbtoa  End\tN 3\n3 E 60 S 12A R 556", "xbtoaEnd N3 3 E60 S12a R556", "xbtoa End N +3 0x3 E 60 S 12a R 0556"}) {
     Decoded d = decode(std::string("xbtoa Begin ABC.TXT\r\n@:E^H\r\n") + trailer);
     EXPECT_EQ(d.outcome.status, DecodeStatus::good) << trailer;
   }
-  for (const char* trailer : {"xbtoa End N 3 3 E 60 S 12a R", "xbtoa end N 3 3 E 60 S 12a R 556",
-                              "xbtoa End N 3 3 E 60 S 12a R zz", ""}) {
+  for (const char* trailer :
+       {"xbtoa End N 3 3 E 60 S 12a R", "xbtoa end N 3 3 E 60 S 12a R 556", "xbtoa End N 3 3 E 60 S 12a R zz", ""}) {
     Decoded d = decode(std::string("xbtoa Begin ABC.TXT\r\n@:E^H\r\n") + trailer);
     EXPECT_EQ(d.outcome.status, DecodeStatus::trailer_failure) << trailer;
   }

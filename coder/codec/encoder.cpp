@@ -114,8 +114,8 @@ void put_trailer(Encoder& enc) {
   // and still readable back above it.
   char trailer[128];
   std::snprintf(trailer, sizeof trailer,
-                "\r\nxbtoa End N %" PRIu32 " %" PRIx32 " E %" PRIx32 " S %" PRIx32 " R %" PRIx32 "\r\n\n",
-                enc.sums.n, enc.sums.n, enc.sums.e, enc.sums.s, enc.sums.r);
+                "\r\nxbtoa End N %" PRIu32 " %" PRIx32 " E %" PRIx32 " S %" PRIx32 " R %" PRIx32 "\r\n\n", enc.sums.n,
+                enc.sums.n, enc.sums.e, enc.sums.s, enc.sums.r);
   enc.put_text(trailer);
 }
 

@@ -45,16 +45,15 @@ TEST_P(EncodeExamples, GiveExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worked, EncodeExamples,
-    testing::Values(
-        EncodeCase{"three letters, one filling byte", "abc", "@:E^H", "xbtoa End N 3 3 E 60 S 12a R 556"},
-        EncodeCase{"empty file: an empty data line", "", "", "xbtoa End N 0 0 E 0 S 0 R 0"},
-        EncodeCase{"one zero byte: z, filling counted in S", std::string(1, '\0'), "z",
-                   "xbtoa End N 1 1 E 0 S 4 R 0"},
-        EncodeCase{"high group word", std::string(4, '\xff'), "s8W-!", "xbtoa End N 4 4 E 0 S 400 R ef1"},
-        EncodeCase{"312 zero bytes: a full line of z, then an empty line", std::string(312, '\0'),
-                   std::string(78, 'z') + "\r\n", "xbtoa End N 312 138 E 0 S 138 R 0"},
-        EncodeCase{"five bytes: two groups, N not counting the filling", std::string("\1\2\3\4\5", 5),
-                   "!<N?+\"TSN&", "xbtoa End N 5 5 E 1 S 17 R 1c8"}),
+    testing::Values(EncodeCase{"three letters, one filling byte", "abc", "@:E^H", "xbtoa End N 3 3 E 60 S 12a R 556"},
+                    EncodeCase{"empty file: an empty data line", "", "", "xbtoa End N 0 0 E 0 S 0 R 0"},
+                    EncodeCase{"one zero byte: z, filling counted in S", std::string(1, '\0'), "z",
+                               "xbtoa End N 1 1 E 0 S 4 R 0"},
+                    EncodeCase{"high group word", std::string(4, '\xff'), "s8W-!", "xbtoa End N 4 4 E 0 S 400 R ef1"},
+                    EncodeCase{"312 zero bytes: a full line of z, then an empty line", std::string(312, '\0'),
+                               std::string(78, 'z') + "\r\n", "xbtoa End N 312 138 E 0 S 138 R 0"},
+                    EncodeCase{"five bytes: two groups, N not counting the filling", std::string("\1\2\3\4\5", 5),
+                               "!<N?+\"TSN&", "xbtoa End N 5 5 E 1 S 17 R 1c8"}),
     case_name);
 
 TEST(Encoder, BreaksLinesAfter78CharactersAndLastLineHoldsTheRest) {
@@ -125,8 +124,8 @@ TEST(Encoder, SizeKnownBeforehandMustFitTheCount) {
   struct Case {
     std::optional<uint64_t> size;
     bool fits;
-  } cases[] = {{0, true}, {0xffffffffu, true}, {uint64_t{1} << 32, false}, {uint64_t{1} << 40, false},
-               {std::nullopt, true}};
+  } cases[] = {
+      {0, true}, {0xffffffffu, true}, {uint64_t{1} << 32, false}, {uint64_t{1} << 40, false}, {std::nullopt, true}};
   for (const Case& c : cases) {
     SizedSource in("", c.size);
     EXPECT_EQ(fits_the_format(in), c.fits) << (c.size ? *c.size : 0);

@@ -65,9 +65,9 @@ std::unique_ptr<File> open_as_asked(Ask ask, Open open, std::string& name, std::
 std::unique_ptr<ByteSource> ask_input(const ConversionFiles& files, ConversionDialogue& dialogue,
                                       ConversionReport& report) {
   std::optional<FailedFile> failed;
-  std::unique_ptr<ByteSource> in = open_as_asked<ByteSource>(
-      [&](const FailedFile* f) { return dialogue.input(f); },
-      [&](const FileChoice& c) { return open_input(files, c); }, report.input_name, failed);
+  std::unique_ptr<ByteSource> in =
+      open_as_asked<ByteSource>([&](const FailedFile* f) { return dialogue.input(f); },
+                                [&](const FileChoice& c) { return open_input(files, c); }, report.input_name, failed);
   if (!in) {
     report.status = ConversionStatus::input_not_opened;
     if (failed) report.failure = failed->error;
@@ -76,12 +76,11 @@ std::unique_ptr<ByteSource> ask_input(const ConversionFiles& files, ConversionDi
 }
 
 std::unique_ptr<ByteSink> ask_output(const ConversionFiles& files, ConversionDialogue& dialogue,
-                                     const std::string& proposed, bool controls_replaced,
-                                     ConversionReport& report) {
+                                     const std::string& proposed, bool controls_replaced, ConversionReport& report) {
   std::optional<FailedFile> failed;
-  std::unique_ptr<ByteSink> out = open_as_asked<ByteSink>(
-      [&](const FailedFile* f) { return dialogue.output(proposed, controls_replaced, f); },
-      [&](const FileChoice& c) { return create_output(files, c); }, report.output_name, failed);
+  std::unique_ptr<ByteSink> out =
+      open_as_asked<ByteSink>([&](const FailedFile* f) { return dialogue.output(proposed, controls_replaced, f); },
+                              [&](const FileChoice& c) { return create_output(files, c); }, report.output_name, failed);
   if (!out) {
     report.status = failed ? ConversionStatus::output_not_created : ConversionStatus::no_output;
     if (failed) report.failure = failed->error;

@@ -20,7 +20,9 @@ TEST(HeaderScan, OutputNameFromTheHeader) {
       {"btoa Begin ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\n", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
       // Control characters (below 32, and 127) never reach a file name.
       {"btoa Begin \x1b]0;owned\x07.bin\r\n", "_]0;owned_.bin"},
-      {"btoa Begin a\x7f\x08" "b\r\n", "a__b"},
+      {"btoa Begin a\x7f\x08"
+       "b\r\n",
+       "a__b"},
   };
   for (const Case& c : cases) EXPECT_EQ(output_name_from_header(c.header), c.name) << c.header;
 }

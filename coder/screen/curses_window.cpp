@@ -93,7 +93,9 @@ bool ask_cursor_position(int& row, int& col, std::string& typed) {
   while (!found) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    struct pollfd p{STDIN_FILENO, POLLIN, 0};
+    struct pollfd p {
+      STDIN_FILENO, POLLIN, 0
+    };
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
@@ -145,7 +147,7 @@ CursesWindow* as_curses(Window* w) { return static_cast<CursesWindow*>(w); }
 // a terminal too small for them and leave them cut: noted by the handler,
 // and blocked until keys are read.
 void take_resizes() {
-  struct sigaction winch{};
+  struct sigaction winch {};
   winch.sa_handler = note_resize;
   sigemptyset(&winch.sa_mask);
   sigaction(SIGWINCH, &winch, nullptr);
@@ -175,8 +177,7 @@ std::string terminal_refusal() {
   std::string name = term ? term : "";
   int err = 0;
   if (name.empty()) return "textcoder needs a terminal: TERM is not set.";
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK)
-    return "textcoder does not know the terminal TERM=" + name + ".";
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return "textcoder does not know the terminal TERM=" + name + ".";
   bool addressable = usable(tigetstr("cup"));
   del_curterm(cur_term);
   if (!addressable) return "textcoder needs a terminal that can place the cursor; TERM=" + name + " cannot.";
@@ -385,7 +386,9 @@ int CursesWindowLayer::next_key() {
   sigset_t waiting;
   sigprocmask(SIG_SETMASK, nullptr, &waiting);
   sigdelset(&waiting, SIGWINCH);
-  struct pollfd p{STDIN_FILENO, POLLIN, 0};
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
   int ready = ::ppoll(&p, 1, nullptr, &waiting);
   if (ready < 0 && errno == EINTR) return no_key;
   errno = 0;
@@ -400,7 +403,7 @@ int CursesWindowLayer::next_key() {
 }
 
 void CursesWindowLayer::after_resize() {
-  struct winsize ws{};
+  struct winsize ws {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
   if (ws.ws_row < needed_rows_ || ws.ws_col < needed_cols_) {
     // Curses keeps the last size that was large enough, so no window is

@@ -8,8 +8,8 @@ namespace coder {
 // Placement and colours of a bordered window.  Colours are PC text
 // attributes: background in the high nibble, foreground in the low one.
 struct WindowSpec {
-  int top = 0, left = 0;     // screen cell of the top-left border corner
-  int width = 0, height = 0; // interior size
+  int top = 0, left = 0;      // screen cell of the top-left border corner
+  int width = 0, height = 0;  // interior size
   uint8_t text_attr = 0x17, border_attr = 0x17;
 };
 
@@ -22,8 +22,8 @@ class Window {
 // Keys that give no character.
 enum : int {
   wk_no_char = 0x100,  // function and cursor keys: ignored by the line reader
-  wk_erase,              // Backspace or Delete key
-  wk_enter,              // Enter on the keypad
+  wk_erase,            // Backspace or Delete key
+  wk_enter,            // Enter on the keypad
 };
 
 // The screen and keyboard under the windows.  The curses implementation

@@ -22,7 +22,9 @@ TEST_F(LineReader, EchoesAndEndsOnEnterWithALineBreak) {
 }
 
 TEST_F(LineReader, EscEndsTheReplyKeepingWhatWasTyped) {
-  wl.type("ab\x1b" "cd\r");
+  wl.type(
+      "ab\x1b"
+      "cd\r");
   EXPECT_EQ(read(InputClass::any_printable), "ab");
   EXPECT_EQ(wl.keys_left(), 3u);
 }

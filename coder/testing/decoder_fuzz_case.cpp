@@ -48,7 +48,8 @@ void check_codec(const std::string& input) {
     require(out.bytes().size() == outcome.bytes_kept);
     require(outcome.bytes_kept <= outcome.bytes_decoded && outcome.bytes_decoded - outcome.bytes_kept <= 3);
     require(events.events <= input.size());
-    if (outcome.status == DecodeStatus::good) require(outcome.trailer && outcome.trailer->count_hex == outcome.bytes_kept);
+    if (outcome.status == DecodeStatus::good)
+      require(outcome.trailer && outcome.trailer->count_hex == outcome.bytes_kept);
     else require(outcome.bytes_kept == outcome.bytes_decoded);
   }
 }

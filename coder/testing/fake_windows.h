@@ -39,8 +39,8 @@ class FakeWindows : public WindowLayer {
   std::vector<std::string> events;  // "open 5,0", "sync 5,0", "clear 0,0", "close 5,0", "key"
   int open_windows() const { return static_cast<int>(stack_.size()); }
   size_t keys_left() const { return keys_.size(); }
-  int fail_opens_from = -1;         // the nth open (counting from 0) and later fail
-  int endless_key = -1;             // when set, given once the script has run out
+  int fail_opens_from = -1;  // the nth open (counting from 0) and later fail
+  int endless_key = -1;      // when set, given once the script has run out
 
  private:
   struct FakeWindow : Window {

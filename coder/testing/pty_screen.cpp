@@ -87,7 +87,7 @@ void PtyScreen::paint(const std::string& bytes) { vterm_input_write(vt_, bytes.d
 
 void PtyScreen::start(const std::string& program, const std::string& folder, const std::string& lang,
                       const std::string& term) {
-  struct winsize ws{};
+  struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(cols_);
   pid_t pid = forkpty(&master_, nullptr, nullptr, &ws);
@@ -111,7 +111,7 @@ void PtyScreen::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
-  struct winsize ws{};
+  struct winsize ws {};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &ws);  // the kernel signals the program
@@ -132,7 +132,9 @@ void PtyScreen::signal(int sig) {
 
 void PtyScreen::pump(int timeout_ms) {
   if (master_ < 0) return;
-  struct pollfd p{master_, POLLIN, 0};
+  struct pollfd p {
+    master_, POLLIN, 0
+  };
   if (poll(&p, 1, timeout_ms) <= 0) return;
   char buf[8192];
   for (;;) {

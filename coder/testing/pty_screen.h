@@ -16,8 +16,8 @@ namespace coder {
 class PtyScreen {
  public:
   struct Cell {
-    std::u32string text;  // usually one character; empty for a blank
-    int fg = -1, bg = -1; // palette indices; -1 for the terminal's default
+    std::u32string text;   // usually one character; empty for a blank
+    int fg = -1, bg = -1;  // palette indices; -1 for the terminal's default
   };
 
   PtyScreen(int rows, int cols);
@@ -42,7 +42,7 @@ class PtyScreen {
   // Waits for the program to end: its exit status, or -1 on timeout.
   int wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-  std::string row(int r) const;   // UTF-8 text of a row, blanks as spaces
+  std::string row(int r) const;  // UTF-8 text of a row, blanks as spaces
   std::string screen_text() const;
   Cell cell(int r, int c) const;
   int cursor_row() const;

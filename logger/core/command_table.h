@@ -19,9 +19,7 @@ struct CommandTable {
   std::vector<CommandRow> rows;
   std::function<void()> callEntry;
 
-  void add(std::string word, std::function<void()> run) {
-    rows.push_back({std::move(word), std::move(run)});
-  }
+  void add(std::string word, std::function<void()> run) { rows.push_back({std::move(word), std::move(run)}); }
   // The row for `token`, or nullptr when the token is a call.
   const CommandRow* find(const std::string& token) const;
   // Runs the row for `word` inside `wrapper`: its run becomes what

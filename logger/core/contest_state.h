@@ -17,11 +17,11 @@ using real = float;  // single precision: several counters are reals
 
 inline constexpr int kMaxMultipliers = 150;  // per group
 inline constexpr int kMaxPeriods = 15;
-inline constexpr int kMaxSlots = 32767;      // 16-bit slot indices
-inline constexpr int kHeadsPerSheet = 26;    // one per first suffix letter
+inline constexpr int kMaxSlots = 32767;    // 16-bit slot indices
+inline constexpr int kHeadsPerSheet = 26;  // one per first suffix letter
 
 // Packed word values that mark slot states in the dupe table.
-inline constexpr int16 kEmptyHead = -32000;  // 0x8300
+inline constexpr int16 kEmptyHead = -32000;    // 0x8300
 inline constexpr int16 kRemovedCall = -32001;  // 0x82FF
 
 // A call sign reduced to two base-37 words.

@@ -8,7 +8,6 @@ namespace qso {
 namespace {
 
 struct EntryLineTest : ::testing::Test, StationRig {
-
   std::vector<std::string> tokensOf(const std::string& line) {
     console.type(line);
     state.entryStatus = kStatusClear;

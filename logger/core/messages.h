@@ -7,9 +7,9 @@ namespace qso {
 
 void showHelpMenu(Station& station);
 void showDupeBanner(Station& station);
-void rejectEntry(Station& station);        // "INVALID ENTRY. PLEASE TRY AGAIN."
-void reportAborted(Station& station);      // "ABORTED"
-void reportCantDelete(Station& station);   // "CAN'T DELETE"
-void rejectQsoNumber(Station& station);    // "INVALID QSO #"
+void rejectEntry(Station& station);       // "INVALID ENTRY. PLEASE TRY AGAIN."
+void reportAborted(Station& station);     // "ABORTED"
+void reportCantDelete(Station& station);  // "CAN'T DELETE"
+void rejectQsoNumber(Station& station);   // "INVALID QSO #"
 
 }  // namespace qso

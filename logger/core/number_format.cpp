@@ -2,16 +2,15 @@
 
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace qso {
 
 std::string formatNumber(long value) {
-  std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value)
-                                                : static_cast<long long>(value));
+  std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : static_cast<long long>(value));
   return (value < 0 ? "-" : " ") + digits + " ";
 }
 
@@ -77,8 +76,7 @@ double leadingNumber(std::string_view text) {
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
   }
   bool hasDigits = false;
-  for (std::size_t j = mantissa; j < i; ++j)
-    hasDigits |= std::isdigit(static_cast<unsigned char>(text[j])) != 0;
+  for (std::size_t j = mantissa; j < i; ++j) hasDigits |= std::isdigit(static_cast<unsigned char>(text[j])) != 0;
   if (!hasDigits) return 0.0;
   std::size_t end = i;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {

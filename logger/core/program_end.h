@@ -18,8 +18,6 @@ class ProgramEnd : public std::runtime_error {
 };
 
 // Ends the run with a fault message such as "Disk full" or "Device fault".
-[[noreturn]] inline void fault(const std::string& message) {
-  throw ProgramEnd(ProgramEnd::Kind::fault, message);
-}
+[[noreturn]] inline void fault(const std::string& message) { throw ProgramEnd(ProgramEnd::Kind::fault, message); }
 
 }  // namespace qso

@@ -22,8 +22,7 @@ bool parseAnswerItem(std::string_view line, std::string* item) {
     return rest.find_first_not_of(" \t") == std::string_view::npos;
   }
   std::size_t comma = line.find(',', i);
-  std::string_view text = line.substr(i, comma == std::string_view::npos ? std::string_view::npos
-                                                                         : comma - i);
+  std::string_view text = line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
   std::size_t last = text.find_last_not_of(' ');
   *item = std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
   return comma == std::string_view::npos;
@@ -42,10 +41,8 @@ bool parseNumberItem(std::string_view item, double* value) {
 void Screen::print(std::string_view text) {
   console_.write(text);
   for (char c : text) {
-    if (c == '\n')
-      column_ = 0;
-    else if (c != '\a')
-      ++column_;
+    if (c == '\n') column_ = 0;
+    else if (c != '\a') ++column_;
   }
 }
 

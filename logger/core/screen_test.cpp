@@ -14,15 +14,15 @@ TEST(AnswerItem, TakesOneItemAndRefusesWhatFollowsIt) {
     bool valid;
     const char* item;
   } cases[] = {
-      {"FIELD DAY", true, "FIELD DAY"},       // inner blanks stay
-      {"  \t20M  ", true, "20M"},             // leading blanks and tabs, trailing blanks go
-      {"\"A, B\"", true, "A, B"},             // quoted: marks dropped, comma kept
+      {"FIELD DAY", true, "FIELD DAY"},  // inner blanks stay
+      {"  \t20M  ", true, "20M"},        // leading blanks and tabs, trailing blanks go
+      {"\"A, B\"", true, "A, B"},        // quoted: marks dropped, comma kept
       {"\"QUOTED\"  ", true, "QUOTED"},
-      {"\"OPEN", true, "OPEN"},               // an unclosed mark runs to the line end
+      {"\"OPEN", true, "OPEN"},  // an unclosed mark runs to the line end
       {"", true, ""},
-      {"A,B", false, "A"},                    // text after a comma
+      {"A,B", false, "A"},  // text after a comma
       {"A,", false, "A"},
-      {"\"A\"B", false, "A"},                 // text after the closing mark
+      {"\"A\"B", false, "A"},  // text after the closing mark
   };
   for (const Case& c : cases) {
     std::string item;
@@ -82,9 +82,9 @@ TEST(ScreenColumns, TextAtAColumnPadsOrStartsANewLine) {
   Screen screen(console);
   screen.at(5, "AB");
   screen.at(10, "C");
-  screen.at(3, "D");   // already past column 3: a new line
-  screen.at(0, "E");   // below 1 counts as 1, and the line holds more
-  screen.bell();       // the bell takes no column
+  screen.at(3, "D");  // already past column 3: a new line
+  screen.at(0, "E");  // below 1 counts as 1, and the line holds more
+  screen.bell();      // the bell takes no column
   screen.at(3, "F");
   EXPECT_EQ(console.transcript(), "    AB   C\n  D\nE\a F");
 }

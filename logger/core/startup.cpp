@@ -135,8 +135,7 @@ void run(const std::function<void()>& step) {
 
 }  // namespace
 
-void startProgram(Station& station, double freeBytes, const StartupSteps& steps,
-                  const CommandTable& table) {
+void startProgram(Station& station, double freeBytes, const StartupSteps& steps, const CommandTable& table) {
   ContestState& s = station.state;
   Screen& screen = station.screen;
   bool newContest = false;

@@ -33,7 +33,6 @@ void showBanner(Station& station);
 void setUpNewContest(Station& station, double freeBytes);
 
 // The whole start-up, then the prompt loop until QRT.
-void startProgram(Station& station, double freeBytes, const StartupSteps& steps,
-                  const CommandTable& table);
+void startProgram(Station& station, double freeBytes, const StartupSteps& steps, const CommandTable& table);
 
 }  // namespace qso

@@ -11,8 +11,8 @@ namespace {
 // Free memory that leaves room for two sheets but not three.
 constexpr double kRoomForTwoSheets = 3918;
 
-const std::string kBanner = "[CLS]\n\n\n[REV]" + std::string(13, ' ') + "KESTOVAN" + std::string(38, ' ') +
-                            "\n[NOR]\n\n";
+const std::string kBanner =
+    "[CLS]\n\n\n[REV]" + std::string(13, ' ') + "KESTOVAN" + std::string(38, ' ') + "\n[NOR]\n\n";
 
 std::string helpMenu() {
   const char* rows[] = {"    KESTOVAN MENU",
@@ -74,21 +74,23 @@ TEST(StartupQuestions, APointsAnswerTooLargeIsRedoneLikeAnyBadAnswer) {
     EXPECT_NE(transcript.find(std::string("\nHOW MANY POINTS PER QSO ? ") + bad +
                               "\n\nRedo from start\nHOW MANY POINTS PER QSO ? 1\n"),
               std::string::npos)
-        << bad << ":\n" << transcript.substr(transcript.find("POINTS"));
+        << bad << ":\n"
+        << transcript.substr(transcript.find("POINTS"));
   }
 }
 
 TEST_F(StartupTest, NewContestWithEveryRefusalOfTheSetUp) {
-  runUntilInputEnds({"N", "n",                          // a lower-case n starts over
-                     "N", "N", "Y", "", "FIELD DAY",    //
-                     "0", "1.5", "3", "2",              // below 1, not whole, too many, accepted
-                     "TOOLONGXX", "20", "0", "-3", "1",  //
-                     "20", "20M", "2",                  // a duplicate, then one that differs
-                     "Y", "N", "", "1200"});
+  runUntilInputEnds({"N",         "n",                             // a lower-case n starts over
+                     "N",         "N",   "Y", "",    "FIELD DAY",  //
+                     "0",         "1.5", "3", "2",                 // below 1, not whole, too many, accepted
+                     "TOOLONGXX", "20",  "0", "-3",  "1",          //
+                     "20",        "20M", "2",                      // a duplicate, then one that differs
+                     "Y",         "N",   "",  "1200"});
 
   std::string expected =
-      kBanner + "\nARE YOU USING A REAL TIME CLOCK TO LOG THE TIME (Y/N)? N\n"
-                "\nNEW CONTEST (N) OR RESUME (R) ? n\n\a\n" +
+      kBanner +
+      "\nARE YOU USING A REAL TIME CLOCK TO LOG THE TIME (Y/N)? N\n"
+      "\nNEW CONTEST (N) OR RESUME (R) ? n\n\a\n" +
       kBanner +
       "\nARE YOU USING A REAL TIME CLOCK TO LOG THE TIME (Y/N)? N\n"
       "\nNEW CONTEST (N) OR RESUME (R) ? N\n"
@@ -149,7 +151,7 @@ TEST_F(StartupTest, OneSheetAsksNoMultiplierQuestionAndOtherAnswersCountAsNo) {
   EXPECT_EQ(transcript.find("SEPARATE MULTIPLIERS"), std::string::npos);
   EXPECT_EQ(transcript.find("BE SURE TO PUT A SPACE"), std::string::npos);
   EXPECT_NE(transcript.find("APPROXIMATELY 32767 CONTACTS"), std::string::npos);  // bounded by 16 bits
-  EXPECT_EQ(state.bandName[1], "");  // an empty name is a name
+  EXPECT_EQ(state.bandName[1], "");                                               // an empty name is a name
   EXPECT_FALSE(state.hardCopy());
   EXPECT_EQ(state.separateMultipliers, 0);
   // With the clock the start time is read, not asked.
@@ -180,7 +182,10 @@ TEST_F(StartupTest, ResumeRunsTheLoaderAndTheCommonTailInOrder) {
     state.hardCopyAnswer = "Y";
   };
   steps.openContestLog = [&] { ran.push_back("open"); };
-  steps.changeDate = [&] { ran.push_back("date"); state.currentDate = "06/26/83"; };
+  steps.changeDate = [&] {
+    ran.push_back("date");
+    state.currentDate = "06/26/83";
+  };
   steps.printContestHeader = [&] { ran.push_back("header"); };
   steps.changeBand = [&] { ran.push_back("band"); };
   steps.changeMode = [&] { ran.push_back("mode"); };

@@ -6,16 +6,13 @@ namespace qso {
 
 SystemError systemErrorOf(int error) {
   switch (error) {
-    case ENOENT:
-      return SystemError::notFound;
+    case ENOENT: return SystemError::notFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return SystemError::diskFull;
+    case EFBIG: return SystemError::diskFull;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return SystemError::permissionDenied;
+    case EROFS: return SystemError::permissionDenied;
     // The name leads somewhere a file cannot be used as one.
     case EISDIR:
     case ENOTDIR:
@@ -25,25 +22,18 @@ SystemError systemErrorOf(int error) {
     case ENOTEMPTY:
     case EXDEV:
     case EBUSY:
-    case ETXTBSY:
-      return SystemError::pathAccess;
-    default:
-      return SystemError::ioError;
+    case ETXTBSY: return SystemError::pathAccess;
+    default: return SystemError::ioError;
   }
 }
 
 const char* plainWords(SystemError error) {
   switch (error) {
-    case SystemError::notFound:
-      return "File not found";
-    case SystemError::diskFull:
-      return "Disk full";
-    case SystemError::permissionDenied:
-      return "Permission denied";
-    case SystemError::pathAccess:
-      return "Path/File access error";
-    case SystemError::ioError:
-      break;
+    case SystemError::notFound: return "File not found";
+    case SystemError::diskFull: return "Disk full";
+    case SystemError::permissionDenied: return "Permission denied";
+    case SystemError::pathAccess: return "Path/File access error";
+    case SystemError::ioError: break;
   }
   return "Device I/O error";
 }

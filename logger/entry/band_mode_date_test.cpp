@@ -13,8 +13,7 @@ namespace {
 
 // The status lines that follow every QSY, for a sheet with nothing logged.
 std::string statusOf(const std::string& band, const std::string& mode) {
-  return "[CLS]\nDATE= 12/21/86  BAND= " + band + "  MODE= " + mode +
-         "\n SECTIONS WORKED=  0   CONTACTS=  0 \n\n";
+  return "[CLS]\nDATE= 12/21/86  BAND= " + band + "  MODE= " + mode + "\n SECTIONS WORKED=  0   CONTACTS=  0 \n\n";
 }
 
 const std::string kListOfLogs = "NO SUCH LOG. VALID LOGS ARE:\a\n    80\n    40\n    20\n";
@@ -42,16 +41,16 @@ TEST_F(BandModeDateTest, QsyWithBandAndModeAsksNothingAndNotesTheChangeOnThePrin
   EXPECT_EQ(enter("QSY 20"), "QSY 20\n" + statusOf("20", "CW"));
   EXPECT_EQ(enter("QSY 80 SSB EXTRA"), "QSY 80 SSB EXTRA\n" + statusOf("80", "SSB"));
   EXPECT_EQ(state.currentSheet, 1);
-  EXPECT_EQ(printer.lines, (std::vector<std::string>{"", "    QSY TO: 40", "", "    QSY TO: 20", "",
-                                                     "    QSY TO: 80"}));
+  EXPECT_EQ(printer.lines,
+            (std::vector<std::string>{"", "    QSY TO: 40", "", "    QSY TO: 20", "", "    QSY TO: 80"}));
 }
 
 TEST_F(BandModeDateTest, AnUnknownBandListsTheLogsAndAsksUntilAnExactNameComes) {
   // 40M and the empty answer match no sheet; the mode typed on the line
   // still applies once a band is found.
-  EXPECT_EQ(enter("QSY 15 CW", {"40M", "", "40"}),
-            "QSY 15 CW\n" + kListOfLogs + kBandQuestion + "40M\n" + kListOfLogs + kBandQuestion + "\n" +
-                kListOfLogs + kBandQuestion + "40\n" + statusOf("40", "CW"));
+  EXPECT_EQ(enter("QSY 15 CW", {"40M", "", "40"}), "QSY 15 CW\n" + kListOfLogs + kBandQuestion + "40M\n" + kListOfLogs +
+                                                       kBandQuestion + "\n" + kListOfLogs + kBandQuestion + "40\n" +
+                                                       statusOf("40", "CW"));
   EXPECT_EQ(state.currentSheet, 2);
   EXPECT_EQ(state.currentMode, "CW");
   EXPECT_TRUE(printer.lines.empty()) << "no hard copy";
@@ -64,9 +63,8 @@ TEST_F(BandModeDateTest, QsyAloneAsksForTheBand) {
 
 TEST_F(BandModeDateTest, ATooLongModeAfterTheBandIsAskedForAgain) {
   start({.bands = {"80", "40", "20"}, .hardCopy = true});
-  EXPECT_EQ(enter("QSY 40 RTTY", {"PSK31", "RY"}),
-            "QSY 40 RTTY\n" + kModeRefusal + kModeQuestion + "PSK31\n" + kModeRefusal + kModeQuestion +
-                "RY\n" + statusOf("40", "RY"));
+  EXPECT_EQ(enter("QSY 40 RTTY", {"PSK31", "RY"}), "QSY 40 RTTY\n" + kModeRefusal + kModeQuestion + "PSK31\n" +
+                                                       kModeRefusal + kModeQuestion + "RY\n" + statusOf("40", "RY"));
   EXPECT_EQ(state.currentSheet, 2);
   EXPECT_EQ(state.currentMode, "RY");
   EXPECT_EQ(printer.lines, (std::vector<std::string>{"", "    QSY TO: 40"}));
@@ -110,10 +108,11 @@ TEST_F(BandModeDateTest, DateTakesTheWordOrAsksAndRefusesMoreThanEightCharacters
   const std::vector<Dialogue> cases = {
       {"DATE 12/22/86", {}, "DATE 12/22/86\n", "12/22/86"},
       {"DATE", {"12/23/86"}, "DATE\n" + kDateQuestion + "12/23/86\n", "12/23/86"},
-      {"DATE 12/21/1986", {"12/21/86"},
-       "DATE 12/21/1986\nDATE TOO LONG\a\n" + kDateQuestion + "12/21/86\n", "12/21/86"},
-      {"DATE", {"DEC 21 86", ""},
-       "DATE\n" + kDateQuestion + "DEC 21 86\nDATE TOO LONG\a\n" + kDateQuestion + "\n", ""},
+      {"DATE 12/21/1986",
+       {"12/21/86"},
+       "DATE 12/21/1986\nDATE TOO LONG\a\n" + kDateQuestion + "12/21/86\n",
+       "12/21/86"},
+      {"DATE", {"DEC 21 86", ""}, "DATE\n" + kDateQuestion + "DEC 21 86\nDATE TOO LONG\a\n" + kDateQuestion + "\n", ""},
   };
   for (const Dialogue& c : cases) {
     EXPECT_EQ(enter(c.line, c.answers), c.screen) << c.line;
@@ -145,12 +144,11 @@ TEST_F(BandModeDateTest, StartUpStepsAskAndThePrinterGetsTheContestHeader) {
   printContestHeader(station);
   changeBand(station);
   changeMode(station);
-  EXPECT_EQ(console.takeTranscript(), kDateQuestion + "11/08/86\n" + kBandQuestion + "40\n" + kModeQuestion +
-                                          "CW\n");
+  EXPECT_EQ(console.takeTranscript(), kDateQuestion + "11/08/86\n" + kBandQuestion + "40\n" + kModeQuestion + "CW\n");
   EXPECT_EQ(state.currentSheet, 2);
   EXPECT_EQ(state.currentMode, "CW");
-  EXPECT_EQ(printer.lines, (std::vector<std::string>{"", "", "    CONTEST: SWEEPSTAKES", "    DATE:    11/08/86",
-                                                     "", "", "    QSY TO: 40"}));
+  EXPECT_EQ(printer.lines, (std::vector<std::string>{"", "", "    CONTEST: SWEEPSTAKES", "    DATE:    11/08/86", "",
+                                                     "", "    QSY TO: 40"}));
 }
 
 }  // namespace

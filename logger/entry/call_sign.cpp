@@ -8,7 +8,7 @@ namespace qso {
 namespace {
 
 constexpr std::size_t kLongestCall = 10;  // the record's call field
-constexpr int kPositions = 6;              // prefix, digit, suffix
+constexpr int kPositions = 6;             // prefix, digit, suffix
 
 // The base-37 code of one character of the part of a call that counts, or
 // -1 when the character may not occur there.
@@ -75,10 +75,8 @@ void checkCall(ContestState& s) {
     return;
   }
 
-  s.packedCall.word1 =
-      static_cast<int16>(s.charCode[1] * 1369 + s.charCode[2] * 37 + s.charCode[3] - 32000);
-  s.packedCall.word2 =
-      static_cast<int16>(s.charCode[4] * 1369 + s.charCode[5] * 37 + s.charCode[6] - 32000);
+  s.packedCall.word1 = static_cast<int16>(s.charCode[1] * 1369 + s.charCode[2] * 37 + s.charCode[3] - 32000);
+  s.packedCall.word2 = static_cast<int16>(s.charCode[4] * 1369 + s.charCode[5] * 37 + s.charCode[6] - 32000);
   if (s.entryStatus == kStatusQuery) return;  // the caller looks it up sheet by sheet
 
   s.currentSlot = static_cast<int16>(headSlot(s, s.sheet()));

@@ -22,12 +22,9 @@ struct Packing {
 
 TEST(CheckCallTest, PacksTheCountedPartOfTheCall) {
   const Packing cases[] = {
-      {"W1AB", -31121, -30557, 1},  // one-letter prefix: a blank goes in front
-      {"WA2XYZ", -447, 1807, 24},
-      {"W1AB/4", -31121, -30557, 1},  // what follows "/" does not count
-      {"4X4AB", 11358, -30557, 1},
-      {"K1ABC", -31565, -30554, 1},
-      {"999Z", 18652, 3594, 26},  // the highest first word
+      {"W1AB", -31121, -30557, 1},                                 // one-letter prefix: a blank goes in front
+      {"WA2XYZ", -447, 1807, 24},  {"W1AB/4", -31121, -30557, 1},  // what follows "/" does not count
+      {"4X4AB", 11358, -30557, 1}, {"K1ABC", -31565, -30554, 1},  {"999Z", 18652, 3594, 26},  // the highest first word
   };
   for (const Packing& c : cases) {
     ContestState s = twoSheets();
@@ -71,17 +68,23 @@ TEST(CheckCallTest, RefusesWhatIsNoCallSign) {
       "",
       "?",
       "K1A",
-      "K1A?",          // too short once the "?" is gone
-      "w1ab",          // lower case
-      "WAB1",          // second and third characters both letters
-      "VE3/W1AB",      // three characters before the "/"
+      "K1A?",      // too short once the "?" is gone
+      "w1ab",      // lower case
+      "WAB1",      // second and third characters both letters
+      "VE3/W1AB",  // three characters before the "/"
       "W1/AB",
-      "WA2WXYZ",       // a four-letter suffix is a seventh position
-      "W1A1",          // digit in the suffix
+      "WA2WXYZ",  // a four-letter suffix is a seventh position
+      "W1A1",     // digit in the suffix
       "1234",
-      "W1AB12345?",    // eleven characters, the "?" counted
+      "W1AB12345?",  // eleven characters, the "?" counted
       "W1ABCDEFGHIJ",
-      "W1:B", "W1@B", "W1[B", "W1 AB", "W1\tAB", "W1A?B", "W1A\xE9",
+      "W1:B",
+      "W1@B",
+      "W1[B",
+      "W1 AB",
+      "W1\tAB",
+      "W1A?B",
+      "W1A\xE9",
       std::string(100000, 'K'),
   };
   for (const std::string& call : invalid) {

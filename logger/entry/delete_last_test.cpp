@@ -41,7 +41,7 @@ TEST_F(DeleteLastTest, TakesBackAChainStoreAndFreesItsSlot) {
   EXPECT_EQ(state.slotLink[1], 0);
   EXPECT_EQ(state.lastSlotUsed, 26);
   Tables after = tablesOf(state);
-  after.undoSlot = before.undoSlot;  // the only difference: no second X
+  after.undoSlot = before.undoSlot;            // the only difference: no second X
   after.slotWord1[27] = before.slotWord1[27];  // a freed slot keeps its stale words
   after.slotWord2[27] = before.slotWord2[27];
   EXPECT_EQ(after, before);
@@ -51,9 +51,9 @@ TEST_F(DeleteLastTest, TakesBackAChainStoreAndFreesItsSlot) {
 TEST_F(DeleteLastTest, EntriesThatLogNothingInBetweenDoNotMatter) {
   setUp({.hardCopy = true});
   logged("W1AB 59 CT 1234");
-  enter("W1AB 59 CT 1234");   // dupe
-  enter("K1A");              // invalid
-  enter("W1AB?");            // query
+  enter("W1AB 59 CT 1234");    // dupe
+  enter("K1A");                // invalid
+  enter("W1AB?");              // query
   enter("K3AX 59 NH", {"-"});  // aborted at the time, leaving NH in `multiplier`
   printer.lines.clear();
   EXPECT_EQ(enter("X"), "X\n DELETED\n");

@@ -4,9 +4,7 @@
 
 namespace qso {
 
-int headSlot(const ContestState& s, int sheet) {
-  return kHeadsPerSheet * (sheet - 1) + s.charCode[4];
-}
+int headSlot(const ContestState& s, int sheet) { return kHeadsPerSheet * (sheet - 1) + s.charCode[4]; }
 
 void findCall(ContestState& s) {
   int slot = s.currentSlot;

@@ -78,9 +78,9 @@ TEST_F(DupeTableTest, UndoOfAHeadStoreEmptiesTheHead) {
 
 TEST_F(DupeTableTest, ChainsGrowInOrderAndUndoFreesOnlyTheTail) {
   store("W1AB");
-  store("K3AX");      // 53
-  store("N5ZZ", 2);   // head 52
-  store("VE3AA");     // 54, behind 53
+  store("K3AX");     // 53
+  store("N5ZZ", 2);  // head 52
+  store("VE3AA");    // 54, behind 53
   EXPECT_EQ(s.slotLink[53], 54);
   EXPECT_EQ(s.undoSlot, 53);
   EXPECT_EQ(check("VE3AA"), kStatusStop);

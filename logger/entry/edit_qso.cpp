@@ -239,8 +239,8 @@ Edit askChanges(Screen& screen, const QsoValues& read, bool whole) {
   }
   if (screen.ask("IS THIS A NEW MULTIPLIER") == "Y") edit.mark = kNewMultiplierMark;
 
-  screen.line("  " + edited.date + "  " + edited.time + "  " + edited.call + "  " + edited.band + "  " +
-              edited.mode + "  " + edited.report + "  " + std::string(edit.mark) + "  " + edited.multiplier);
+  screen.line("  " + edited.date + "  " + edited.time + "  " + edited.call + "  " + edited.band + "  " + edited.mode +
+              "  " + edited.report + "  " + std::string(edit.mark) + "  " + edited.multiplier);
   screen.line();
   edit.confirmed = screen.ask("OK (Y/N) ") == "Y";
   return edit;
@@ -284,18 +284,11 @@ bool carryEdit(Station& station, const LoggedRecord& logged, QsoValues& edited, 
     return false;
   }
   switch (s.entryStatus) {
-    case kStatusStop:
-      showDupeBanner(station);
-      return false;
+    case kStatusStop: showDupeBanner(station); return false;
     case kStatusQuery:
-    case kStatusInvalid:
-      refuseEdit(screen, "INVALID CALL SIGN");
-      return false;
-    case kStatusNoBand:
-      refuseEdit(screen, "INVALID BAND");
-      return false;
-    default:
-      return true;
+    case kStatusInvalid: refuseEdit(screen, "INVALID CALL SIGN"); return false;
+    case kStatusNoBand: refuseEdit(screen, "INVALID BAND"); return false;
+    default: return true;
   }
 }
 

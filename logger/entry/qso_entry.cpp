@@ -80,17 +80,10 @@ void logQso(Station& station, ContestLog& log) {
 
   checkCall(s);
   switch (s.entryStatus) {
-    case kStatusStop:
-      showDupeBanner(station);
-      return;
-    case kStatusQuery:
-      showNeededOn(station);
-      return;
-    case kStatusInvalid:
-      rejectEntry(station);
-      return;
-    default:
-      break;
+    case kStatusStop: showDupeBanner(station); return;
+    case kStatusQuery: showNeededOn(station); return;
+    case kStatusInvalid: rejectEntry(station); return;
+    default: break;
   }
   // Known at once, so the operator types no exchange for nothing.
   if (!hasRoomToStore(s)) {
@@ -131,10 +124,8 @@ void showNeededOn(Station& station) {
     s.currentSlot = static_cast<int16>(headSlot(s, p));
     findCall(s);
     if (s.entryStatus == kStatusStop) continue;
-    if (p == s.sheet())
-      screen.at(10, "* ");
-    else
-      screen.at(11, " ");
+    if (p == s.sheet()) screen.at(10, "* ");
+    else screen.at(11, " ");
     screen.line(s.bandName[p]);
   }
   screen.line();

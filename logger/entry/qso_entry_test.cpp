@@ -93,7 +93,8 @@ TEST_F(QsoEntryTest, DupesAndInvalidCallsChangeNothing) {
   EXPECT_EQ(enter("W1AB"), "W1AB\n" + kDupeBanner);
   EXPECT_EQ(enter("stat"), "stat\nINVALID ENTRY. PLEASE TRY AGAIN.\a\n");
   EXPECT_EQ(enter("   "), "   \nINVALID ENTRY. PLEASE TRY AGAIN.\a\n");
-  EXPECT_EQ(enter(std::string(5000, 'W') + " 59 CT"), std::string(5000, 'W') + " 59 CT\nINVALID ENTRY. PLEASE TRY AGAIN.\a\n");
+  EXPECT_EQ(enter(std::string(5000, 'W') + " 59 CT"),
+            std::string(5000, 'W') + " 59 CT\nINVALID ENTRY. PLEASE TRY AGAIN.\a\n");
   EXPECT_EQ(tablesOf(state), before);
 }
 
@@ -170,7 +171,7 @@ TEST_F(QsoEntryTest, AFullDupeTableRefusesAChainedCallAtOnce) {
   EXPECT_EQ(enter("N3AX"), "N3AX\nDUPE TABLE FULL. QSO NOT LOGGED.\a\n");
   EXPECT_EQ(tablesOf(state), before);
   EXPECT_EQ(enter("K3AX"), "K3AX\n" + kDupeBanner);  // dupes are still found
-  logged("W1BB 59 CT 1237");                          // a free head slot still takes a call
+  logged("W1BB 59 CT 1237");                         // a free head slot still takes a call
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ void showStatus(Station& station) {
   screen.line("DATE= " + s.currentDate + "  BAND= " + s.bandName[sheet] + "  MODE= " + s.currentMode);
   s.multiplierGroup = static_cast<real>(s.groupOf(sheet));
   int group = static_cast<int>(s.multiplierGroup);
-  screen.line(" SECTIONS WORKED= " + formatNumber(s.multiplierCount[group]) + "  CONTACTS= " +
-              formatNumber(s.sheetQsoCount[sheet]));
+  screen.line(" SECTIONS WORKED= " + formatNumber(s.multiplierCount[group]) +
+              "  CONTACTS= " + formatNumber(s.sheetQsoCount[sheet]));
   screen.line();
 }
 

@@ -61,8 +61,7 @@ void ContestLog::close() {
 // is dropped.
 void ContestLog::settleCutOffEdit() {
   std::string bytes;
-  check(companions_->readAt(CompanionLayout::journalOffset(), static_cast<std::size_t>(layout_.journalSize()),
-                            &bytes));
+  check(companions_->readAt(CompanionLayout::journalOffset(), static_cast<std::size_t>(layout_.journalSize()), &bytes));
   std::optional<EditJournal> journal = parseEditJournal(bytes, layout_);
   if (!journal) return;
   if (journal->contestCheck == contestCheckOf(state_) && journal->qso < state_.nextQsoNumber) {
@@ -144,8 +143,8 @@ DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
     if (log.size() < at + kQsoRecordSize || log[at] == '\0') ++missing;
   }
   if (missing == 0) return {};
-  return DiskStatus::damaged(kLogFileName, std::to_string(missing) + " OF THE " + std::to_string(qsoCount) +
-                                               " QSO RECORDS ARE MISSING");
+  return DiskStatus::damaged(
+      kLogFileName, std::to_string(missing) + " OF THE " + std::to_string(qsoCount) + " QSO RECORDS ARE MISSING");
 }
 
 }  // namespace qso

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/program_end.h"
-#include "testing/memory_disk.h"
 #include "files/qso_companion.h"
+#include "testing/memory_disk.h"
 
 namespace qso {
 namespace {
@@ -18,15 +18,20 @@ TEST(QsoRecord, FieldsArePaddedOrCutToTheirWidths) {
     const char* bytes;
   };
   const Case cases[] = {
-      {"report and multiplier", {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"},
+      {"report and multiplier",
+       {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"},
        "06/25/261234W1AB      20   SSB  599 - ENY      "},
-      {"new multiplier", {"06/25/26", "1234", "W1AB", "20", "SSB", "599 *      ENY"},
+      {"new multiplier",
+       {"06/25/26", "1234", "W1AB", "20", "SSB", "599 *      ENY"},
        "06/25/261234W1AB      20   SSB  599 *      ENY "},
-      {"band of 8 cut to 5, exchange cut to 15", {"12-22-26", "0001", "VE3ABC/QRP", "144MHZFM", "CW", "59 *      ONTARIO"},
+      {"band of 8 cut to 5, exchange cut to 15",
+       {"12-22-26", "0001", "VE3ABC/QRP", "144MHZFM", "CW", "59 *      ONTARIO"},
        "12-22-260001VE3ABC/QRP144MHCW   59 *      ONTAR"},
-      {"whole exchange, deleted call", {"06/25/26", "1234", "*", "40", "CW", " - *"},
+      {"whole exchange, deleted call",
+       {"06/25/26", "1234", "*", "40", "CW", " - *"},
        "06/25/261234*         40   CW    - *           "},
-      {"every field too long", {"123456789", "12345", "12345678901", "123456", "123456", "1234567890123456"},
+      {"every field too long",
+       {"123456789", "12345", "12345678901", "123456", "123456", "1234567890123456"},
        "12345678123412345678901234512345123456789012345"},
   };
   for (const Case& c : cases) {
@@ -143,12 +148,18 @@ TEST(QsoCompanion, TheFileLayoutByteForByte) {
   EXPECT_EQ(header.substr(0, 16), std::string("CONTSTLX\x01\x00\x00\x01\x80\x00\x00\x00", 16));
   EXPECT_EQ(header.substr(16), std::string(240, '\0'));  // no edit journal
 
-  QsoCompanion c{.qso = 258, .logCheck = 0x11223344, .contestCheck = 0x55667788, .sheet = 2,
-                 .frequencyHz = 10368100000, .report = "599", .multiplier = "FN42"};
+  QsoCompanion c{.qso = 258,
+                 .logCheck = 0x11223344,
+                 .contestCheck = 0x55667788,
+                 .sheet = 2,
+                 .frequencyHz = 10368100000,
+                 .report = "599",
+                 .multiplier = "FN42"};
   std::string bytes = formatQsoCompanion(c);
   ASSERT_EQ(bytes.size(), 128u);
   EXPECT_EQ(bytes.substr(4, 24), std::string("\x02\x01\x00\x00\x44\x33\x22\x11\x88\x77\x66\x55\x02\x00\x00\x00"
-                                             "\xA0\xA6\xFC\x69\x02\x00\x00\x00", 24));
+                                             "\xA0\xA6\xFC\x69\x02\x00\x00\x00",
+                                             24));
   EXPECT_EQ(bytes.substr(28, 40), "599                 FN42                ");
   EXPECT_EQ(bytes.substr(68), std::string(60, '\0'));
   std::optional<QsoCompanion> back = parseQsoCompanion(bytes);
@@ -195,8 +206,7 @@ TEST(QsoCompanion, IsBelievedOnlyBesideTheVeryRecordItNames) {
          d.files["CONTSTLG"].replace(0, 47, d.files["CONTSTLG"].substr(47, 47));
        }},
       {"another contest's", [](MemoryDisk&, ContestState& s) { s.contestName = "OTHER"; }},
-      {"the sheets in another order",
-       [](MemoryDisk&, ContestState& s) { std::swap(s.bandName[1], s.bandName[2]); }},
+      {"the sheets in another order", [](MemoryDisk&, ContestState& s) { std::swap(s.bandName[1], s.bandName[2]); }},
       {"torn", [](MemoryDisk& d, ContestState&) { d.files["CONTSTLX"].replace(256 + 64, 64, 64, '\0'); }},
       {"cut short", [](MemoryDisk& d, ContestState&) { d.files["CONTSTLX"].resize(256 + 100); }},
   };
@@ -222,8 +232,10 @@ TEST(QsoCompanion, AFileOfALaterLayoutIsReadAndWrittenInItsOwn) {
   ContestState state = threeSheets();
   CompanionLayout later{.version = 2, .headerSize = 512, .recordSize = 160};
   std::string file = formatCompanionHeader(later);
-  QsoCompanion c{.qso = 1, .logCheck = logRecordCheck(formatQsoRecord(kOn10Ghz)),
-                 .contestCheck = contestCheckOf(state), .sheet = 2};
+  QsoCompanion c{.qso = 1,
+                 .logCheck = logRecordCheck(formatQsoRecord(kOn10Ghz)),
+                 .contestCheck = contestCheckOf(state),
+                 .sheet = 2};
   file += formatQsoCompanion(c, 160);
   disk.files["CONTSTLX"] = file;
   disk.files["CONTSTLG"] = formatQsoRecord(kOn10Ghz);
@@ -232,8 +244,7 @@ TEST(QsoCompanion, AFileOfALaterLayoutIsReadAndWrittenInItsOwn) {
   log.writeQso(2, kOn10Ghz, {.sheet = 1});
   EXPECT_EQ(disk.files["CONTSTLX"].size(), 512u + 2 * 160);
   EXPECT_EQ(disk.files["CONTSTLX"].substr(0, 256), file.substr(0, 256));
-  EXPECT_EQ(companionOf(disk.files["CONTSTLX"], disk.files["CONTSTLG"], 2, state).value_or(QsoCompanion()).sheet,
-            1);
+  EXPECT_EQ(companionOf(disk.files["CONTSTLX"], disk.files["CONTSTLG"], 2, state).value_or(QsoCompanion()).sheet, 1);
 }
 
 // An edit journals the record it rewrites; at the next start the record
@@ -255,7 +266,8 @@ TEST(EditJournal, AnEditWhoseSaveNeverCountedIsUndoneAtTheNextStart) {
          s.contestName = "OTHER";
        },
        false},
-      {"a record past the log", [](ContestState& s) {
+      {"a record past the log",
+       [](ContestState& s) {
          s.sheetQsoCount[2] = 1;
          s.nextQsoNumber = 1;
        },

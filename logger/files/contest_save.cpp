@@ -57,8 +57,7 @@ void finishCountedSave(Disk& disk) {
   const char* belonging = nullptr;
   if (loadSavedPair(disk, scratch, &belonging).ok() && belonging == kNewSlotFileName)
     check(disk.rename(kNewSlotFileName, kSlotFileName));
-  else
-    check(disk.remove(kNewSlotFileName));
+  else check(disk.remove(kNewSlotFileName));
   check(disk.flushFolder());
 }
 

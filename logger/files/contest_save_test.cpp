@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/program_end.h"
-#include "testing/station_rig.h"
-#include "testing/memory_disk.h"
-#include "testing/sample_contest.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
+#include "testing/memory_disk.h"
+#include "testing/sample_contest.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 namespace {
@@ -51,10 +51,9 @@ TEST(ContestSave, FilesReachTheDiskBeforeTheyReplaceTheOldOnes) {
   StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
-  EXPECT_EQ(disk.log, (std::vector<std::string>{
-                          "write DUPELOGA.NEW", "flush DUPELOGA.NEW", "write DUPELOGB.NEW", "flush DUPELOGB.NEW",
-                          "flush folder", "rename DUPELOGA.NEW DUPELOGA", "flush folder",
-                          "rename DUPELOGB.NEW DUPELOGB", "flush folder"}));
+  EXPECT_EQ(disk.log, (std::vector<std::string>{"write DUPELOGA.NEW", "flush DUPELOGA.NEW", "write DUPELOGB.NEW",
+                                                "flush DUPELOGB.NEW", "flush folder", "rename DUPELOGA.NEW DUPELOGA",
+                                                "flush folder", "rename DUPELOGB.NEW DUPELOGB", "flush folder"}));
 }
 
 TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
@@ -67,13 +66,16 @@ TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
   std::string state = kSampleStateFile;
   const Case cases[] = {
       {"nothing saved", {}, "File not found - DUPELOGA"},
-      {"state file ends early", {{"DUPELOGA", state.substr(0, 40)}, {"DUPELOGB", slots}},
+      {"state file ends early",
+       {{"DUPELOGA", state.substr(0, 40)}, {"DUPELOGB", slots}},
        "Input past end of file - DUPELOGA"},
       {"slot file missing", {{"DUPELOGA", state}}, "DUPELOGB DAMAGED: IT HOLDS 0 OF THE 54 SLOTS IN USE"},
-      {"damaged count", {{"DUPELOGA", "Y\r\n 12 \r\nX\r\nD\r\n 0 \r\n"}, {"DUPELOGB", slots}},
+      {"damaged count",
+       {{"DUPELOGA", "Y\r\n 12 \r\nX\r\nD\r\n 0 \r\n"}, {"DUPELOGB", slots}},
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
       // The sample counts 11 QSOs.
-      {"log cut short", {{"DUPELOGA", state}, {"DUPELOGB", slots}, {"CONTSTLG", sampleLog().substr(0, 100)}},
+      {"log cut short",
+       {{"DUPELOGA", state}, {"DUPELOGB", slots}, {"CONTSTLG", sampleLog().substr(0, 100)}},
        "CONTSTLG DAMAGED: 9 OF THE 11 QSO RECORDS ARE MISSING"},
       {"a record of zero bytes",
        {{"DUPELOGA", state}, {"DUPELOGB", slots}, {"CONTSTLG", sampleLog().replace(3 * 47, 47, 47, '\0')}},
@@ -252,8 +254,8 @@ TEST(ContestSave, AStraySlotFileIsUsedOnlyWhenItAgreesWithTheState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryDisk disk;
-    disk.files = {{"DUPELOGA", kSampleStateFile}, {"DUPELOGB", c.slotFile}, {"DUPELOGB.NEW", c.stray},
-                  {"CONTSTLG", sampleLog()}};
+    disk.files = {
+        {"DUPELOGA", kSampleStateFile}, {"DUPELOGB", c.slotFile}, {"DUPELOGB.NEW", c.stray}, {"CONTSTLG", sampleLog()}};
     const std::map<std::string, std::string> before = disk.files;
     ContestState back;
     std::string fault = resumeFrom(disk, &back);

@@ -10,24 +10,15 @@ namespace {
 const char* textOf(DiskFault fault) {
   switch (fault) {
     case DiskFault::none:
-    case DiskFault::damaged:
-      return "";
-    case DiskFault::notFound:
-      return plainWords(SystemError::notFound);
-    case DiskFault::diskFull:
-      return plainWords(SystemError::diskFull);
-    case DiskFault::permissionDenied:
-      return plainWords(SystemError::permissionDenied);
-    case DiskFault::pathAccess:
-      return plainWords(SystemError::pathAccess);
-    case DiskFault::pathNotFound:
-      return "Path not found";
-    case DiskFault::pastEnd:
-      return "Input past end of file";
-    case DiskFault::badRecordNumber:
-      return "Bad record number";
-    case DiskFault::ioError:
-      break;
+    case DiskFault::damaged: return "";
+    case DiskFault::notFound: return plainWords(SystemError::notFound);
+    case DiskFault::diskFull: return plainWords(SystemError::diskFull);
+    case DiskFault::permissionDenied: return plainWords(SystemError::permissionDenied);
+    case DiskFault::pathAccess: return plainWords(SystemError::pathAccess);
+    case DiskFault::pathNotFound: return "Path not found";
+    case DiskFault::pastEnd: return "Input past end of file";
+    case DiskFault::badRecordNumber: return "Bad record number";
+    case DiskFault::ioError: break;
   }
   return plainWords(SystemError::ioError);
 }
@@ -62,16 +53,11 @@ DiskStatus DiskStatus::andThen(const DiskStatus& other) const {
 
 DiskStatus statusOfErrno(int error, std::string file) {
   switch (systemErrorOf(error)) {
-    case SystemError::notFound:
-      return {DiskFault::notFound, std::move(file)};
-    case SystemError::diskFull:
-      return {DiskFault::diskFull, std::move(file)};
-    case SystemError::permissionDenied:
-      return {DiskFault::permissionDenied, std::move(file)};
-    case SystemError::pathAccess:
-      return {DiskFault::pathAccess, std::move(file)};
-    case SystemError::ioError:
-      break;
+    case SystemError::notFound: return {DiskFault::notFound, std::move(file)};
+    case SystemError::diskFull: return {DiskFault::diskFull, std::move(file)};
+    case SystemError::permissionDenied: return {DiskFault::permissionDenied, std::move(file)};
+    case SystemError::pathAccess: return {DiskFault::pathAccess, std::move(file)};
+    case SystemError::ioError: break;
   }
   return {DiskFault::ioError, std::move(file)};
 }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
-#include "testing/station_rig.h"
 #include "files/contest_save.h"
+#include "files/state_file.h"
 #include "testing/memory_disk.h"
 #include "testing/report_contest.h"
-#include "files/state_file.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 namespace {
@@ -15,8 +15,7 @@ namespace {
 using To = ReportLine::To;
 
 const std::string kDashes(21, '-');
-const std::string kColumns =
-    "  M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS ";
+const std::string kColumns = "  M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS   M'PLIER/QSOS ";
 const std::string kHeading = "BAND      QSO'S X Q-PTS = POINTS  M'PLRS";
 const std::string kUnderline = "          -----           ------    ---";
 
@@ -31,24 +30,35 @@ TEST(FinalReport, FileLinesByteForByte) {
   std::string sheet1 = "20" + blanks(8) + " 10 " + blanks(5) + " 1 " + blanks(4) + " 10 " + blanks(6) + " 6 ";
   std::string sheet2 = "40" + blanks(8) + " 3 " + blanks(6) + " 2 " + blanks(4) + " 6 " + blanks(7) + " 0 ";
   std::string total = "TOTAL" + blanks(5) + " 13 " + blanks(12) + " 16 " + blanks(6) + " 6 ";
-  std::string expected =
-      "\a\r\n" + blanks(26) + "* MULTIPLIER SUMMARY *\r\n"
-      " \r\n \r\n \r\n" + kDashes + "  MULTIPLIERS WORKED ON 20  " + kDashes + "\r\n"
-      " \r\n" + kColumns + "\r\n" +
-      blanks(5) + "ENY/ 1 " + blanks(9) + "CT/ 2 " + blanks(8) + "MDC/ 3 " + blanks(8) + "WWA/ 1 " + blanks(8) +
-      "STX/ 1 \r\n"
-      "ABCDEFGH/ 2  \r\n"
-      " \r\n \r\n \r\n" + kDashes + "  MULTIPLIERS WORKED ON 40  " + kDashes + "\r\n"
-      " \r\n" + kColumns + "\r\n"
-      " \r\n"
-      "\a\r\n" + blanks(13) + "SCORE SUMMARY\r\n"
-      "\r\n" + kHeading + "\r\n" + sheet1 + "\r\n" + sheet2 + "\r\n" + kUnderline + "\r\n" + total + "\r\n"
-      "\r\n" +
-      blanks(24) + "***********\r\n" +
-      blanks(24) + "*         *\r\n"
-      "SCORE =  16  X  6 " + blanks(6) + "*  96 " + blanks(4) + "*\r\n" +
-      blanks(24) + "*         *\r\n" +
-      blanks(24) + "***********\r\n";
+  std::string expected = "\a\r\n" + blanks(26) +
+                         "* MULTIPLIER SUMMARY *\r\n"
+                         " \r\n \r\n \r\n" +
+                         kDashes + "  MULTIPLIERS WORKED ON 20  " + kDashes +
+                         "\r\n"
+                         " \r\n" +
+                         kColumns + "\r\n" + blanks(5) + "ENY/ 1 " + blanks(9) + "CT/ 2 " + blanks(8) + "MDC/ 3 " +
+                         blanks(8) + "WWA/ 1 " + blanks(8) +
+                         "STX/ 1 \r\n"
+                         "ABCDEFGH/ 2  \r\n"
+                         " \r\n \r\n \r\n" +
+                         kDashes + "  MULTIPLIERS WORKED ON 40  " + kDashes +
+                         "\r\n"
+                         " \r\n" +
+                         kColumns +
+                         "\r\n"
+                         " \r\n"
+                         "\a\r\n" +
+                         blanks(13) +
+                         "SCORE SUMMARY\r\n"
+                         "\r\n" +
+                         kHeading + "\r\n" + sheet1 + "\r\n" + sheet2 + "\r\n" + kUnderline + "\r\n" + total +
+                         "\r\n"
+                         "\r\n" +
+                         blanks(24) + "***********\r\n" + blanks(24) +
+                         "*         *\r\n"
+                         "SCORE =  16  X  6 " +
+                         blanks(6) + "*  96 " + blanks(4) + "*\r\n" + blanks(24) + "*         *\r\n" + blanks(24) +
+                         "***********\r\n";
   EXPECT_EQ(reportFileText(finalReport(reportContest())), expected);
 }
 
@@ -133,8 +143,8 @@ TEST(FinalReport, LongNamesAndLongScoresMoveToNewLines) {
   s.multiplierName[1][2] = "LONGNAME123456";  // would start inside the entry before it
   std::vector<std::string> file = textOf(finalReport(s), To::file);
   EXPECT_EQ(file[8], blanks(7) + "M/ 1 ");
-  EXPECT_EQ(file[9], blanks(9) + "LONGNAME123456/ 1 " + blanks(10) + "M/ 1 " + blanks(10) + "M/ 1 " + blanks(10) +
-                         "M/ 1 ");
+  EXPECT_EQ(file[9],
+            blanks(9) + "LONGNAME123456/ 1 " + blanks(10) + "M/ 1 " + blanks(10) + "M/ 1 " + blanks(10) + "M/ 1 ");
   std::size_t box = file.size() - 5;
   EXPECT_EQ(file[box], "SCORE =  1230000  X  150 ");
   EXPECT_EQ(file[box + 1], blanks(24) + "*  1.845E+08 ");

@@ -15,7 +15,7 @@ enum class LockStatus {
   taken,
   heldAlone,   // a program holds it alone (qsokeeper)
   heldShared,  // readers hold it together (qsoexport)
-  fault,         // the lock file cannot be opened
+  fault,       // the lock file cannot be opened
 };
 
 struct LockResult {

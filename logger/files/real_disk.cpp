@@ -15,8 +15,7 @@ namespace {
 DiskStatus writeAll(int fd, std::string_view bytes, std::uint64_t offset, bool positioned, const std::string& name) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = positioned ? ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + done))
+    ssize_t n = positioned ? ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done))
                            : ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -2,21 +2,21 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/program_end.h"
-#include "testing/station_rig.h"
-#include "testsupport/temp_folder.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/disk.h"
-#include "testing/sample_contest.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
+#include "testing/sample_contest.h"
+#include "testing/station_rig.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
@@ -59,10 +59,14 @@ TEST_F(RealDiskTest, FileOperationsAndTheirStatuses) {
 
 TEST(DiskStatus, TheSystemsErrorsBecomeThePlainMessagesWithTheFilesName) {
   const std::pair<int, const char*> cases[] = {
-      {ENOENT, "File not found - DUPELOGA"},      {ENOSPC, "Disk full - DUPELOGA"},
-      {EDQUOT, "Disk full - DUPELOGA"},           {EACCES, "Permission denied - DUPELOGA"},
-      {EROFS, "Permission denied - DUPELOGA"},    {EISDIR, "Path/File access error - DUPELOGA"},
-      {ENOTDIR, "Path/File access error - DUPELOGA"}, {EIO, "Device I/O error - DUPELOGA"},
+      {ENOENT, "File not found - DUPELOGA"},
+      {ENOSPC, "Disk full - DUPELOGA"},
+      {EDQUOT, "Disk full - DUPELOGA"},
+      {EACCES, "Permission denied - DUPELOGA"},
+      {EROFS, "Permission denied - DUPELOGA"},
+      {EISDIR, "Path/File access error - DUPELOGA"},
+      {ENOTDIR, "Path/File access error - DUPELOGA"},
+      {EIO, "Device I/O error - DUPELOGA"},
   };
   for (const auto& [error, message] : cases) EXPECT_EQ(statusOfErrno(error, "DUPELOGA").message(), message);
   EXPECT_EQ(DiskStatus().message(), "");
@@ -105,8 +109,7 @@ TEST_F(RealDiskTest, LogRecordsOnDisk) {
     log.open();
     log.writeQso(2, {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"}, {.sheet = 1});
   }
-  EXPECT_EQ(contents("CONTSTLG"),
-            std::string(47, '\0') + "06/25/261234W1AB      20   SSB  599 - ENY      ");
+  EXPECT_EQ(contents("CONTSTLG"), std::string(47, '\0') + "06/25/261234W1AB      20   SSB  599 - ENY      ");
   ContestLog again(disk, state);
   again.open();  // kept, not emptied
   EXPECT_EQ(again.readQsoRecord(2).call, "W1AB      ");

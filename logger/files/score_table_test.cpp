@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/station_rig.h"
 #include "testing/report_contest.h"
+#include "testing/station_rig.h"
 
 namespace qso {
 namespace {

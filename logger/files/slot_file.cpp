@@ -37,8 +37,7 @@ std::string composeSlotFile(const ContestState& s) {
   int last = std::min<int>(s.lastSlotUsed, static_cast<int>(s.slotWord1.size()) - 1);
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(std::max(last, 0)) * kDupeSlotRecordSize);
-  for (int k = 1; k <= last; ++k)
-    bytes += formatDupeSlotRecord({s.slotWord1[k], s.slotWord2[k], s.slotLink[k]});
+  for (int k = 1; k <= last; ++k) bytes += formatDupeSlotRecord({s.slotWord1[k], s.slotWord2[k], s.slotLink[k]});
   return bytes;
 }
 
@@ -69,14 +68,13 @@ DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileR
         name, "IT HOLDS " + std::to_string(held) + " OF THE " + std::to_string(last) + " SLOTS IN USE");
   }
   if (rule.onlySlotsInUse && bytes.size() != static_cast<std::size_t>(last) * kDupeSlotRecordSize) {
-    return DiskStatus::damaged(name, "IT HOLDS " + std::to_string(bytes.size()) + " BYTES, NOT THE " +
-                                         std::to_string(last) + " SLOTS IN USE");
+    return DiskStatus::damaged(
+        name, "IT HOLDS " + std::to_string(bytes.size()) + " BYTES, NOT THE " + std::to_string(last) + " SLOTS IN USE");
   }
   int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
   std::vector<bool> linked(static_cast<std::size_t>(last) + 1, false);
   for (int k = 1; k <= last; ++k) {
-    DupeSlotRecord record =
-        parseDupeSlotRecord(bytes.substr(static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize));
+    DupeSlotRecord record = parseDupeSlotRecord(bytes.substr(static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize));
     int link = record.slotLink;
     if (link != 0) {
       // Chains only ever grow into later overflow slots, so a link

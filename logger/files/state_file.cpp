@@ -151,8 +151,7 @@ void readContest(StateReader& in, ContestState& s) {
   int last = static_cast<int>(in.whole(lastLine, "LAST SLOT USED", heads, kMaxSlots));
   int capacity = static_cast<int>(in.wholeLine("SLOT CAPACITY", heads + 1, kMaxSlots));
   if (last > capacity) {
-    in.damaged("LAST SLOT USED " + std::to_string(last) + " IS BEYOND THE SLOT CAPACITY " +
-               std::to_string(capacity));
+    in.damaged("LAST SLOT USED " + std::to_string(last) + " IS BEYOND THE SLOT CAPACITY " + std::to_string(capacity));
   }
 
   createResumedContest(s, sheets, capacity);
@@ -244,8 +243,6 @@ DiskStatus readSavedContest(std::string_view stateFile, std::string_view slotFil
   return load(stateFile, &slots, state);
 }
 
-DiskStatus readSavedState(std::string_view stateFile, ContestState& state) {
-  return load(stateFile, nullptr, state);
-}
+DiskStatus readSavedState(std::string_view stateFile, ContestState& state) { return load(stateFile, nullptr, state); }
 
 }  // namespace qso

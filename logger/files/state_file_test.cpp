@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/sample_contest.h"
 #include "files/slot_file.h"
+#include "testing/sample_contest.h"
 
 namespace qso {
 namespace {
@@ -36,9 +36,7 @@ std::string withLine(int n, const std::string& replacement) {
   return joined(lines);
 }
 
-TEST(StateFile, WritesEveryItemInOrderByteForByte) {
-  EXPECT_EQ(composeStateFile(sampleContest()), kSampleStateFile);
-}
+TEST(StateFile, WritesEveryItemInOrderByteForByte) { EXPECT_EQ(composeStateFile(sampleContest()), kSampleStateFile); }
 
 TEST(StateFile, LineFormsAsBytes) {
   std::string file = composeStateFile(sampleContest());
@@ -128,7 +126,8 @@ std::function<std::string()> slotLinked(int k, int16 link) {
 
 TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
   const std::vector<BadFile> cases = {
-      {"empty file", [] { return std::string(); }, goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},
+      {"empty file", [] { return std::string(); }, goodSlots(), DiskFault::pastEnd,
+       "Input past end of file - DUPELOGA"},
       {"ends in the sheets",
        [] { return std::string(kSampleStateFile).substr(0, std::string(kSampleStateFile).find(" 5 , 1")); },
        goodSlots(), DiskFault::pastEnd, "Input past end of file - DUPELOGA"},

@@ -31,8 +31,8 @@ struct Tables {
 };
 
 inline Tables tablesOf(const ContestState& s) {
-  return {s.slotWord1, s.slotWord2, s.slotLink, s.lastSlotUsed, s.sheetQsoCount, s.multiplierCount,
-          s.multiplierName, s.multiplierQsos, s.nextQsoNumber, s.undoSlot};
+  return {s.slotWord1,       s.slotWord2,      s.slotLink,       s.lastSlotUsed,  s.sheetQsoCount,
+          s.multiplierCount, s.multiplierName, s.multiplierQsos, s.nextQsoNumber, s.undoSlot};
 }
 
 struct ContestOptions {
@@ -85,10 +85,8 @@ struct EntryFixture : ::testing::Test, StationRig {
     state.entryStatus = kStatusClear;
     readEntryLine(station);
     if (state.entryStatus != kStatusStop) {
-      if (const CommandRow* row = table.find(state.token))
-        row->run();
-      else
-        table.callEntry();
+      if (const CommandRow* row = table.find(state.token)) row->run();
+      else table.callEntry();
     }
     EXPECT_FALSE(console.inputLeft()) << "lines left unread after " << line;
     return console.takeTranscript();
@@ -104,8 +102,7 @@ struct EntryFixture : ::testing::Test, StationRig {
   // Record n of the contest log as its 47 bytes.
   std::string record(int n) const {
     auto file = disk.files.find(kLogFileName);
-    if (file == disk.files.end() || file->second.size() < static_cast<std::size_t>(n) * kQsoRecordSize)
-      return {};
+    if (file == disk.files.end() || file->second.size() < static_cast<std::size_t>(n) * kQsoRecordSize) return {};
     return file->second.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize, kQsoRecordSize);
   }
 };

@@ -2,8 +2,7 @@
 
 namespace qso {
 
-ScriptedConsole::ScriptedConsole(std::vector<std::string> input)
-    : input_(input.begin(), input.end()) {}
+ScriptedConsole::ScriptedConsole(std::vector<std::string> input) : input_(input.begin(), input.end()) {}
 
 std::optional<std::string> ScriptedConsole::readLine() {
   if (input_.empty()) return std::nullopt;

@@ -18,7 +18,9 @@ namespace qso {
 // `printer` (a printer that fails, say).
 struct StationRig {
   explicit StationRig(std::vector<std::string> input = {}, ClockReading reading = {}, Printer* otherPrinter = nullptr)
-      : console(std::move(input)), clock(reading), station{state, screen, clock, otherPrinter ? *otherPrinter : printer} {}
+      : console(std::move(input)),
+        clock(reading),
+        station{state, screen, clock, otherPrinter ? *otherPrinter : printer} {}
   // The station refers to the rig's own members.
   StationRig(const StationRig&) = delete;
   StationRig& operator=(const StationRig&) = delete;
