@@ -8,11 +8,12 @@
 #include "band_table.h"
 #include "logged_qso.h"
 #include "mode_table.h"
+#include "project_version.h"
 
 namespace qso {
 
 inline constexpr const char* kProgramName = "QSOEXPORT";
-inline constexpr const char* kProgramVersion = "1.0";
+inline constexpr const char* kProgramVersion = kProjectVersion;
 
 struct ExportStation {
   std::string callsign;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "files/disk.h"
 #include "files/file_names.h"
 #include "files/folder_lock.h"
+#include "program_options.h"
 #include "program_wiring.h"
+#include "project_version.h"
 
 namespace {
 
@@ -27,10 +30,27 @@ double freeMemoryBytes() {
   return static_cast<double>(pages) * static_cast<double>(pageSize);
 }
 
+// A command line the program cannot take, as other tools say it.
+constexpr int kUsageError = 2;
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (!qso::openStandardDescriptors()) return qso::kExitFault;
+  qso::ParsedOptions parsed =
+      qso::parseProgramOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "qsokeeper: %s\n%s", parsed.error.c_str(), qso::programUsage().c_str());
+    return kUsageError;
+  }
+  if (parsed.options.help) {
+    std::fputs(qso::programUsage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("qsokeeper %s\n", kProjectVersion);
+    return 0;
+  }
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;
