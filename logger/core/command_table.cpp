@@ -37,12 +37,14 @@ void showPrompt(Station& station) {
 void promptLoop(Station& station, const CommandTable& table) {
   ContestState& s = station.state;
   while (!station.finished) {
+    for (const auto& hook : table.beforePrompt) hook();
     showPrompt(station);
     s.entryStatus = kStatusClear;
     readEntryLine(station);
     if (s.entryStatus == kStatusStop) continue;
+    for (const auto& hook : table.lineTaken) hook();
     if (s.token == "?") {
-      showHelpMenu(station);
+      showHelpMenu(station, table.helpRows);
     } else if (const CommandRow* row = table.find(s.token)) {
       row->run();
     } else if (table.callEntry) {

@@ -18,6 +18,11 @@ struct CommandRow {
 struct CommandTable {
   std::vector<CommandRow> rows;
   std::function<void()> callEntry;
+  // What a part of its own (a radio, a team) adds around every entry; all
+  // empty unless such a part is in use, so that without it nothing changes.
+  std::vector<std::function<void()>> beforePrompt;  // right before each prompt is shown
+  std::vector<std::function<void()>> lineTaken;     // a line was read, before its row or the call entry runs
+  std::vector<std::string> helpRows;                // further rows of the help menu, before its last
 
   void add(std::string word, std::function<void()> run) { rows.push_back({std::move(word), std::move(run)}); }
   // The row for `token`, or nullptr when the token is a call.

@@ -1,10 +1,11 @@
 #include "messages.h"
 
+#include <iterator>
 #include <string>
 
 namespace qso {
 
-void showHelpMenu(Station& station) {
+void showHelpMenu(Station& station, const std::vector<std::string>& extraRows) {
   static const char* const kMenu[] = {
       "    KESTOVAN MENU",
       "",
@@ -32,8 +33,9 @@ void showHelpMenu(Station& station) {
   screen.clear();
   screen.line();
   screen.reverse();
-  for (const char* text : kMenu) {
-    std::string row = text;
+  std::vector<std::string> rows(std::begin(kMenu), std::end(kMenu));
+  rows.insert(rows.end() - 1, extraRows.begin(), extraRows.end());
+  for (std::string row : rows) {
     row.resize(39, ' ');
     screen.line(row);
   }

@@ -1,11 +1,15 @@
 // The help menu and the short messages that several commands end with.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "station.h"
 
 namespace qso {
 
-void showHelpMenu(Station& station);
+// The help menu; `extraRows` go before its last row.
+void showHelpMenu(Station& station, const std::vector<std::string>& extraRows = {});
 void showDupeBanner(Station& station);
 void rejectEntry(Station& station);       // "INVALID ENTRY. PLEASE TRY AGAIN."
 void reportAborted(Station& station);     // "ABORTED"

@@ -176,7 +176,7 @@ void startProgram(Station& station, double freeBytes, const StartupSteps& steps,
   if (s.hardCopy()) run(steps.printContestHeader);
   run(steps.changeBand);
   run(steps.changeMode);
-  showHelpMenu(station);
+  showHelpMenu(station, table.helpRows);
   beginPeriod(station);
   run(steps.beforePrompt);
   promptLoop(station, table);
