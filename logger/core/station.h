@@ -4,6 +4,7 @@
 
 #include "clock.h"
 #include "contest_state.h"
+#include "other_logs.h"
 #include "printer.h"
 #include "screen.h"
 
@@ -15,6 +16,8 @@ struct Station {
   Clock& clock;
   Printer& printer;
   bool finished = false;  // set by QRT: the prompt loop ends
+  // The other positions' logs when the station is one of a team, else none.
+  OtherLogs* otherLogs = nullptr;
 
   // Sends composed lines to the printer.
   void print(const std::vector<std::string>& lines) {

@@ -24,33 +24,36 @@ int charCodeOf(unsigned char c) {
 
 // A one-character prefix is shifted right so the digit is always third.
 // The position the counted part starts at, 0 when it cannot be a call.
-std::size_t alignPrefix(ContestState& s) {
-  std::string& call = s.checkedCall;
+std::size_t alignPrefix(std::string& call, std::array<int, 7>& charCode) {
   if (call.size() < 4) return 0;
   if (static_cast<unsigned char>(call[2]) < 'A') return 1;
   if (static_cast<unsigned char>(call[1]) >= 'A') return 0;
   call.insert(call.begin(), ' ');
-  s.charCode[1] = 0;
+  charCode[1] = 0;
   return 2;
 }
 
 // Codes the positions from `start` into charCode; everything from the
 // first "/" on (portable, maritime) does not count.  False when they are
 // not a prefix, a digit and a suffix of letters, six positions at most.
-bool codePositions(ContestState& s, std::size_t start) {
-  const std::string& call = s.checkedCall;
+bool codePositions(const std::string& call, std::size_t start, std::array<int, 7>& charCode) {
   std::size_t end = start;
   while (end <= call.size() && call[end - 1] != '/') {
     if (end > kPositions) return false;  // a seventh counted position
     int code = charCodeOf(static_cast<unsigned char>(call[end - 1]));
     if (code < 0) return false;
-    s.charCode[end] = code;
+    charCode[end] = code;
     ++end;
   }
   if (end - start < 4) return false;  // prefix, digit and at least one suffix letter
   for (int position = 4; position <= kPositions; ++position)
-    if (s.charCode[position] > 26) return false;  // a digit in the suffix
+    if (charCode[position] > 26) return false;  // a digit in the suffix
   return true;
+}
+
+PackedCall packedOf(const std::array<int, 7>& charCode) {
+  return {static_cast<int16>(charCode[1] * 1369 + charCode[2] * 37 + charCode[3] - 32000),
+          static_cast<int16>(charCode[4] * 1369 + charCode[5] * 37 + charCode[6] - 32000)};
 }
 
 }  // namespace
@@ -69,18 +72,25 @@ void checkCall(ContestState& s) {
     s.entryStatus = kStatusQuery;
     s.callToLog = call;
   }
-  std::size_t start = alignPrefix(s);
-  if (start == 0 || !codePositions(s, start)) {
+  std::size_t start = alignPrefix(call, s.charCode);
+  if (start == 0 || !codePositions(call, start, s.charCode)) {
     s.entryStatus = kStatusInvalid;
     return;
   }
 
-  s.packedCall.word1 = static_cast<int16>(s.charCode[1] * 1369 + s.charCode[2] * 37 + s.charCode[3] - 32000);
-  s.packedCall.word2 = static_cast<int16>(s.charCode[4] * 1369 + s.charCode[5] * 37 + s.charCode[6] - 32000);
+  s.packedCall = packedOf(s.charCode);
   if (s.entryStatus == kStatusQuery) return;  // the caller looks it up sheet by sheet
 
   s.currentSlot = static_cast<int16>(headSlot(s, s.sheet()));
   findCall(s);
+}
+
+std::optional<PackedCall> packCall(std::string call) {
+  if (call.size() > kLongestCall) return std::nullopt;
+  std::array<int, 7> charCode{};
+  std::size_t start = alignPrefix(call, charCode);
+  if (start == 0 || !codePositions(call, start, charCode)) return std::nullopt;
+  return packedOf(charCode);
 }
 
 }  // namespace qso

@@ -2,6 +2,9 @@
 // is it already on the current log sheet.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/contest_state.h"
 
 namespace qso {
@@ -13,5 +16,9 @@ namespace qso {
 // dropped from `checkedCall` and `callToLog`; a one-character prefix gets a
 // blank in front of it in `checkedCall`.
 void checkCall(ContestState& state);
+
+// What `call` packs to, as checkCall packs it; none when it is no call
+// sign.  For calls that come from elsewhere (another position's log).
+std::optional<PackedCall> packCall(std::string call);
 
 }  // namespace qso

@@ -107,6 +107,15 @@ TEST(CheckCallTest, AnyByteAnywhereGetsAnAnswerAndOnlyLettersAndDigitsCount) {
       s.currentSheet = 2;
       s.checkedCall = s.callToLog = call;
       checkCall(s);
+      // Another position's call packs as the call check packs it, or not at
+      // all; a "?" behind the "/" is no query to it, only a part that does not count.
+      std::optional<PackedCall> packed = packCall(call);
+      EXPECT_EQ(packed.has_value(), s.entryStatus == kStatusNewHead || s.entryStatus == kStatusQuery)
+          << position << " " << byte;
+      if (packed) {
+        EXPECT_EQ(packed->word1, s.packedCall.word1) << position << " " << byte;
+        EXPECT_EQ(packed->word2, s.packedCall.word2) << position << " " << byte;
+      }
       bool counted = position < 6;
       bool letterOrDigit = (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
       if (counted && !letterOrDigit && !(position > 2 && byte == '/')) {

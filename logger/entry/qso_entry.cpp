@@ -65,6 +65,18 @@ bool takeTime(Station& station) {
   return s.entryStatus != kStatusStop;
 }
 
+// A team's dupe: the call is on a sheet of this name in another
+// position's log.  The banner, then who logged it.
+bool showWorkedElsewhere(Station& station) {
+  const ContestState& s = station.state;
+  if (!station.otherLogs) return false;
+  std::optional<OtherQso> other = station.otherLogs->workedOn(s.bandName[s.sheet()], s.packedCall);
+  if (!other) return false;
+  showDupeBanner(station);
+  station.screen.line(" WORKED BY " + other->position + " AS QSO #" + formatNumber(other->qso) + "AT " + other->time);
+  return true;
+}
+
 void refuseQso(Station& station, const char* message) {
   station.screen.print(message);
   station.screen.bellLine();
@@ -85,6 +97,7 @@ void logQso(Station& station, ContestLog& log) {
     case kStatusInvalid: rejectEntry(station); return;
     default: break;
   }
+  if (showWorkedElsewhere(station)) return;
   // Known at once, so the operator types no exchange for nothing.
   if (!hasRoomToStore(s)) {
     refuseQso(station, "DUPE TABLE FULL. QSO NOT LOGGED.");
@@ -124,6 +137,7 @@ void showNeededOn(Station& station) {
     s.currentSlot = static_cast<int16>(headSlot(s, p));
     findCall(s);
     if (s.entryStatus == kStatusStop) continue;
+    if (station.otherLogs && station.otherLogs->workedOn(s.bandName[p], s.packedCall)) continue;
     if (p == s.sheet()) screen.at(10, "* ");
     else screen.at(11, " ");
     screen.line(s.bandName[p]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entry/call_sign.h"
 #include "testing/entry_test_fixture.h"
 
 namespace qso {
@@ -143,6 +144,43 @@ TEST_F(QsoEntryTest, AQueryListsTheSheetsWhereTheCallIsNeeded) {
   }
   EXPECT_EQ(enter("W1AB/P?"), "W1AB/P?\n\n W1AB/P NEEDED ON:\n\n");
   EXPECT_EQ(enter("K1A?"), "K1A?\nINVALID ENTRY. PLEASE TRY AGAIN.\a\n");
+}
+
+// Other positions' logs as a team part answers for them: (sheet, call) pairs.
+class OtherPositions : public OtherLogs {
+ public:
+  struct Logged {
+    std::string sheet, call;
+    OtherQso qso;
+  };
+  std::vector<Logged> logged;
+  std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override {
+    for (const Logged& l : logged) {
+      std::optional<PackedCall> packed = packCall(l.call);
+      if (l.sheet == sheetName && packed && packed->word1 == call.word1 && packed->word2 == call.word2) return l.qso;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(QsoEntryTest, ACallAnotherPositionLoggedOnASheetOfThisNameIsADupe) {
+  setUp({.bands = {"80", "40", "20"}});
+  OtherPositions others;
+  others.logged = {{"80", "W1AB/P", {"RUN2", 17, "1201"}}, {"20", "W1AB", {"S3", 4, "1159"}}};
+  station.otherLogs = &others;
+  Tables before = tablesOf(state);
+  const std::string worked = "\n WORKED BY RUN2 AS QSO # 17 AT 1201\n";
+  EXPECT_EQ(enter("W1AB 59 CT 1234"), "W1AB 59 CT 1234\n" + kDupeBanner + worked.substr(1));
+  EXPECT_EQ(enter("W1AB"), "W1AB\n" + kDupeBanner + worked.substr(1));
+  EXPECT_EQ(tablesOf(state), before);
+  // The sheet's own log answers first; another sheet of the team is no dupe here.
+  state.currentSheet = 2;
+  logged("W1AB 59 CT 1234");
+  EXPECT_EQ(enter("W1AB"), "W1AB\n" + kDupeBanner);
+  // CALL? leaves out every sheet some position worked it on.
+  state.currentSheet = 1;
+  EXPECT_EQ(enter("W1AB?"), "W1AB?\n\n W1AB NEEDED ON:\n\n");
+  EXPECT_EQ(enter("K3AX?"), "K3AX?\n\n K3AX NEEDED ON:\n         * 80\n           40\n           20\n\n");
 }
 
 TEST_F(QsoEntryTest, AFullMultiplierGroupRefusesTheQsoBeforeAnythingChanges) {
