@@ -51,14 +51,17 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
+  // The team's token only from the environment, never from the command line.
+  if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parsed.options.team.enabled())
+    parsed.options.team.token = token;
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;
   qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
-  int code =
-      qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(), &qso::TerminalConsole::stopSignalled);
+  int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),
+                               &qso::TerminalConsole::stopSignalled, parsed.options.team);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
   return code;

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "team/team_options.h"
+
 namespace qso {
 
 struct ProgramOptions {
   bool help = false;
   bool version = false;
+  team::TeamOptions team;  // --team, --position and what the server asks for
 };
 
 struct ParsedOptions {

@@ -13,6 +13,8 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "team/team_part.h"
+#include "team/team_screen.h"
 
 namespace qso {
 
@@ -85,6 +87,7 @@ struct Program {
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
+  std::unique_ptr<team::TeamPart> team;  // with --team; goes first, while the rest still stands
 };
 
 // Two programs on one contest would write over each other's records and
@@ -140,6 +143,51 @@ void addStartupSteps(Program& p) {
   p.steps.beforePrompt = [&p] { p.autoSave.save(); };
 }
 
+// The team's part, with --team: TEAM and its help row, the lines at the
+// next prompt, and after each change to the log (once it is saved) its
+// event.  It joins the team once the contest exists and settles its
+// outbox once the log is open.
+void addTeam(Program& p, const team::TeamOptions& options) {
+  p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
+  team::TeamPart& part = *p.team;
+  ContestState& state = p.state;
+  p.table.add("TEAM", [&part] { part.showTeam(); });
+  p.table.helpRows.push_back(team::kTeamHelpRow);
+  p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
+  p.table.callEntry = [&part, &state, run = p.table.callEntry] {
+    real before = state.nextQsoNumber;
+    run();
+    part.qsoEntered(before);
+  };
+  p.table.wrap("X", [&part, &state](std::function<void()> run) {
+    return [&part, &state, run] {
+      real before = state.nextQsoNumber;
+      run();
+      part.tookBack(before);
+    };
+  });
+  p.table.wrap("EDIT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      part.edited();
+    };
+  });
+  p.table.wrap("QRT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      part.closing();
+    };
+  });
+  p.steps.contestExists = [&part, exists = p.steps.contestExists] {
+    exists();
+    part.join();
+  };
+  p.steps.openContestLog = [&part, open = p.steps.openContestLog] {
+    open();
+    part.logOpened();
+  };
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -177,12 +225,13 @@ int endByInput(Program& p, bool stopSignalled) {
 }  // namespace
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-                 const std::function<bool()>& stopSignalled) {
+                 const std::function<bool()>& stopSignalled, const team::TeamOptions& team) {
   Program program(console, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);
+  if (team.enabled()) addTeam(program, team);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

@@ -9,6 +9,7 @@
 #include "core/printer.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "team/team_options.h"
 
 namespace qso {
 
@@ -17,9 +18,10 @@ enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
 // Runs qsokeeper from the banner to its end and returns the exit code.
 // `lock` is the lock of the folder `disk` works in: the run holds it alone
 // from before the banner to its end, or is refused.  `stopSignalled` tells
-// whether input ended because of a stop signal.
+// whether input ended because of a stop signal.  With `team` enabled the
+// station is a position of the contest's team.
 int runQsokeeper(
     Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-    const std::function<bool()>& stopSignalled = [] { return false; });
+    const std::function<bool()>& stopSignalled = [] { return false; }, const team::TeamOptions& team = {});
 
 }  // namespace qso

@@ -19,6 +19,15 @@ inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
 inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
 inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
 
+// A team's position (logger/team): its own events until the stream holds
+// them (the outbox), and what it has read of the stream (the team's QSOs
+// as last seen).  A file found damaged is written anew under the .NEW name,
+// then renamed over it.
+inline constexpr const char* kTeamOutboxFileName = "TEAMOUTB";
+inline constexpr const char* kTeamReceivedFileName = "TEAMRCVD";
+inline constexpr const char* kNewTeamOutboxFileName = "TEAMOUTB.NEW";
+inline constexpr const char* kNewTeamReceivedFileName = "TEAMRCVD.NEW";
+
 // The lock of the folder (files/folder_lock.h).  It holds nothing and is
 // never removed: removing it would let two programs lock two different files.
 inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";

@@ -1,0 +1,130 @@
+#include "team/nats_support.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace qso::team {
+
+namespace {
+
+constexpr int kMostReplicas = 3;
+// A contest weekend: an event sent again within it is stored once.
+constexpr int64_t kDuplicateWindowNs = 48LL * 3600 * 1000000000LL;
+
+// The client's own faults go nowhere near the operator's screen.
+void quietly(natsConnection*, natsSubscription*, natsStatus, void*) {}
+
+}  // namespace
+
+NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientName, std::string* why) {
+  natsOptions* raw = nullptr;
+  if (natsOptions_Create(&raw) != NATS_OK) {
+    *why = "THE NETWORK CLIENT CANNOT START";
+    return nullptr;
+  }
+  NatsOptionsPtr options(raw);
+  if (natsOptions_SetURL(raw, team.url.c_str()) != NATS_OK) {
+    *why = "THE SERVER'S URL IS NOT ONE";
+    return nullptr;
+  }
+  natsOptions_SetName(raw, clientName.c_str());
+  natsOptions_SetTimeout(raw, 2000);
+  natsOptions_SetAllowReconnect(raw, true);
+  natsOptions_SetMaxReconnect(raw, -1);
+  natsOptions_SetReconnectWait(raw, 250);
+  natsOptions_SetReconnectJitter(raw, 100, 500);
+  natsOptions_SetPingInterval(raw, 2000);
+  natsOptions_SetMaxPingsOut(raw, 2);
+  natsOptions_SetNoEcho(raw, true);
+  natsOptions_SetFailRequestsOnDisconnect(raw, true);
+  natsOptions_SetErrorHandler(raw, quietly, nullptr);
+  if (!team.token.empty() && natsOptions_SetToken(raw, team.token.c_str()) != NATS_OK) {
+    *why = "THE TOKEN CANNOT BE USED";
+    return nullptr;
+  }
+  if (!team.credentialsFile.empty() &&
+      natsOptions_SetUserCredentialsFromFiles(raw, team.credentialsFile.c_str(), nullptr) != NATS_OK) {
+    *why = "THE CREDENTIALS FILE CANNOT BE USED";
+    return nullptr;
+  }
+  if (!team.caFile.empty()) {
+    if (natsOptions_LoadCATrustedCertificates(raw, team.caFile.c_str()) != NATS_OK) {
+      *why = "THE CERTIFICATES FILE CANNOT BE READ";
+      return nullptr;
+    }
+    natsOptions_SetSecure(raw, true);
+  }
+  return options;
+}
+
+std::string whyNotConnected(natsStatus status) {
+  switch (status) {
+    case NATS_NO_SERVER:
+    case NATS_NOT_YET_CONNECTED: return "NO SERVER ANSWERS";
+    case NATS_CONNECTION_AUTH_FAILED:
+    case NATS_NOT_PERMITTED: return "THE SERVER REFUSES THIS POSITION'S CREDENTIALS";
+    case NATS_SSL_ERROR: return "THE SERVER'S TLS CANNOT BE TRUSTED";
+    case NATS_SECURE_CONNECTION_REQUIRED: return "THE SERVER ASKS FOR tls://";
+    case NATS_TIMEOUT: return "THE SERVER DOES NOT ANSWER IN TIME";
+    default: return "THE SERVER CANNOT BE REACHED";
+  }
+}
+
+StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing) {
+  jsStreamInfo* info = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  *missing = false;
+  natsStatus status = js_GetStreamInfo(&info, js, names.stream.c_str(), nullptr, &error);
+  if (status == NATS_OK) return StreamInfoPtr(info);
+  if (status != NATS_NOT_FOUND && error != JSStreamNotFoundErr) return nullptr;
+  *missing = true;
+  if (!create) return nullptr;
+
+  // One copy on each server the client knows of, up to three.
+  char** servers = nullptr;
+  int known = 0;
+  if (natsConnection_GetServers(connection, &servers, &known) == NATS_OK) {
+    for (int i = 0; i < known; ++i) free(servers[i]);
+    free(servers);
+  }
+  std::string subject = names.kept();
+  const char* subjects[] = {subject.c_str()};
+  jsStreamConfig config;
+  jsStreamConfig_Init(&config);
+  config.Name = names.stream.c_str();
+  config.Subjects = subjects;
+  config.SubjectsLen = 1;
+  config.Storage = js_FileStorage;
+  config.Duplicates = kDuplicateWindowNs;
+  config.MaxMsgSize = 65536;
+  for (int replicas = std::clamp(known, 1, kMostReplicas);; replicas = 1) {
+    config.Replicas = replicas;
+    info = nullptr;
+    error = static_cast<jsErrCode>(0);
+    status = js_AddStream(&info, js, &config, nullptr, &error);
+    if (status == NATS_OK) {
+      *missing = false;
+      return StreamInfoPtr(info);
+    }
+    if (error == JSStreamNameExistErr) break;  // another position made it first
+    if (replicas == 1) return nullptr;
+  }
+  info = nullptr;
+  if (js_GetStreamInfo(&info, js, names.stream.c_str(), nullptr, &error) != NATS_OK) return nullptr;
+  *missing = false;
+  return StreamInfoPtr(info);
+}
+
+SignalsHeldBack::SignalsHeldBack() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+}  // namespace qso::team

@@ -1,0 +1,50 @@
+// What the link and the reader share of the NATS C client: the client's
+// options from the team's, the words for its faults, the team's stream.
+#pragma once
+
+#include <nats/nats.h>
+#include <signal.h>
+
+#include <memory>
+#include <string>
+
+#include "team/team_names.h"
+#include "team/team_options.h"
+
+namespace qso::team {
+
+struct NatsOptionsDeleter {
+  void operator()(natsOptions* options) const { natsOptions_Destroy(options); }
+};
+using NatsOptionsPtr = std::unique_ptr<natsOptions, NatsOptionsDeleter>;
+struct StreamInfoDeleter {
+  void operator()(jsStreamInfo* info) const { jsStreamInfo_Destroy(info); }
+};
+using StreamInfoPtr = std::unique_ptr<jsStreamInfo, StreamInfoDeleter>;
+
+// The client's options for `options`, named `clientName`; none, with the
+// reason in `why`, when the credentials or certificates cannot be read.
+NatsOptionsPtr clientOptions(const TeamOptions& options, const std::string& clientName, std::string* why);
+
+// Why a connection failed, in the screen's words (never naming a secret).
+std::string whyNotConnected(natsStatus status);
+
+// The stream's information; none when it cannot be had now.  `create`
+// makes a missing stream, kept on up to three servers of a cluster.
+StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing);
+
+// Hang-up, Ctrl-C and terminate stay with the thread that reads the
+// keyboard: held back while the client makes its threads, which inherit
+// the mask.
+class SignalsHeldBack {
+ public:
+  SignalsHeldBack();
+  ~SignalsHeldBack();
+  SignalsHeldBack(const SignalsHeldBack&) = delete;
+  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+}  // namespace qso::team

@@ -1,0 +1,71 @@
+#include "team/own_log.h"
+
+#include <string_view>
+
+namespace qso::team {
+
+namespace {
+
+std::string trimmed(const std::string& field) {
+  std::size_t end = field.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
+}
+
+// The n-th blank-separated token of a field (counted from 1).
+std::string tokenOf(std::string_view field, int n) {
+  std::size_t end = 0;
+  for (;;) {
+    std::size_t begin = field.find_first_not_of(' ', end);
+    if (begin == std::string_view::npos) return {};
+    end = field.find(' ', begin);
+    if (--n == 0) return std::string(field.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (end == std::string_view::npos) return {};
+  }
+}
+
+}  // namespace
+
+OwnQso ownQsoOf(ContestLog& log, const ContestState& s, int n) {
+  OwnQso own;
+  if (n < 1 || n >= s.nextQsoNumber) return own;
+  QsoRecord record = log.readQsoRecord(n);
+  std::optional<QsoCompanion> companion = log.readCompanion(n);
+  int sheet = log.recordSheet(n);
+  QsoFields& q = own.fields;
+  q.call = printableText(trimmed(record.call), 10);
+  if (q.call == "*") {
+    own.is = OwnQso::Is::deleted;
+    q = QsoFields();
+    return own;
+  }
+  own.is = OwnQso::Is::live;
+  q.date = printableText(trimmed(record.date), 10);
+  q.time = printableText(trimmed(record.time), 8);
+  q.sheet = printableText(sheet != 0 ? s.bandName[sheet] : trimmed(record.band), 8);
+  q.mode = printableText(trimmed(record.mode), 5);
+  if (companion) {
+    q.report = s.wholeExchange() ? std::string() : companion->report;
+    q.multiplier = companion->multiplier;
+    q.frequencyHz = companion->frequencyHz;
+  } else if (s.wholeExchange()) {
+    q.multiplier = tokenOf(record.exchange, 2);  // behind the mark
+  } else {
+    q.report = tokenOf(record.exchange, 1);
+    q.multiplier = tokenOf(record.exchange, 3);
+  }
+  q.report = printableText(q.report, 20);
+  q.multiplier = printableText(q.multiplier, 20);
+  if (q.call.empty()) q.call = "?";  // a record with no call is still a QSO number used
+  return own;
+}
+
+TeamSetup setupOf(const ContestState& s) {
+  TeamSetup setup;
+  setup.contest = printableText(s.contestName, 200);
+  for (int p = 1; p <= s.sheets(); ++p) setup.sheets.push_back({printableText(s.bandName[p], 8), s.pointsPerQso[p]});
+  setup.separateMultipliers = s.separateMultipliers != 0;
+  setup.wholeExchange = s.wholeExchange();
+  return setup;
+}
+
+}  // namespace qso::team

@@ -1,0 +1,145 @@
+#include "team/team_files.h"
+
+#include "files/file_names.h"
+
+namespace qso::team {
+
+namespace {
+
+std::optional<std::uint64_t> digits(std::string_view text) {
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> LineFile::load(const std::function<bool(std::string_view)>& keep) {
+  std::string contents;
+  DiskStatus read = disk_.readFile(name_, &contents);
+  bool missing = read == DiskFault::notFound;
+  if (!missing) check(read);
+
+  std::vector<std::string> lines;
+  std::string kept;
+  bool dropped = false;
+  std::size_t at = 0;
+  while (at < contents.size()) {
+    std::size_t end = contents.find('\n', at);
+    if (end == std::string::npos) {  // torn by a cut
+      dropped = true;
+      break;
+    }
+    std::string_view line(contents.data() + at, end - at);
+    if (keep(line)) {
+      lines.emplace_back(line);
+      kept.append(line).append("\n");
+    } else {
+      dropped = true;
+    }
+    at = end + 1;
+  }
+  if (dropped) {
+    check(disk_.writeFile(newName_, kept));
+    check(disk_.flushFile(newName_));
+    check(disk_.rename(newName_, name_));
+    check(disk_.flushFolder());
+  }
+  check(disk_.openRecordFile(name_, &file_));
+  // A new file's name must reach the disk, or its flushed lines could vanish with it.
+  if (missing) check(disk_.flushFolder());
+  size_ = kept.size();
+  return lines;
+}
+
+void LineFile::append(std::string_view lines) {
+  check(file_->writeAt(size_, lines));
+  size_ += lines.size();
+}
+
+void LineFile::flush() { check(file_->flush()); }
+
+std::optional<ReceivedLine> parseReceivedLine(std::string_view line) {
+  ReceivedLine received;
+  if (line.substr(0, 7) == "STREAM ") {
+    std::optional<std::uint64_t> created = digits(line.substr(7));
+    if (!created || *created == 0) return std::nullopt;
+    received.streamCreated = static_cast<std::int64_t>(*created);
+    return received;
+  }
+  std::size_t blank = line.find(' ');
+  std::optional<std::uint64_t> sequence = digits(line.substr(0, blank));
+  if (!sequence || *sequence == 0) return std::nullopt;
+  received.sequence = *sequence;
+  if (blank == std::string_view::npos) return received;
+  received.text = std::string(line.substr(blank + 1));
+  received.event = parseEvent(received.text);
+  if (!received.event) return std::nullopt;
+  return received;
+}
+
+std::string receivedLine(std::uint64_t sequence, std::string_view eventText) {
+  std::string line = std::to_string(sequence);
+  if (!eventText.empty()) line.append(" ").append(eventText);
+  return line;
+}
+
+std::string streamLine(std::int64_t created) { return "STREAM " + std::to_string(created); }
+
+namespace {
+
+std::function<bool(std::string_view)> outboxLines(std::vector<TeamEvent>* events) {
+  return [events](std::string_view line) {
+    std::optional<TeamEvent> event = parseEvent(line);
+    if (!event || !isQsoEvent(event->kind)) return false;
+    events->push_back(std::move(*event));
+    return true;
+  };
+}
+
+std::function<bool(std::string_view)> receivedLines(std::vector<ReceivedLine>* lines) {
+  return [lines](std::string_view line) {
+    std::optional<ReceivedLine> received = parseReceivedLine(line);
+    if (!received) return false;
+    lines->push_back(std::move(*received));
+    return true;
+  };
+}
+
+// Whole lines only: one without its LF was cut off.
+void eachLine(std::string_view contents, const std::function<bool(std::string_view)>& take) {
+  for (std::size_t at = 0, end; (end = contents.find('\n', at)) != std::string_view::npos; at = end + 1)
+    take(contents.substr(at, end - at));
+}
+
+}  // namespace
+
+std::vector<TeamEvent> readOutbox(LineFile& file) {
+  std::vector<TeamEvent> events;
+  file.load(outboxLines(&events));
+  return events;
+}
+
+std::vector<ReceivedLine> readReceived(LineFile& file) {
+  std::vector<ReceivedLine> lines;
+  file.load(receivedLines(&lines));
+  return lines;
+}
+
+std::vector<TeamEvent> parseOutbox(std::string_view contents) {
+  std::vector<TeamEvent> events;
+  eachLine(contents, outboxLines(&events));
+  return events;
+}
+
+std::vector<ReceivedLine> parseReceived(std::string_view contents) {
+  std::vector<ReceivedLine> lines;
+  eachLine(contents, receivedLines(&lines));
+  return lines;
+}
+
+}  // namespace qso::team

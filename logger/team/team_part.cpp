@@ -1,0 +1,260 @@
+#include "team/team_part.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "core/program_end.h"
+#include "files/file_names.h"
+#include "team/own_log.h"
+#include "team/team_screen.h"
+
+namespace qso::team {
+
+namespace {
+
+// At start, linked: the stream read to its end before the first prompt,
+// unless it takes longer than this; the rest follows.
+constexpr std::chrono::milliseconds kReplayWait{3000};
+// At QRT: the outbox's moment to go.
+constexpr std::chrono::milliseconds kDrainWait{3000};
+constexpr std::chrono::milliseconds kEndWait{1000};
+// The file of received QSOs reaches the disk this often; a power cut
+// before costs only reading the stream from an earlier point.
+constexpr std::chrono::seconds kFlushEvery{2};
+constexpr int kFlushLines = 256;
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions options, LinkMaker makeLink)
+    : station_(station),
+      disk_(disk),
+      log_(log),
+      options_(std::move(options)),
+      makeLink_(std::move(makeLink)),
+      outboxFile_(disk, kTeamOutboxFileName, kNewTeamOutboxFileName),
+      receivedFile_(disk, kTeamReceivedFileName, kNewTeamReceivedFileName),
+      lastFlush_(std::chrono::steady_clock::now()) {}
+
+// The run ends without QRT (end of input, a fault): what is linked gets a
+// short moment to go.  Nothing more is written to the disk: after a fault
+// the disk may be the fault, and the file of received QSOs is only what
+// the stream gives again.
+TeamPart::~TeamPart() {
+  station_.otherLogs = nullptr;
+  endLink(kEndWait);
+}
+
+void TeamPart::endLink(std::chrono::milliseconds drain) {
+  if (link_) link_->stop(drain);
+}
+
+// The team's QSOs as last seen, and this position's own events.
+void TeamPart::load() {
+  std::vector<ReceivedLine> lines = readReceived(receivedFile_);
+  std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
+  std::lock_guard lock(st_.mutex);
+  // Every event tells the team's log; only the part after the last STREAM
+  // line is of the stream in use, read on from its last sequence.
+  std::optional<std::size_t> current;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].streamCreated != 0) current = i;
+    if (lines[i].event) st_.log.apply(*lines[i].event, true);
+  }
+  if (current) {
+    st_.streamCreated = lines[*current].streamCreated;
+    for (std::size_t i = *current + 1; i < lines.size(); ++i) {
+      const ReceivedLine& line = lines[i];
+      st_.lastSequence = std::max(st_.lastSequence, line.sequence);
+      if (!line.event) continue;
+      if (line.event->kind == EventKind::setup) st_.setupOnStream = true;
+      if (isQsoEvent(line.event->kind) && line.event->position == st_.position)
+        st_.onStream.insert({line.event->qso, line.event->revision});
+    }
+  }
+  for (const TeamEvent& event : outbox)
+    if (event.position == st_.position) st_.made(event);
+  st_.passSent();
+}
+
+void TeamPart::join() {
+  ContestState& s = station_.state;
+  {
+    std::lock_guard lock(st_.mutex);
+    st_.position = options_.position;
+    st_.names = teamNamesFor(s.contestName);
+    st_.ownSetup = setupOf(s);
+    st_.nonce = (static_cast<std::uint64_t>(std::random_device()()) << 32) | std::random_device()();
+  }
+  load();
+  link_ = makeLink_(st_, options_);
+  TeamLink::Started started = link_->start(kReplayWait);
+  Screen& screen = station_.screen;
+  if (started.outcome == TeamLink::Outcome::nameInUse)
+    fault("POSITION " + options_.position + " IS IN USE BY A LINKED POSITION OF THIS TEAM. START AGAIN WITH " +
+          "ANOTHER --position NAME.");
+  station_.otherLogs = this;
+  int teamQsos = 0;
+  std::string linkedTo;
+  {
+    std::lock_guard lock(st_.mutex);
+    teamQsos = st_.log.liveCount();
+    linkedTo = st_.linkedTo;
+  }
+  screen.line();
+  if (started.outcome == TeamLink::Outcome::linked) {
+    screen.line("TEAM: POSITION " + options_.position + ", LINKED TO " + linkedTo + ". THE TEAM HAS " +
+                plural(teamQsos, "QSO", "QSOS") + ".");
+  } else {
+    screen.line("TEAM: POSITION " + options_.position + " STARTS OFFLINE: " + started.why + " (" +
+                shownUrl(options_.url) + ").");
+    screen.line("TEAM: ITS QSOS ARE KEPT AND SENT ONCE IT IS LINKED. THE TEAM'S QSOS AS LAST SEEN: " +
+                std::to_string(teamQsos) + ".");
+  }
+  tellSetup();
+}
+
+void TeamPart::logOpened() {
+  int highest = 0;
+  {
+    std::lock_guard lock(st_.mutex);
+    highest = st_.log.highestQso(st_.position);
+  }
+  reconcileUpTo(highest);
+  if (link_) link_->wake();
+}
+
+void TeamPart::reconcileUpTo(int highest) {
+  ContestState& s = station_.state;
+  int last = std::max(highest, static_cast<int>(s.nextQsoNumber) - 1);
+  for (int n = 1; n <= last; ++n) reconcile(n);
+}
+
+// QSO n as the own log has it, against what the team was last told of
+// it: when they differ, one more event, on the disk before it may go.
+void TeamPart::reconcile(int n) {
+  OwnQso own = ownQsoOf(log_, station_.state, n);
+  TeamEvent event;
+  event.qso = n;
+  {
+    std::lock_guard lock(st_.mutex);
+    const TeamQso* told = st_.log.find(st_.position, n);
+    bool toldLive = told && told->live();
+    if (own.is == OwnQso::Is::live ? toldLive && told->fields == own.fields : !toldLive) return;
+    event.position = st_.position;
+    event.revision = told ? told->revision + 1 : 1;
+    switch (own.is) {
+      case OwnQso::Is::live:
+        // A number taken back by X and logged anew is a new QSO; any other change an edit.
+        event.kind = !told || told->kind == EventKind::takenBack ? EventKind::qso : EventKind::edit;
+        event.fields = own.fields;
+        break;
+      case OwnQso::Is::deleted: event.kind = EventKind::deleted; break;
+      case OwnQso::Is::none: event.kind = EventKind::takenBack; break;
+    }
+  }
+  outboxFile_.append(encodeEvent(event) + "\n");
+  outboxFile_.flush();
+  {
+    std::lock_guard lock(st_.mutex);
+    st_.made(event);
+  }
+  if (link_) link_->wake();
+}
+
+void TeamPart::qsoEntered(real qsoBefore) {
+  if (station_.state.nextQsoNumber > qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber) - 1);
+}
+
+void TeamPart::tookBack(real qsoBefore) {
+  if (station_.state.nextQsoNumber < qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber));
+}
+
+void TeamPart::edited() { reconcileUpTo(0); }
+
+void TeamPart::record(bool flushNow) {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(st_.mutex);
+    lines.swap(st_.toRecord);
+  }
+  if (!receivedFile_.isOpen()) return;
+  if (!lines.empty()) {
+    std::string text;
+    for (const std::string& line : lines) text.append(line).append("\n");
+    receivedFile_.append(text);
+    unflushed_ += static_cast<int>(lines.size());
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (unflushed_ > 0 && (flushNow || unflushed_ >= kFlushLines || now - lastFlush_ >= kFlushEvery)) {
+    receivedFile_.flush();
+    unflushed_ = 0;
+    lastFlush_ = now;
+  }
+}
+
+void TeamPart::tellSetup() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(st_.mutex);
+    st_.setupToTell = false;
+    if (setupTold_ || !st_.log.setup()) return;
+    setupTold_ = true;
+    lines = setupDifferences(*st_.log.setup(), st_.log.setupPosition(), st_.ownSetup);
+  }
+  for (const std::string& line : lines) station_.screen.line(line);
+}
+
+void TeamPart::beforePrompt() {
+  record(false);
+  std::vector<std::string> notes;
+  std::set<int> toReconcile;
+  int skipped = 0;
+  {
+    std::lock_guard lock(st_.mutex);
+    notes.swap(st_.notes);
+    toReconcile.swap(st_.toReconcile);
+    skipped = st_.skipped;
+    st_.skipped = 0;
+  }
+  for (int n : toReconcile) reconcile(n);
+  Screen& screen = station_.screen;
+  for (const std::string& note : notes) screen.line(note);
+  if (skipped > 0)
+    screen.line("TEAM: " + plural(skipped, "MESSAGE", "MESSAGES") +
+                " ON THE TEAM'S STREAM SKIPPED: NOT AN EVENT OF THIS VERSION.");
+  tellSetup();
+}
+
+void TeamPart::showTeam() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(st_.mutex);
+    lines = teamLines(st_, shownUrl(options_.url), std::chrono::steady_clock::now());
+  }
+  for (const std::string& line : lines) station_.screen.line(line);
+}
+
+void TeamPart::closing() {
+  endLink(kDrainWait);
+  record(true);
+  int waiting = 0;
+  {
+    std::lock_guard lock(st_.mutex);
+    waiting = st_.waiting();
+  }
+  if (waiting > 0)
+    station_.screen.line("TEAM: " + plural(waiting, "EVENT", "EVENTS") +
+                         " NOT SENT YET: THEY GO WHEN THIS POSITION STARTS AGAIN.");
+}
+
+std::optional<OtherQso> TeamPart::workedOn(const std::string& sheetName, PackedCall call) {
+  std::lock_guard lock(st_.mutex);
+  const TeamQso* qso = st_.log.workedOn(sheetName, call, st_.position);
+  if (!qso) return std::nullopt;
+  return OtherQso{qso->position, qso->qso, qso->fields.time};
+}
+
+}  // namespace qso::team

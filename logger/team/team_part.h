@@ -1,0 +1,82 @@
+// A position of a team: the part the wiring plugs in with --team.  It
+// turns every change to this position's log into an event in a durable
+// outbox (after the change is saved), answers the call entry's question
+// about the other positions' logs, shows TEAM and what the link has to
+// say at the next prompt, and keeps the team's QSOs as last seen in a file
+// of its own.  The link's threads do all the waiting for the network.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/other_logs.h"
+#include "core/station.h"
+#include "files/contest_log.h"
+#include "files/disk.h"
+#include "team/team_files.h"
+#include "team/team_link.h"
+#include "team/team_options.h"
+#include "team/team_state.h"
+
+namespace qso::team {
+
+using LinkMaker = std::function<std::unique_ptr<TeamLink>(TeamState&, const TeamOptions&)>;
+
+class TeamPart : public OtherLogs {
+ public:
+  TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions options, LinkMaker makeLink = natsTeamLink);
+  ~TeamPart() override;
+  TeamPart(const TeamPart&) = delete;
+  TeamPart& operator=(const TeamPart&) = delete;
+
+  // Once the contest exists: the team's files read, the link started and
+  // the name claimed; a line says how it stands.  A name in use by a
+  // linked position ends the run.
+  void join();
+  // Once the log is open: the outbox made to hold this position's log as
+  // it is (after a kill or a power cut, what was not yet in it).
+  void logOpened();
+  // After each row that may change the log, once its change is saved:
+  // `qsoBefore` is nextQsoNumber before the row ran.
+  void qsoEntered(real qsoBefore);
+  void tookBack(real qsoBefore);
+  void edited();
+  // Right before each prompt: what was received goes to its file; what
+  // the link has to say, to the screen.
+  void beforePrompt();
+  // TEAM.
+  void showTeam();
+  // QRT: the outbox gets a moment to go; what stays is said.
+  void closing();
+
+  std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override;
+
+  // For tests: the state the part shares with its link.
+  TeamState& state() { return st_; }
+
+ private:
+  void load();
+  void reconcile(int n);
+  void reconcileUpTo(int highest);
+  void record(bool flushNow);
+  void tellSetup();
+  void endLink(std::chrono::milliseconds drain);
+
+  Station& station_;
+  Disk& disk_;
+  ContestLog& log_;
+  TeamOptions options_;
+  LinkMaker makeLink_;
+  TeamState st_;
+  LineFile outboxFile_;
+  LineFile receivedFile_;
+  std::unique_ptr<TeamLink> link_;
+  bool setupTold_ = false;
+  int unflushed_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_;
+};
+
+}  // namespace qso::team

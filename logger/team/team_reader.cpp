@@ -1,0 +1,150 @@
+#include "team/team_reader.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "files/file_names.h"
+#include "team/nats_support.h"
+#include "team/team_files.h"
+#include "team/team_log.h"
+#include "team/team_names.h"
+
+namespace qso::team {
+
+namespace {
+
+// How long the reader waits for a stream to reach it, at most.
+constexpr std::chrono::seconds kReadWait{30};
+
+struct Reading {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::vector<StreamMessage> messages;
+  std::uint64_t last = 0;  // the stream's last sequence when reading began
+  bool whole = false;
+};
+
+void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
+  Reading* reading = static_cast<Reading*>(closure);
+  jsMsgMetaData* meta = nullptr;
+  if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
+    StreamMessage m;
+    m.sequence = meta->Sequence.Stream;
+    m.subject = natsMsg_GetSubject(message);
+    const char* data = natsMsg_GetData(message);
+    if (data) m.data.assign(data, static_cast<std::size_t>(natsMsg_GetDataLength(message)));
+    const char* id = nullptr;
+    if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id) m.messageId = id;
+    std::lock_guard lock(reading->mutex);
+    if (!reading->whole && (reading->messages.empty() || m.sequence > reading->messages.back().sequence)) {
+      reading->messages.push_back(std::move(m));
+      if (reading->messages.back().sequence >= reading->last || meta->NumPending == 0) {
+        reading->whole = true;
+        reading->done.notify_all();
+      }
+    }
+    jsMsgMetaData_Destroy(meta);
+  }
+  natsMsg_Destroy(message);
+}
+
+TeamLogRead readOf(const TeamLog& log) {
+  TeamLogRead read;
+  for (const TeamQso* qso : log.liveQsos()) read.qsos.push_back({qso->position, qso->qso, qso->revision, qso->fields});
+  read.setup = log.setup();
+  read.setupPosition = log.setupPosition();
+  return read;
+}
+
+}  // namespace
+
+std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
+                                              std::string* error) {
+  SignalsHeldBack held;
+  error->clear();
+  NatsOptionsPtr options = clientOptions(server, "qsokeeper reader", error);
+  if (!options) return {};
+  natsConnection* connection = nullptr;
+  natsStatus status = natsConnection_Connect(&connection, options.get());
+  if (status != NATS_OK) {
+    *error = whyNotConnected(status);
+    return {};
+  }
+  jsCtx* js = nullptr;
+  natsConnection_JetStream(&js, connection, nullptr);
+  TeamNames names = teamNamesFor(contestName);
+  bool missing = false;
+  StreamInfoPtr info = teamStream(connection, js, names, false, &missing);
+  Reading reading;
+  if (!info) {
+    *error = missing ? "THE SERVER HAS NO STREAM OF THIS CONTEST" : "THE SERVER DOES NOT ANSWER FOR THE STREAM";
+  } else if (info->State.LastSeq > 0 && info->State.Msgs > 0) {
+    reading.last = info->State.LastSeq;
+    jsSubOptions subscribe;
+    jsSubOptions_Init(&subscribe);
+    subscribe.Stream = names.stream.c_str();
+    subscribe.Ordered = true;
+    natsSubscription* subscription = nullptr;
+    jsErrCode jsError = static_cast<jsErrCode>(0);
+    if (js_Subscribe(&subscription, js, names.kept().c_str(), onMessage, &reading, nullptr, &subscribe, &jsError) ==
+        NATS_OK) {
+      std::unique_lock lock(reading.mutex);
+      if (!reading.done.wait_for(lock, kReadWait, [&] { return reading.whole; })) {
+        *error = "THE STREAM WAS NOT READ TO ITS END IN TIME";
+        reading.whole = true;  // nothing more is taken
+      }
+      lock.unlock();
+      natsSubscription_Unsubscribe(subscription);
+      natsSubscription_Destroy(subscription);
+    } else {
+      *error = "THE STREAM CANNOT BE READ";
+    }
+  }
+  jsCtx_Destroy(js);
+  natsConnection_Close(connection);
+  natsConnection_Destroy(connection);
+  std::lock_guard lock(reading.mutex);
+  return std::move(reading.messages);
+}
+
+TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName) {
+  std::string error;
+  std::vector<StreamMessage> messages = readStreamMessages(server, contestName, &error);
+  TeamNames names = teamNamesFor(contestName);
+  TeamLog log;
+  int skipped = 0;
+  for (const StreamMessage& m : messages) {
+    std::optional<TeamEvent> event = parseEvent(m.data);
+    if (!event || !names.fits(m.subject, *event)) {
+      ++skipped;
+      continue;
+    }
+    log.apply(*event, true);
+  }
+  TeamLogRead read = readOf(log);
+  read.skipped = skipped;
+  read.error = error;
+  return read;
+}
+
+TeamLogRead readTeamLog(Disk& disk) {
+  TeamLogRead read;
+  std::string received, outbox;
+  DiskStatus status = disk.readFile(kTeamReceivedFileName, &received);
+  if (!status.ok() && status != DiskFault::notFound) read.error = status.message();
+  status = disk.readFile(kTeamOutboxFileName, &outbox);
+  if (!status.ok() && status != DiskFault::notFound && read.error.empty()) read.error = status.message();
+  TeamLog log;
+  int skipped = 0;
+  for (const ReceivedLine& line : parseReceived(received)) {
+    if (line.event) log.apply(*line.event, true);
+    else if (line.streamCreated == 0) ++skipped;
+  }
+  for (const TeamEvent& event : parseOutbox(outbox)) log.apply(event, false);
+  TeamLogRead whole = readOf(log);
+  whole.skipped = skipped;
+  whole.error = read.error;
+  return whole;
+}
+
+}  // namespace qso::team

@@ -1,0 +1,88 @@
+#include "team/team_screen.h"
+
+#include <map>
+
+#include "core/column_rule.h"
+#include "core/number_format.h"
+
+namespace qso::team {
+
+namespace {
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+std::vector<std::string> teamLines(const TeamState& st, const std::string& serverUrl,
+                                   std::chrono::steady_clock::time_point now) {
+  struct Row {
+    int qsos = 0;
+    std::string last;
+    bool linked = false;
+    int waiting = -1;  // not known
+  };
+  std::map<std::string, Row> rows;
+  for (const PositionCount& count : st.log.positions()) rows[count.position] = {count.qsos, count.lastTime};
+  for (const auto& [name, peer] : st.peers) {
+    Row& row = rows[name];
+    row.linked = st.peerLinked(name, now);
+    row.waiting = peer.waiting;
+  }
+  Row& own = rows[st.position];
+  own.linked = st.connected;
+  own.waiting = st.waiting();
+
+  LineComposer lines;
+  lines.end();
+  lines.put("TEAM OF " + st.ownSetup.contest).end();
+  lines.put("POSITION").at(11, "QSOS").at(17, "LAST").at(23, "LINK").at(35, "WAITING").end();
+  for (const auto& [name, row] : rows) {
+    lines.put(name).at(10, formatNumber(row.qsos)).at(17, row.last).at(23, row.linked ? "LINKED" : "NOT LINKED");
+    lines.at(35, row.waiting < 0 ? " -" : formatNumber(row.waiting)).end();
+  }
+  const TeamSetup& setup = st.log.setup() ? *st.log.setup() : st.ownSetup;
+  TeamScore score = st.log.score(setup);
+  lines.put("TEAM: QSOS=" + formatNumber(score.qsos) + " DUPES=" + formatNumber(score.dupes) +
+            " POINTS=" + formatNumber(score.points) + " M'PLIERS=" + formatNumber(score.multipliers) +
+            " SCORE=" + formatReal(static_cast<float>(score.score)))
+      .end();
+  if (score.outsideSetup > 0)
+    lines.put(" " + plural(score.outsideSetup, "QSO", "QSOS") + " ON SHEETS NOT IN THE TEAM'S SET-UP COUNT NOTHING")
+        .end();
+  if (!st.log.setup()) lines.put(" (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)").end();
+  std::string link = st.connected ? "LINKED TO " + st.linkedTo : "NOT LINKED (" + serverUrl + ")";
+  lines.put("THIS POSITION: " + st.position + ", " + link + ", " +
+            plural(st.waiting(), "EVENT", "EVENTS") + " WAITING")
+      .end();
+  return lines.take();
+}
+
+std::vector<std::string> setupDifferences(const TeamSetup& team, const std::string& from, const TeamSetup& own) {
+  std::vector<std::string> lines;
+  std::map<std::string, int> teamPoints, ownPoints;
+  for (const TeamSetup::Sheet& sheet : team.sheets) teamPoints.emplace(sheet.name, sheet.points);
+  for (const TeamSetup::Sheet& sheet : own.sheets) ownPoints.emplace(sheet.name, sheet.points);
+  for (const TeamSetup::Sheet& sheet : own.sheets) {
+    auto found = teamPoints.find(sheet.name);
+    if (found == teamPoints.end()) {
+      lines.push_back(" SHEET " + sheet.name + " IS NOT IN THE TEAM'S SET-UP: ITS QSOS COUNT NOTHING");
+    } else if (found->second != sheet.points) {
+      lines.push_back(" SHEET " + sheet.name + ": " + plural(found->second, "POINT", "POINTS") +
+                      " PER QSO FOR THE TEAM, " + std::to_string(sheet.points) + " HERE");
+    }
+  }
+  for (const TeamSetup::Sheet& sheet : team.sheets)
+    if (!ownPoints.count(sheet.name)) lines.push_back(" SHEET " + sheet.name + " IS ONLY IN THE TEAM'S SET-UP");
+  if (team.separateMultipliers != own.separateMultipliers)
+    lines.push_back(team.separateMultipliers ? " MULTIPLIERS: SEPARATE ON EACH BAND FOR THE TEAM, NOT HERE"
+                                             : " MULTIPLIERS: ONE SET FOR ALL BANDS FOR THE TEAM, NOT HERE");
+  if (team.wholeExchange != own.wholeExchange)
+    lines.push_back(team.wholeExchange ? " THE WHOLE EXCHANGE IS THE MULTIPLIER FOR THE TEAM, NOT HERE"
+                                       : " THE EXCHANGE IS A REPORT AND A MULTIPLIER FOR THE TEAM, NOT HERE");
+  if (lines.empty()) return lines;
+  lines.insert(lines.begin(), "TEAM: THE TEAM'S SET-UP (FROM " + from + ") DIFFERS FROM THIS POSITION'S:");
+  lines.push_back("TEAM: THE TEAM'S SCORE FOLLOWS THE TEAM'S SET-UP.");
+  return lines;
+}
+
+}  // namespace qso::team

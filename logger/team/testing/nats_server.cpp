@@ -1,0 +1,209 @@
+#include "testing/nats_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <nats/nats.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "team/nats_support.h"
+#include "team/team_names.h"
+
+namespace qso::team::testing {
+
+namespace {
+
+bool answers(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  char first[4] = {};
+  // The server greets with INFO once it takes clients.
+  bool greeted = connected && ::recv(fd, first, sizeof first, 0) == 4 && std::string(first, 4) == "INFO";
+  ::close(fd);
+  return greeted;
+}
+
+std::string serverProgram() {
+  for (const char* folder : {"/usr/sbin", "/usr/bin", "/usr/local/sbin", "/usr/local/bin", "/sbin"}) {
+    std::string path = std::string(folder) + "/nats-server";
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return "nats-server";  // from PATH
+}
+
+struct Connection {
+  natsConnection* nc = nullptr;
+  jsCtx* js = nullptr;
+  explicit Connection(const std::string& url) {
+    SignalsHeldBack held;
+    natsOptions* options = nullptr;
+    natsOptions_Create(&options);
+    natsOptions_SetURL(options, url.c_str());
+    natsOptions_SetTimeout(options, 1000);
+    natsOptions_SetAllowReconnect(options, false);
+    if (natsConnection_Connect(&nc, options) != NATS_OK) nc = nullptr;
+    natsOptions_Destroy(options);
+    if (nc) natsConnection_JetStream(&js, nc, nullptr);
+  }
+  ~Connection() {
+    if (js) jsCtx_Destroy(js);
+    if (nc) natsConnection_Destroy(nc);
+  }
+};
+
+}  // namespace
+
+int freePort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    throw std::runtime_error("no free port");
+  int port = ntohs(address.sin_port);
+  ::close(fd);
+  return port;
+}
+
+NatsServer::NatsServer(Options options) : options_(std::move(options)) {
+  if (options_.port == 0) options_.port = freePort();
+  std::filesystem::create_directories(options_.storeFolder);
+}
+
+NatsServer::~NatsServer() { kill(); }
+
+bool NatsServer::start(std::chrono::milliseconds wait) {
+  kill();
+  std::vector<std::string> words = {serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1",
+                                    "-p", std::to_string(options_.port)};
+  if (!options_.name.empty()) words.insert(words.end(), {"-n", options_.name});
+  if (options_.routePort != 0) {
+    words.insert(words.end(),
+                 {"--cluster_name", "team", "--cluster", "nats://127.0.0.1:" + std::to_string(options_.routePort)});
+    std::string routes;
+    for (int peer : options_.peerRoutePorts)
+      routes += (routes.empty() ? "" : ",") + std::string("nats://127.0.0.1:") + std::to_string(peer);
+    if (!routes.empty()) words.insert(words.end(), {"--routes", routes});
+  }
+  words.insert(words.end(), options_.arguments.begin(), options_.arguments.end());
+  std::string logPath = options_.storeFolder + ".log";
+  pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    // Dies with the test, however the test ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) {
+      dup2(log, 1);
+      dup2(log, 2);
+    }
+    int none = open("/dev/null", O_RDONLY);
+    if (none >= 0) dup2(none, 0);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    execvp("nats-server", argv.data());
+    _exit(127);
+  }
+  int port = options_.port;
+  return waitUntil(
+      [this, port] {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+          pid_ = -1;  // it ended: no waiting for it
+          return true;
+        }
+        return answers(port);
+      },
+      wait) &&
+         pid_ > 0;
+}
+
+void NatsServer::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+std::string NatsServer::log() const {
+  std::ifstream file(options_.storeFolder + ".log");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait) {
+  return waitUntil(
+      [&url] {
+        Connection connection(url);
+        if (!connection.js) return false;
+        jsAccountInfo* info = nullptr;
+        jsErrCode error = static_cast<jsErrCode>(0);
+        jsOptions options;
+        jsOptions_Init(&options);
+        options.Wait = 500;
+        if (js_GetAccountInfo(&info, connection.js, &options, &error) != NATS_OK) return false;
+        jsAccountInfo_Destroy(info);
+        return true;
+      },
+      wait);
+}
+
+std::string streamLeader(const std::string& url, const std::string& contest) {
+  Connection connection(url);
+  if (!connection.js) return "";
+  jsStreamInfo* info = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  if (js_GetStreamInfo(&info, connection.js, teamNamesFor(contest).stream.c_str(), nullptr, &error) != NATS_OK)
+    return "";
+  std::string leader = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
+  jsStreamInfo_Destroy(info);
+  return leader;
+}
+
+bool publishToStream(const std::string& url, const std::string& subject, const std::string& data,
+                     const std::string& id) {
+  Connection connection(url);
+  if (!connection.js) return false;
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  if (!id.empty()) options.MsgId = id.c_str();
+  jsPubAck* ack = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  natsStatus status = js_Publish(&ack, connection.js, subject.c_str(), data.data(), static_cast<int>(data.size()),
+                                 &options, &error);
+  if (ack) jsPubAck_Destroy(ack);
+  return status == NATS_OK;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds wait) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace qso::team::testing

@@ -1,0 +1,69 @@
+// A nats-server of the tests' own (and the benchmark's): on free loopback
+// ports, with JetStream and its store in a folder of the caller's, waited
+// for until it answers, and killed when the object goes, a failed test
+// included.  It dies with the process that started it, so a test killed
+// halfway leaves no server behind.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qso::team::testing {
+
+// A loopback port nothing listens on now.
+int freePort();
+
+class NatsServer {
+ public:
+  struct Options {
+    std::string storeFolder;             // the JetStream store; the server's log goes beside it
+    int port = 0;                        // 0: a free one
+    std::string name;                    // the server's name, for a cluster
+    int routePort = 0;                   // with a cluster: this server's route port
+    std::vector<int> peerRoutePorts;     // and the others'
+    std::vector<std::string> arguments;  // more of the server's own (--auth TOKEN, say)
+  };
+
+  explicit NatsServer(Options options);
+  ~NatsServer();
+  NatsServer(const NatsServer&) = delete;
+  NatsServer& operator=(const NatsServer&) = delete;
+
+  // Starts it (again, on the same port and store) and waits until it takes
+  // connections; false when it did not within `wait`.
+  bool start(std::chrono::milliseconds wait = std::chrono::seconds(10));
+  // Kills it at once (SIGKILL), as a crash or a pulled plug would.
+  void kill();
+  bool running() const { return pid_ > 0; }
+
+  int port() const { return options_.port; }
+  std::string url() const { return "nats://127.0.0.1:" + std::to_string(options_.port); }
+  const std::string& name() const { return options_.name; }
+  // The server's own output so far.
+  std::string log() const;
+
+ private:
+  Options options_;
+  int pid_ = -1;
+};
+
+// Waits until JetStream at `url` answers (in a cluster: once it has
+// chosen its leader); false when it did not within `wait`.
+bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait = std::chrono::seconds(20));
+
+// The name of the server that leads the team's stream of `contest`, empty
+// when none does now.
+std::string streamLeader(const std::string& url, const std::string& contest);
+
+// Publishes `data` on `subject` into the stream at `url` with message id
+// `id` (none when empty); false when the server did not store it.
+bool publishToStream(const std::string& url, const std::string& subject, const std::string& data,
+                     const std::string& id = "");
+
+// Waits until `condition` holds, checking it often; false when it did not
+// within `wait`.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+}  // namespace qso::team::testing
