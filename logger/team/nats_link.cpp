@@ -15,7 +15,7 @@ constexpr int64_t kPublishWaitMs = 2000;
 constexpr int64_t kClaimWaitMs = 700;
 constexpr auto kRetry = std::chrono::milliseconds(250);
 constexpr auto kConnectAgain = std::chrono::seconds(2);
-constexpr int kStalledBeats = 3;  // beats without a message while the stream has more
+constexpr int kStalledBeats = 1;  // beats without a message while the stream has more
 
 class NatsLink : public TeamLink {
  public:
@@ -86,6 +86,7 @@ class NatsLink : public TeamLink {
 
   // Under st_.mutex:
   std::uint64_t wakeups_ = 0;
+  bool beatNow_ = false;
   int openSubscriptions_ = 0;
   bool closed_ = false;
 
@@ -95,6 +96,7 @@ class NatsLink : public TeamLink {
   int sentSince_ = 0;
   std::uint64_t lastWatched_ = 0;
   int stalled_ = 0;
+  std::string leader_;  // of the stream, in a cluster
   SteadyClock::time_point nextConnect_{};
   SteadyClock::time_point nextBeat_{};
 };
@@ -150,7 +152,10 @@ bool NatsLink::connect(std::string* why) {
   options.Wait = kPublishWaitMs;
   natsConnection_JetStream(&js_, nc_, &options);
   if (status == NATS_NOT_YET_CONNECTED) {
-    *why = whyNotConnected(status);
+    // The first try's own fault says more than "not yet".
+    const char* text = nullptr;
+    natsStatus first = natsConnection_GetLastError(nc_, &text);
+    *why = whyNotConnected(first != NATS_OK ? first : status);
     return false;
   }
   std::string url = connectedUrl();
@@ -232,7 +237,14 @@ void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void
   if (beat && beat->kind == EventKind::beat &&
       natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
     std::lock_guard lock(link->st_.mutex);
-    link->st_.heard(*beat, SteadyClock::now());
+    auto now = SteadyClock::now();
+    // A position just come finds the others at once: each answers its first beat.
+    bool newcomer = beat->linked && !link->st_.peerLinked(beat->position, now);
+    link->st_.heard(*beat, now);
+    if (newcomer) {
+      link->beatNow_ = true;
+      link->nudge();
+    }
   }
   natsMsg_Destroy(message);
 }
@@ -350,6 +362,12 @@ void NatsLink::linkedStep() {
   publishSetup();
   while (sendNext()) {
   }
+  bool beatNow = false;
+  {
+    std::lock_guard lock(st_.mutex);
+    std::swap(beatNow, beatNow_);
+  }
+  if (beatNow) beat(true);
   if (now >= nextBeat_) {
     beat(true);
     watch();
@@ -366,6 +384,10 @@ void NatsLink::watch() {
   StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing);
   if (!info) return;
   bool again = !followed_;
+  // A new leader may have lost the consumer with the old one.
+  std::string leader = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
+  if (leader != leader_ && !leader_.empty()) again = true;
+  leader_ = leader;
   {
     std::lock_guard lock(st_.mutex);
     if (info->Created != st_.streamCreated) {
@@ -474,14 +496,11 @@ bool NatsLink::sendNext() {
       js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   if (status != NATS_OK) return false;
+  ++sentSince_;
   std::lock_guard lock(st_.mutex);
   st_.onStream.insert({event.qso, event.revision});
-  std::size_t before = st_.sent;
   st_.passSent();
-  if (st_.sent != before) {
-    ++sentSince_;
-    nudge();
-  }
+  nudge();
   return true;
 }
 

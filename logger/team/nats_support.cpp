@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace qso::team {
 
@@ -26,7 +27,17 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
     return nullptr;
   }
   NatsOptionsPtr options(raw);
-  if (natsOptions_SetURL(raw, team.url.c_str()) != NATS_OK) {
+  // Several servers, of a cluster, each tried in turn.
+  std::vector<std::string> urls;
+  for (std::size_t at = 0;;) {
+    std::size_t comma = team.url.find(',', at);
+    urls.push_back(team.url.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  std::vector<const char*> servers;
+  for (const std::string& url : urls) servers.push_back(url.c_str());
+  if (natsOptions_SetServers(raw, servers.data(), static_cast<int>(servers.size())) != NATS_OK) {
     *why = "THE SERVER'S URL IS NOT ONE";
     return nullptr;
   }

@@ -71,7 +71,10 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
     return {};
   }
   jsCtx* js = nullptr;
-  natsConnection_JetStream(&js, connection, nullptr);
+  jsOptions jsWait;
+  jsOptions_Init(&jsWait);
+  jsWait.Wait = 2000;
+  natsConnection_JetStream(&js, connection, &jsWait);
   TeamNames names = teamNamesFor(contestName);
   bool missing = false;
   StreamInfoPtr info = teamStream(connection, js, names, false, &missing);
@@ -85,11 +88,19 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
     subscribe.Stream = names.stream.c_str();
     subscribe.Ordered = true;
     natsSubscription* subscription = nullptr;
-    jsErrCode jsError = static_cast<jsErrCode>(0);
-    if (js_Subscribe(&subscription, js, names.kept().c_str(), onMessage, &reading, nullptr, &subscribe, &jsError) ==
-        NATS_OK) {
+    // A cluster choosing a new leader takes a moment to make a consumer.
+    auto deadline = std::chrono::steady_clock::now() + kReadWait;
+    for (;;) {
+      jsErrCode jsError = static_cast<jsErrCode>(0);
+      if (js_Subscribe(&subscription, js, names.kept().c_str(), onMessage, &reading, nullptr, &subscribe, &jsError) ==
+          NATS_OK)
+        break;
+      subscription = nullptr;
+      if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    if (subscription) {
       std::unique_lock lock(reading.mutex);
-      if (!reading.done.wait_for(lock, kReadWait, [&] { return reading.whole; })) {
+      if (!reading.done.wait_until(lock, deadline, [&] { return reading.whole; })) {
         *error = "THE STREAM WAS NOT READ TO ITS END IN TIME";
         reading.whole = true;  // nothing more is taken
       }

@@ -46,10 +46,13 @@ std::string serverProgram() {
   return "nats-server";  // from PATH
 }
 
-struct Connection {
+}  // namespace
+
+// A client of the tests' own, without the team's options.
+struct Client {
   natsConnection* nc = nullptr;
   jsCtx* js = nullptr;
-  explicit Connection(const std::string& url) {
+  explicit Client(const std::string& url) {
     SignalsHeldBack held;
     natsOptions* options = nullptr;
     natsOptions_Create(&options);
@@ -60,13 +63,11 @@ struct Connection {
     natsOptions_Destroy(options);
     if (nc) natsConnection_JetStream(&js, nc, nullptr);
   }
-  ~Connection() {
+  ~Client() {
     if (js) jsCtx_Destroy(js);
     if (nc) natsConnection_Destroy(nc);
   }
 };
-
-}  // namespace
 
 int freePort() {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -156,7 +157,7 @@ std::string NatsServer::log() const {
 bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait) {
   return waitUntil(
       [&url] {
-        Connection connection(url);
+        Client connection(url);
         if (!connection.js) return false;
         jsAccountInfo* info = nullptr;
         jsErrCode error = static_cast<jsErrCode>(0);
@@ -170,28 +171,35 @@ bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait) {
       wait);
 }
 
-std::string streamLeader(const std::string& url, const std::string& contest) {
-  Connection connection(url);
-  if (!connection.js) return "";
+StreamPlace streamPlace(const std::string& url, const std::string& contest) {
+  Client connection(url);
+  StreamPlace place;
+  if (!connection.js) return place;
   jsStreamInfo* info = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
   if (js_GetStreamInfo(&info, connection.js, teamNamesFor(contest).stream.c_str(), nullptr, &error) != NATS_OK)
-    return "";
-  std::string leader = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
+    return place;
+  if (info->Cluster && info->Cluster->Leader) place.leader = info->Cluster->Leader;
+  place.copies = info->Config ? static_cast<int>(info->Config->Replicas) : 0;
   jsStreamInfo_Destroy(info);
-  return leader;
+  return place;
 }
 
-bool publishToStream(const std::string& url, const std::string& subject, const std::string& data,
-                     const std::string& id) {
-  Connection connection(url);
-  if (!connection.js) return false;
+struct StreamPublisher::Connection : Client {
+  using Client::Client;
+};
+
+StreamPublisher::StreamPublisher(const std::string& url) : connection_(std::make_unique<Connection>(url)) {}
+StreamPublisher::~StreamPublisher() = default;
+
+bool StreamPublisher::publish(const std::string& subject, const std::string& data, const std::string& id) {
+  if (!connection_->js) return false;
   jsPubOptions options;
   jsPubOptions_Init(&options);
   if (!id.empty()) options.MsgId = id.c_str();
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status = js_Publish(&ack, connection.js, subject.c_str(), data.data(), static_cast<int>(data.size()),
+  natsStatus status = js_Publish(&ack, connection_->js, subject.c_str(), data.data(), static_cast<int>(data.size()),
                                  &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   return status == NATS_OK;

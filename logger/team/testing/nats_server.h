@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,30 @@ class NatsServer {
 // chosen its leader); false when it did not within `wait`.
 bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait = std::chrono::seconds(20));
 
-// The name of the server that leads the team's stream of `contest`, empty
-// when none does now.
-std::string streamLeader(const std::string& url, const std::string& contest);
+// Where the team's stream of `contest` is kept: the server that leads it
+// (empty when none does now) and on how many servers it is.
+struct StreamPlace {
+  std::string leader;
+  int copies = 0;
+};
+StreamPlace streamPlace(const std::string& url, const std::string& contest);
 
-// Publishes `data` on `subject` into the stream at `url` with message id
-// `id` (none when empty); false when the server did not store it.
-bool publishToStream(const std::string& url, const std::string& subject, const std::string& data,
-                     const std::string& id = "");
+// Puts messages into the stream at `url` as another client would, on one
+// connection.
+class StreamPublisher {
+ public:
+  explicit StreamPublisher(const std::string& url);
+  ~StreamPublisher();
+  StreamPublisher(const StreamPublisher&) = delete;
+  StreamPublisher& operator=(const StreamPublisher&) = delete;
+  // `data` on `subject`, with message id `id` (none when empty); false
+  // when the server did not store it.
+  bool publish(const std::string& subject, const std::string& data, const std::string& id = "");
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};
 
 // Waits until `condition` holds, checking it often; false when it did not
 // within `wait`.
