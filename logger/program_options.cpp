@@ -28,21 +28,20 @@ const std::vector<OptionRow>& optionRows() {
        }},
       // --- the team (logger/team) ---
       {"--team", "URL", "QSOKEEPER_TEAM",
-       "log as a position of the contest's team on the NATS server at URL (nats://HOST:4222, tls://HOST:4222, or "
-       "several joined by commas)",
+       "join the contest's team on the NATS server at URL: nats:// or tls://HOST:4222, several joined by commas",
        [](ProgramOptions& o, const std::string& url) {
          o.team.url = url;
          return team::checkTeamUrl(url);
        }},
-      {"--position", "NAME", "QSOKEEPER_POSITION", "this position's name in the team: 1 to 8 letters or digits",
+      {"--position", "NAME", "QSOKEEPER_POSITION", "this position's name in the team, 1 to 8 letters or digits",
        [](ProgramOptions& o, const std::string& name) { return team::takePositionName(name, &o.team.position); }},
       {"--team-credentials", "FILE", "QSOKEEPER_TEAM_CREDENTIALS",
-       "a NATS credentials file for the team's server; a token goes in QSOKEEPER_TEAM_TOKEN",
+       "the server's NATS credentials file; a token goes in QSOKEEPER_TEAM_TOKEN",
        [](ProgramOptions& o, const std::string& file) {
          o.team.credentialsFile = file;
          return std::string();
        }},
-      {"--team-ca", "FILE", "QSOKEEPER_TEAM_CA", "the certificates to trust for a tls:// server of the team",
+      {"--team-ca", "FILE", "QSOKEEPER_TEAM_CA", "the certificates to trust for a tls:// server",
        [](ProgramOptions& o, const std::string& file) {
          o.team.caFile = file;
          return std::string();

@@ -50,7 +50,7 @@ class NatsLink : public TeamLink {
     ++wakeups_;
     st_.changed.notify_all();
   }
-  bool connect(std::string* why);
+  bool connect(std::string* why, bool keepTrying);
   bool claimName();
   void run();
   void linkedStep();
@@ -111,12 +111,11 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
     return started;
   }
   natsOptions* options = clientOptions_.get();
-  natsOptions_SetRetryOnFailedConnect(options, true, onConnected, this);
   natsOptions_SetReconnectedCB(options, onConnected, this);
   natsOptions_SetDisconnectedCB(options, onDisconnected, this);
   natsOptions_SetClosedCB(options, onClosed, this);
 
-  bool linked = connect(&why);
+  bool linked = connect(&why, false);
   if (linked && !claimName()) {
     closeClient();
     started.outcome = Outcome::nameInUse;
@@ -139,11 +138,14 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   return started;
 }
 
-bool NatsLink::connect(std::string* why) {
+// The first try at start says why it failed; after it the client keeps
+// trying by itself, from the link's thread.
+bool NatsLink::connect(std::string* why, bool keepTrying) {
+  natsOptions_SetRetryOnFailedConnect(clientOptions_.get(), keepTrying, keepTrying ? onConnected : nullptr, this);
   natsStatus status = natsConnection_Connect(&nc_, clientOptions_.get());
   if (status != NATS_OK && status != NATS_NOT_YET_CONNECTED) {
     nc_ = nullptr;
-    nextConnect_ = SteadyClock::now() + kConnectAgain;
+    nextConnect_ = SteadyClock::now() + (keepTrying ? kConnectAgain : std::chrono::seconds(0));
     *why = whyNotConnected(status);
     return false;
   }
@@ -151,13 +153,7 @@ bool NatsLink::connect(std::string* why) {
   jsOptions_Init(&options);
   options.Wait = kPublishWaitMs;
   natsConnection_JetStream(&js_, nc_, &options);
-  if (status == NATS_NOT_YET_CONNECTED) {
-    // The first try's own fault says more than "not yet".
-    const char* text = nullptr;
-    natsStatus first = natsConnection_GetLastError(nc_, &text);
-    *why = whyNotConnected(first != NATS_OK ? first : status);
-    return false;
-  }
+  if (status == NATS_NOT_YET_CONNECTED) return false;
   std::string url = connectedUrl();
   std::lock_guard lock(st_.mutex);
   st_.connected = true;
@@ -314,7 +310,7 @@ void NatsLink::run() {
     SteadyClock::time_point now = SteadyClock::now();
     if (!nc_) {
       std::string why;
-      if (now >= nextConnect_) connect(&why);
+      if (now >= nextConnect_) connect(&why, true);
     } else if (connected) {
       linkedStep();
     } else {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -415,6 +416,23 @@ TEST_F(TeamTest, ATokenTheServerAsksForIsTakenFromTheEnvironmentAndNeverShown) {
   for (const auto& f : folders)
     for (const char* file : {"CONTSTLG", "CONTSTLX", "DUPELOGA", "DUPELOGB", "TEAMOUTB", "TEAMRCVD"})
       EXPECT_EQ(readWholeFile(f->path() + "/" + file).find(token), std::string::npos) << file;
+}
+
+TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
+  // A station's own server, its certificate made for the test.
+  const std::string cert = stores.file("cert.pem"), key = stores.file("key.pem");
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                           "subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (./dev's test packages) makes the certificate";
+  startServer({"--tls", "--tlscert", cert, "--tlskey", key});
+  const std::string url = "tls://127.0.0.1:" + std::to_string(server->port());
+  std::string shown;
+  auto untrusted = position("A", url, &shown);
+  EXPECT_NE(shown.find("TEAM: POSITION A STARTS OFFLINE: THE SERVER'S TLS CANNOT BE TRUSTED (" + url + ")."),
+            std::string::npos)
+      << shown;
+  auto trusted = position("B", url, &shown, testing::newContest(), {"QSOKEEPER_TEAM_CA=" + cert});
+  EXPECT_NE(shown.find("TEAM: POSITION B, LINKED TO " + url + "."), std::string::npos) << shown;
 }
 
 TEST_F(TeamTest, AStopSignalEndsALinkedPositionAtOnce) {

@@ -1,0 +1,59 @@
+#include "team/team_files.h"
+
+#include <gtest/gtest.h>
+
+#include "core/program_end.h"
+#include "files/file_names.h"
+#include "testing/memory_disk.h"
+#include "testing/station_rig.h"
+
+namespace qso::team {
+namespace {
+
+TeamEvent qso(int n) {
+  TeamEvent e;
+  e.position = "RUN1";
+  e.qso = n;
+  e.revision = 1;
+  e.fields = {"06/25/26", "1801", "W1AB", "20", "SSB", "59", "CT", 0};
+  return e;
+}
+
+TEST(TeamFiles, ATornLineIsDroppedAndTheFileWrittenAnewBeforeMoreIsAppended) {
+  MemoryDisk disk;
+  {
+    LineFile outbox(disk, kTeamOutboxFileName, kNewTeamOutboxFileName);
+    EXPECT_TRUE(readOutbox(outbox).empty());
+    outbox.append(encodeEvent(qso(1)) + "\n");
+    outbox.flush();
+    disk.failOn(MemoryDisk::Operation::write, 1, DiskFault::diskFull, 20);  // the disk fills halfway through a line
+    EXPECT_EQ(faultOf([&] { outbox.append(encodeEvent(qso(2)) + "\n"); }), "Disk full - TEAMOUTB");
+  }
+  ASSERT_EQ(disk.files[kTeamOutboxFileName].size(), encodeEvent(qso(1)).size() + 1 + 20);
+  LineFile again(disk, kTeamOutboxFileName, kNewTeamOutboxFileName);
+  std::vector<TeamEvent> events = readOutbox(again);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], qso(1));
+  EXPECT_EQ(disk.files[kTeamOutboxFileName], encodeEvent(qso(1)) + "\n");
+  again.append(encodeEvent(qso(2)) + "\n");
+  again.flush();
+  EXPECT_EQ(parseOutbox(disk.files[kTeamOutboxFileName]), (std::vector<TeamEvent>{qso(1), qso(2)}));
+  EXPECT_TRUE(disk.allFlushed());
+}
+
+TEST(TeamFiles, TheReceivedFileKeepsSequencesStreamsAndSkippedMessages) {
+  std::string event = encodeEvent(qso(1));
+  std::string contents = streamLine(1750000000123456789) + "\n" + receivedLine(1, event) + "\n" + receivedLine(2, "") +
+                         "\n" + "3 not an event\n" + "x " + event + "\n" + "STREAM 0\n" + receivedLine(4, event);
+  std::vector<ReceivedLine> lines = parseReceived(contents);
+  ASSERT_EQ(lines.size(), 3u);  // the damaged lines and the cut-off last one left out
+  EXPECT_EQ(lines[0].streamCreated, 1750000000123456789);
+  EXPECT_EQ(lines[1].sequence, 1u);
+  EXPECT_EQ(lines[1].text, event);
+  EXPECT_EQ(*lines[1].event, qso(1));
+  EXPECT_EQ(lines[2].sequence, 2u);
+  EXPECT_FALSE(lines[2].event);
+}
+
+}  // namespace
+}  // namespace qso::team
