@@ -30,7 +30,6 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 
 TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions options, LinkMaker makeLink)
     : station_(station),
-      disk_(disk),
       log_(log),
       options_(std::move(options)),
       makeLink_(std::move(makeLink)),

@@ -66,7 +66,6 @@ class TeamPart : public OtherLogs {
   void endLink(std::chrono::milliseconds drain);
 
   Station& station_;
-  Disk& disk_;
   ContestLog& log_;
   TeamOptions options_;
   LinkMaker makeLink_;
