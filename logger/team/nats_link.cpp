@@ -14,7 +14,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int64_t kPublishWaitMs = 2000;
 constexpr int64_t kClaimWaitMs = 700;
 constexpr auto kRetry = std::chrono::milliseconds(250);
-constexpr auto kConnectAgain = std::chrono::seconds(2);
+constexpr auto kConnectAgain = std::chrono::milliseconds(500);
 constexpr int kStalledBeats = 1;  // beats without a message while the stream has more
 
 class NatsLink : public TeamLink {
@@ -50,7 +50,7 @@ class NatsLink : public TeamLink {
     ++wakeups_;
     st_.changed.notify_all();
   }
-  bool connect(std::string* why, bool keepTrying);
+  bool connect(std::string* why);
   bool claimName();
   void run();
   void linkedStep();
@@ -63,6 +63,10 @@ class NatsLink : public TeamLink {
   void watch();
   void announce();
   void closeClient();
+  bool closedByClient() {
+    std::lock_guard lock(st_.mutex);
+    return closed_ && !st_.stopping;
+  }
   std::string beatText(bool linked);
   std::string connectedUrl();
 
@@ -115,7 +119,7 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   natsOptions_SetDisconnectedCB(options, onDisconnected, this);
   natsOptions_SetClosedCB(options, onClosed, this);
 
-  bool linked = connect(&why, false);
+  bool linked = connect(&why);
   if (linked && !claimName()) {
     closeClient();
     started.outcome = Outcome::nameInUse;
@@ -138,14 +142,14 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   return started;
 }
 
-// The first try at start says why it failed; after it the client keeps
-// trying by itself, from the link's thread.
-bool NatsLink::connect(std::string* why, bool keepTrying) {
-  natsOptions_SetRetryOnFailedConnect(clientOptions_.get(), keepTrying, keepTrying ? onConnected : nullptr, this);
+// Until the first connection the link's thread tries again by itself,
+// every moment: the client's own retrying would hold up the end of an
+// offline run.  Once connected, the client reconnects by itself.
+bool NatsLink::connect(std::string* why) {
   natsStatus status = natsConnection_Connect(&nc_, clientOptions_.get());
-  if (status != NATS_OK && status != NATS_NOT_YET_CONNECTED) {
+  if (status != NATS_OK) {
     nc_ = nullptr;
-    nextConnect_ = SteadyClock::now() + (keepTrying ? kConnectAgain : std::chrono::seconds(0));
+    nextConnect_ = SteadyClock::now() + kConnectAgain;
     *why = whyNotConnected(status);
     return false;
   }
@@ -153,11 +157,12 @@ bool NatsLink::connect(std::string* why, bool keepTrying) {
   jsOptions_Init(&options);
   options.Wait = kPublishWaitMs;
   natsConnection_JetStream(&js_, nc_, &options);
-  if (status == NATS_NOT_YET_CONNECTED) return false;
   std::string url = connectedUrl();
   std::lock_guard lock(st_.mutex);
   st_.connected = true;
   st_.linkedTo = url;
+  closed_ = false;
+  nudge();
   return true;
 }
 
@@ -308,9 +313,15 @@ void NatsLink::run() {
     seen = wakeups_;
     lock.unlock();
     SteadyClock::time_point now = SteadyClock::now();
+    if (nc_ && closedByClient()) {
+      // The client gave the connection up (the server refused it anew, say): a new one, the name claimed again.
+      closeClient();
+      claimDone_ = followed_ = false;
+      nextConnect_ = now;
+    }
     if (!nc_) {
       std::string why;
-      if (now >= nextConnect_) connect(&why, true);
+      if (now >= nextConnect_) connect(&why);
     } else if (connected) {
       linkedStep();
     } else {
@@ -550,6 +561,7 @@ void NatsLink::closeClient() {
   js_ = nullptr;
   natsConnection_Destroy(nc_);
   nc_ = nullptr;
+  closures_.clear();
 }
 
 }  // namespace
