@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -58,6 +59,9 @@ struct TeamState {
   int skipped = 0;           // messages that were no events
   bool setupToTell = false;  // the team's set-up became known
   bool setupOnStream = false;  // the stream in use holds one
+  // Told of each event read from the stream once it is applied (the
+  // benchmark times them); under the lock.
+  std::function<void(const TeamEvent&)> applied;
 
   // A message of the stream, in the stream's order.
   void receive(std::uint64_t sequence, std::string_view subject, std::string_view data);

@@ -1,0 +1,242 @@
+// A team on a real nats-server on loopback: positions (the built
+// qsokeeper, each driven through a pipe by a thread of its own) logging as
+// fast as they can, a solo position logging beside them, and another
+// position listening in this process through the team's own link.
+//   team_bench [--positions N] [--qsos N] [--program PATH] [--folder DIR]
+// Figures: the time from a QSO's prompt at one position to its dupe being
+// known at another (median, p99); a new position's join, replaying the
+// whole stream; a team position's QSO-to-prompt time against the solo
+// position's, measured in the same run.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "team/team_link.h"
+#include "team/team_names.h"
+#include "team/team_reader.h"
+#include "testing/nats_server.h"
+#include "testing/program_environment.h"
+#include "testing/team_position.h"
+#include "testsupport/child_program.h"
+#include "testsupport/temp_folder.h"
+
+namespace qso::team::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testsupport::ChildProgram;
+using testsupport::TempFolder;
+
+const std::string kPrompt = testing::kPrompt;
+const std::string kContest = "FIELD DAY";
+
+double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+void expect(bool ok, const std::string& what) {
+  if (!ok) throw std::runtime_error(what);
+}
+
+// Position p's name, and the call of its i-th QSO: every call of the run
+// is another.
+std::string positionName(int p) { return "P" + std::to_string(p); }
+std::string callOf(int p, int i) {
+  std::string call(1, "KWNA"[p / 10 % 4]);
+  call += std::to_string(p % 10);
+  call += static_cast<char>('A' + i / 676 % 26);
+  call += static_cast<char>('A' + i / 26 % 26);
+  call += static_cast<char>('A' + i % 26);
+  return call;
+}
+
+// A program logging `qsos` QSOs as fast as it is given them: each line's
+// time to the next prompt, and the moment each prompt was seen.
+struct Logger {
+  std::unique_ptr<ChildProgram> program;
+  std::vector<double> toPrompt;
+  std::vector<Clock::time_point> prompted;
+  std::string failure;
+
+  void log(int p, int qsos) {
+    try {
+      for (int i = 0; i < qsos; ++i) {
+        Clock::time_point sent = Clock::now();
+        program->send(callOf(p, i) + " 59 CT 1900");
+        if (!program->waitFor(kPrompt, 60)) throw std::runtime_error("no prompt after QSO " + std::to_string(i + 1));
+        Clock::time_point seen = Clock::now();
+        toPrompt.push_back(millis(seen - sent));
+        prompted.push_back(seen);
+      }
+    } catch (const std::exception& fault) {
+      failure = fault.what();
+    }
+  }
+};
+
+std::unique_ptr<ChildProgram> started(const std::string& program, const std::string& folder,
+                                      std::vector<std::string> environment) {
+  auto child = std::make_unique<ChildProgram>(program, folder, environment);
+  for (const std::string& line : testing::newContest(kContest)) child->send(line);
+  expect(child->waitFor(kPrompt, 30), "no first prompt in " + folder + ":\n" + child->recentOutput());
+  return child;
+}
+
+std::vector<std::string> teamEnvironment(const std::string& name, const std::string& url) {
+  return programEnvironment({"QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CREDENTIALS", "QSOKEEPER_TEAM_CA",
+                             "QSOKEEPER_TEAM=" + url, "QSOKEEPER_POSITION=" + name});
+}
+
+void run(const std::string& program, const std::string& base, int positions, int qsos) {
+  TempFolder store("store", base);
+  testing::NatsServer::Options options;
+  options.storeFolder = store.path() + "/server";
+  testing::NatsServer server(options);
+  expect(server.start(), "the server did not start:\n" + server.log());
+  const std::string url = server.url();
+
+  std::vector<std::unique_ptr<TempFolder>> folders;
+  auto folder = [&](const char* name) {
+    folders.push_back(std::make_unique<TempFolder>(name, base));
+    return folders.back()->path();
+  };
+  std::vector<Logger> team(static_cast<std::size_t>(positions));
+  for (int p = 0; p < positions; ++p)
+    team[p].program = started(program, folder("position"), teamEnvironment(positionName(p), url));
+  Logger solo;
+  solo.program = started(program, folder("solo"), programEnvironment({"QSOKEEPER_TEAM", "QSOKEEPER_POSITION"}));
+
+  // Another position, listening: when each QSO became known there.
+  std::vector<std::vector<Clock::time_point>> known(static_cast<std::size_t>(positions),
+                                                     std::vector<Clock::time_point>(static_cast<std::size_t>(qsos)));
+  std::atomic<int> knownCount{0};
+  TeamState listener;
+  listener.position = "WATCH";
+  listener.names = teamNamesFor(kContest);
+  listener.nonce = 1;
+  listener.applied = [&](const TeamEvent& event) {
+    if (event.kind != EventKind::qso || event.position.size() < 2 || event.qso < 1 || event.qso > qsos) return;
+    int p = std::atoi(event.position.c_str() + 1);
+    if (p < 0 || p >= positions) return;
+    known[p][static_cast<std::size_t>(event.qso - 1)] = Clock::now();
+    ++knownCount;
+  };
+  TeamOptions listening;
+  listening.url = url;
+  listening.position = "WATCH";
+  std::unique_ptr<TeamLink> link = natsTeamLink(listener, listening);
+  expect(link->start(std::chrono::seconds(5)).outcome == TeamLink::Outcome::linked, "the listener did not link");
+
+  std::printf("team: %d positions and a solo one, %d QSOs each, server %s\n", positions, qsos, url.c_str());
+  Clock::time_point begun = Clock::now();
+  std::vector<std::thread> threads;
+  for (int p = 0; p < positions; ++p) threads.emplace_back([&team, p, qsos] { team[p].log(p, qsos); });
+  threads.emplace_back([&solo, positions, qsos] { solo.log(positions, qsos); });
+  for (std::thread& t : threads) t.join();
+  double loggingSeconds = millis(Clock::now() - begun) / 1000;
+  for (const Logger& l : team) expect(l.failure.empty(), "a position failed: " + l.failure);
+  expect(solo.failure.empty(), "the solo position failed: " + solo.failure);
+  const int all = positions * qsos;
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+  while (knownCount < all && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  link->stop(std::chrono::milliseconds(0));
+  expect(knownCount >= all, "the listener knew " + std::to_string(knownCount) + " of " + std::to_string(all));
+
+  std::vector<double> latency, teamToPrompt;
+  for (int p = 0; p < positions; ++p) {
+    for (int i = 0; i < qsos; ++i) latency.push_back(std::max(0.0, millis(known[p][i] - team[p].prompted[i])));
+    teamToPrompt.insert(teamToPrompt.end(), team[p].toPrompt.begin(), team[p].toPrompt.end());
+  }
+  for (Logger& l : team) l.program->finish();
+  solo.program->finish();
+  std::printf("  logging: %.1f s for %d team QSOs and %d solo ones\n", loggingSeconds, all, qsos);
+  std::printf("  QSO's prompt to dupe known at another: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              percentile(latency, 0.5), percentile(latency, 0.99), percentile(latency, 1.0));
+  std::printf("  QSO line to next prompt, team: median %.3f ms, p99 %.3f ms; solo: median %.3f ms, p99 %.3f ms\n",
+              percentile(teamToPrompt, 0.5), percentile(teamToPrompt, 0.99), percentile(solo.toPrompt, 0.5),
+              percentile(solo.toPrompt, 0.99));
+
+  // A new position joins the team of `all` QSOs: from its start to its
+  // first prompt it reads the whole stream (a new contest without a team
+  // is the baseline), and TEAM then shows all of it.
+  std::vector<double> joins, solos, replays;
+  for (int run = 0; run < 3; ++run) {
+    Clock::time_point start = Clock::now();
+    auto joiner = started(program, folder("joiner"), teamEnvironment("JOIN" + std::to_string(run), url));
+    joins.push_back(millis(Clock::now() - start));
+    joiner->send("TEAM");
+    expect(joiner->waitFor("TEAM: QSOS= " + std::to_string(all) + " ", 10),
+           "the joiner does not show the team's QSOs:\n" + joiner->recentOutput());
+    joiner->finish();
+    start = Clock::now();
+    started(program, folder("alone"), programEnvironment({"QSOKEEPER_TEAM", "QSOKEEPER_POSITION"}))->finish();
+    solos.push_back(millis(Clock::now() - start));
+    start = Clock::now();
+    TeamLogRead read = readTeamLog(listening, kContest);
+    replays.push_back(millis(Clock::now() - start));
+    expect(read.qsos.size() == static_cast<std::size_t>(all), "the reader read " + std::to_string(read.qsos.size()));
+  }
+  std::printf("  join, start to first prompt: %.1f ms (without a team %.1f ms); the stream read alone %.1f ms\n",
+              percentile(joins, 0.5), percentile(solos, 0.5), percentile(replays, 0.5));
+
+  double p99 = percentile(latency, 0.99);
+  double join = percentile(joins, 0.5);
+  double ratio = percentile(teamToPrompt, 0.5) / percentile(solo.toPrompt, 0.5);
+  std::printf("\n%-58s %11s  %-30s %s\n", "figure", "measured", "goal", "met");
+  std::printf("%-58s %8.3f ms  %-30s %s\n", "QSO's prompt to dupe known at another, median", percentile(latency, 0.5),
+              "(reported)", "");
+  std::printf("%-58s %8.3f ms  %-30s %s\n", "QSO's prompt to dupe known at another, p99", p99, "< 50 ms",
+              p99 < 50 ? "yes" : "NO");
+  std::printf("%-58s %8.1f ms  %-30s %s\n",
+              ("join: " + std::to_string(all) + "-event stream replayed, start to prompt").c_str(), join, "< 1000 ms",
+              join < 1000 ? "yes" : "NO");
+  std::printf("%-58s %8.2f     %-30s %s\n", "team QSO-to-prompt over solo's, medians, same run", ratio, "<= 1.2",
+              ratio <= 1.2 ? "yes" : "NO");
+}
+
+}  // namespace
+}  // namespace qso::team::bench
+
+int main(int argc, char** argv) {
+  std::string program = QSOKEEPER_PATH;
+  std::string parent = std::filesystem::temp_directory_path().string();
+  int positions = 10, qsos = 3000;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--positions") positions = std::atoi(argv[i + 1]);
+    else if (option == "--qsos") qsos = std::atoi(argv[i + 1]);
+    else if (option == "--program") program = argv[i + 1];
+    else if (option == "--folder") parent = argv[i + 1];
+    else {
+      std::fprintf(stderr, "usage: %s [--positions N] [--qsos N] [--program PATH] [--folder DIR]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (positions < 1 || positions > 40 || qsos < 1 || qsos > 17576) {
+    std::fprintf(stderr, "team_bench: 1 to 40 positions of 1 to 17576 QSOs\n");
+    return 2;
+  }
+  try {
+    std::filesystem::create_directories(parent);
+    testsupport::TempFolder base("team-bench", parent);
+    qso::team::bench::run(program, base.path(), positions, qsos);
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "team benchmark failed: %s\n", fault.what());
+    return 1;
+  }
+  return 0;
+}
