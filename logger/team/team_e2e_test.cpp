@@ -303,8 +303,13 @@ TEST_F(TeamTest, MessagesThatAreNoEventsAreSkippedWithOneNote) {
     ASSERT_TRUE(publisher.publish(subject, data));
   std::string shown;
   EXPECT_TRUE(testing::waitUntil([&] { return a->dupe("W1ZZ", &shown); }, 5s)) << shown;
+  // Each skipped once, told at the next prompt (those read at once on one line).
   std::string all = a->program().output();
-  EXPECT_EQ(count(all, "TEAM: 4 MESSAGES ON THE TEAM'S STREAM SKIPPED: NOT AN EVENT OF THIS VERSION.\n"), 1) << all;
+  int told = 0;
+  const std::string note = " ON THE TEAM'S STREAM SKIPPED: NOT AN EVENT OF THIS VERSION.\n";
+  for (std::size_t at = all.find(note); at != std::string::npos; at = all.find(note, at + 1))
+    told += std::atoi(all.c_str() + all.rfind("TEAM: ", at) + 6);
+  EXPECT_EQ(told, 4) << all;
   EXPECT_EQ(all.find("\x1b[2J", all.find("SET-UP")), std::string::npos);
   EXPECT_EQ(figure(a->team(), "TEAM: QSOS="), 1);
 }
@@ -343,12 +348,35 @@ TEST_F(TeamTest, WithoutAServerAPositionStartsOfflineAndLinksWhenOneComes) {
   EXPECT_NE(lines.find("\nA         2     1802  NOT LINKED   2 \n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + url + "), 2 EVENTS WAITING\n"), std::string::npos) << lines;
 
+  // Not yet on the stream, but in the position's files.
+  RealDisk disk(folders.back()->path());
+  EXPECT_EQ(teamLog(readTeamLog(disk)), "A 1 W1AB 20\nA 2 K3AX 20\n");
+
   startServer({}, port);
   EXPECT_TRUE(testing::waitUntil(
       [&] { return a->enter({"STAT"}).find("TEAM: LINKED TO " + url + ". 2 EVENTS SENT.\n") != std::string::npos; },
       10s))
       << a->program().recentOutput();
   EXPECT_EQ(eventsOnStream(url)["A"], (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}));
+}
+
+TEST_F(TeamTest, QrtOfflineSaysWhatIsNotSentAndTheNextStartSendsIt) {
+  const int port = testing::freePort();
+  const std::string url = "nats://127.0.0.1:" + std::to_string(port);
+  const std::string in = folder();
+  auto a = open(in, "A", url, testing::newContest());
+  a->enter({"W1AB 59 CT 1801"});
+  a->program().send("QRT");
+  a->program().send("1830");
+  a->program().finish();
+  EXPECT_EQ(a->program().exitStatus(), 0);
+  EXPECT_NE(a->program().output().find("TEAM: 1 EVENT NOT SENT YET: THEY GO WHEN THIS POSITION STARTS AGAIN.\n"),
+            std::string::npos)
+      << a->program().output();
+  startServer({}, port);
+  a = open(in, "A", url, testing::resumedContest());
+  EXPECT_TRUE(knowsAll(*a, 1)) << a->team();
+  EXPECT_EQ(eventsOnStream(url)["A"], (std::vector<std::pair<int, int>>{{1, 1}}));
 }
 
 TEST_F(TeamTest, XAndEditsReachTheOtherPositions) {
