@@ -118,7 +118,7 @@ void run(const std::string& program, const std::string& base, int positions, int
   for (int p = 0; p < positions; ++p)
     team[p].program = started(program, folder("position"), teamEnvironment(positionName(p), url));
   Logger solo;
-  solo.program = started(program, folder("solo"), programEnvironment({"QSOKEEPER_TEAM", "QSOKEEPER_POSITION"}));
+  solo.program = started(program, folder("solo"), programEnvironment());
 
   // Another position, listening: when each QSO became known there.
   std::vector<std::vector<Clock::time_point>> known(static_cast<std::size_t>(positions),
@@ -183,7 +183,7 @@ void run(const std::string& program, const std::string& base, int positions, int
            "the joiner does not show the team's QSOs:\n" + joiner->recentOutput());
     joiner->finish();
     start = Clock::now();
-    started(program, folder("alone"), programEnvironment({"QSOKEEPER_TEAM", "QSOKEEPER_POSITION"}))->finish();
+    started(program, folder("alone"), programEnvironment())->finish();
     solos.push_back(millis(Clock::now() - start));
     start = Clock::now();
     TeamLogRead read = readTeamLog(listening, kContest);

@@ -283,7 +283,7 @@ void NatsLink::onConnected(natsConnection*, void* closure) {
 void NatsLink::onDisconnected(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
   std::lock_guard lock(link->st_.mutex);
-  if (link->st_.connected && !link->st_.stopping)
+  if (link->st_.connected && !link->st_.stopping && !link->refused_)
     link->st_.notes.push_back("TEAM: LINK LOST. QSOS ARE KEPT HERE AND SENT WHEN IT IS BACK.");
   link->st_.connected = false;
   link->st_.caughtUp = false;
@@ -347,12 +347,13 @@ void NatsLink::linkedStep() {
     sentSince_ = 0;
   }
   if (!claimDone_ && !claimName()) {
+    refused_ = true;
+    closeClient();
     std::lock_guard lock(st_.mutex);
     st_.notes.push_back("TEAM: POSITION " + st_.position +
                         " IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS OFFLINE. START IT AGAIN "
                         "WITH ANOTHER --position NAME.");
     st_.connected = false;
-    refused_ = true;
     return;
   }
   if (!beats_) {

@@ -333,6 +333,29 @@ TEST_F(TeamTest, ANameInUseByALinkedPositionIsRefusedAtStart) {
   EXPECT_NE(b->team().find("THIS POSITION: RUN1, LINKED"), std::string::npos);
 }
 
+TEST_F(TeamTest, OfTwoPositionsUnderOneNameThatMeetWhenTheServerComesOneStaysOffline) {
+  const int port = testing::freePort();
+  const std::string url = "nats://127.0.0.1:" + std::to_string(port);
+  auto waiting = position("RUN1", url);  // offline: it claims the name once linked
+  startServer({}, port);
+  const std::string second = folder();
+  testsupport::ChildProgram other(QSOKEEPER_PATH, second, {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM=" + url,
+                                                           "QSOKEEPER_POSITION=RUN1"});
+  for (const std::string& line : testing::newContest()) other.send(line);
+  const std::string refusedAtStart = "POSITION RUN1 IS IN USE BY A LINKED POSITION OF THIS TEAM. START AGAIN";
+  const std::string refusedLater = "TEAM: POSITION RUN1 IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS "
+                                   "OFFLINE. START IT AGAIN WITH ANOTHER --position NAME.\n";
+  // Whichever reached the server first keeps the name.
+  bool laterRefused = testing::waitUntil(
+      [&] { return waiting->enter({"STAT"}).find(refusedLater) != std::string::npos; }, 3s);
+  other.finish();
+  bool otherRefused = other.output().find(refusedAtStart) != std::string::npos;
+  EXPECT_NE(laterRefused, otherRefused) << waiting->program().output() << other.output();
+  if (laterRefused) {
+    EXPECT_NE(waiting->team().find("THIS POSITION: RUN1, NOT LINKED"), std::string::npos);
+  }
+}
+
 TEST_F(TeamTest, WithoutAServerAPositionStartsOfflineAndLinksWhenOneComes) {
   const int port = testing::freePort();
   const std::string url = "nats://127.0.0.1:" + std::to_string(port);
