@@ -1,6 +1,7 @@
 // Messages of a team's stream, as any client may put them there, fed to
 // what a position does with each one it reads: the event parser, the
-// team's log, the line it keeps in its file of received QSOs.
+// team's log, the line it keeps in its file of received QSOs; and each as
+// a line of that file, damaged.
 //
 // Input: messages separated by LF; the first byte of each picks its
 // subject (0: this position's, 1: another's, 2: the set-up's, 3: a
@@ -50,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string line = encodeEvent(*event);
       std::optional<TeamEvent> again = parseEvent(line);
       require(again && *again == *event, "an event does not read back as written");
+    }
+    // A line of the file of received QSOs, damaged any way, reads as one or as none.
+    if (std::optional<ReceivedLine> line = parseReceivedLine(message)) {
+      if (line->streamCreated == 0) {
+        std::optional<ReceivedLine> again = parseReceivedLine(receivedLine(line->sequence, line->text));
+        require(again && again->sequence == line->sequence && again->event == line->event,
+                "a received line does not read back as written");
+      }
     }
     int skippedBefore = st.skipped;
     std::size_t recordedBefore = st.toRecord.size();
