@@ -122,7 +122,7 @@ void run(const std::string& program, const std::string& base, int positions, int
 
   // Another position, listening: when each QSO became known there.
   std::vector<std::vector<Clock::time_point>> known(static_cast<std::size_t>(positions),
-                                                     std::vector<Clock::time_point>(static_cast<std::size_t>(qsos)));
+                                                    std::vector<Clock::time_point>(static_cast<std::size_t>(qsos)));
   std::atomic<int> knownCount{0};
   TeamState listener;
   listener.position = "WATCH";

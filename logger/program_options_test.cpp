@@ -38,8 +38,8 @@ TEST(ProgramOptions, TheTeamsServerAndPositionGoTogether) {
   EXPECT_EQ(both.options.team.url, "nats://host:4222");
   EXPECT_EQ(both.options.team.position, "RUN1");
   ParsedOptions fromEnvironment = parse({}, {{"QSOKEEPER_TEAM", "tls://a:4222,tls://b:4222"},
-                                            {"QSOKEEPER_POSITION", "S2"},
-                                            {"QSOKEEPER_TEAM_CREDENTIALS", "/etc/team.creds"}});
+                                             {"QSOKEEPER_POSITION", "S2"},
+                                             {"QSOKEEPER_TEAM_CREDENTIALS", "/etc/team.creds"}});
   EXPECT_EQ(fromEnvironment.error, "");
   EXPECT_EQ(fromEnvironment.options.team.position, "S2");
   EXPECT_EQ(fromEnvironment.options.team.credentialsFile, "/etc/team.creds");
@@ -54,8 +54,10 @@ TEST(ProgramOptions, TheTeamsServerAndPositionGoTogether) {
       {{"--team", "nats://h:4222"}, "--team needs --position NAME"},
       {{"--position", "RUN1"}, "--position needs --team URL"},
       {{"--team-ca", "ca.pem"}, "--team-credentials and --team-ca need --team URL"},
-      {{"--team", "h:4222", "--position", "A"}, "--team needs nats://HOST:PORT or tls://HOST:PORT (several joined by commas)"},
-      {{"--team", "nats://a:1,", "--position", "A"}, "--team needs nats://HOST:PORT or tls://HOST:PORT (several joined by commas)"},
+      {{"--team", "h:4222", "--position", "A"},
+       "--team needs nats://HOST:PORT or tls://HOST:PORT (several joined by commas)"},
+      {{"--team", "nats://a:1,", "--position", "A"},
+       "--team needs nats://HOST:PORT or tls://HOST:PORT (several joined by commas)"},
       {{"--team", "nats://h:4222", "--position", "RUN-1"}, "--position needs a NAME of 1 to 8 letters or digits"},
       {{"--team", "nats://h:4222", "--position", "POSITION9"}, "--position needs a NAME of 1 to 8 letters or digits"},
       {{"--team"}, "--team needs URL"},

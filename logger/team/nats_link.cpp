@@ -54,8 +54,7 @@ class NatsLink : public TeamLink {
   bool claimName();
   void run();
   void linkedStep();
-  bool subscribe(natsSubscription** subscription, const std::string& subject, natsMsgHandler handler,
-                 Closure* closure);
+  bool subscribe(natsSubscription** subscription, const std::string& subject, natsMsgHandler handler, Closure* closure);
   bool follow(const jsStreamInfo* info);
   void publishSetup();
   bool sendNext();
@@ -210,8 +209,7 @@ bool NatsLink::claimName() {
   if (status == NATS_OK && reply) {
     std::optional<TeamEvent> holder =
         parseEvent(std::string_view(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply))));
-    inUse = holder && holder->kind == EventKind::beat && holder->position == st_.position &&
-            holder->nonce != st_.nonce;
+    inUse = holder && holder->kind == EventKind::beat && holder->position == st_.position && holder->nonce != st_.nonce;
   }
   if (reply) natsMsg_Destroy(reply);
   established_ = !inUse;
@@ -221,8 +219,8 @@ bool NatsLink::claimName() {
 void NatsLink::onClaim(natsConnection* connection, natsSubscription*, natsMsg* message, void* closure) {
   NatsLink* link = static_cast<Closure*>(closure)->link;
   const char* reply = natsMsg_GetReply(message);
-  std::optional<TeamEvent> asker = parseEvent(
-      std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
+  std::optional<TeamEvent> asker =
+      parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
   bool answer = link->established_ || (asker && asker->kind == EventKind::beat && link->st_.nonce < asker->nonce);
   if (reply && answer) {
     std::string text = link->beatText(true);
@@ -233,10 +231,9 @@ void NatsLink::onClaim(natsConnection* connection, natsSubscription*, natsMsg* m
 
 void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
   NatsLink* link = static_cast<Closure*>(closure)->link;
-  std::optional<TeamEvent> beat = parseEvent(
-      std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
-  if (beat && beat->kind == EventKind::beat &&
-      natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
+  std::optional<TeamEvent> beat =
+      parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
+  if (beat && beat->kind == EventKind::beat && natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
     std::lock_guard lock(link->st_.mutex);
     auto now = SteadyClock::now();
     // A position just come finds the others at once: each answers its first beat.
@@ -478,8 +475,8 @@ void NatsLink::publishSetup() {
   options.MaxWait = kPublishWaitMs;
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status = js_Publish(&ack, js_, st_.names.setup().c_str(), text.data(), static_cast<int>(text.size()),
-                                 &options, &error);
+  natsStatus status =
+      js_Publish(&ack, js_, st_.names.setup().c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   if (status != NATS_OK && error != JSStreamWrongLastSequenceErr) setupTried_ = false;
 }

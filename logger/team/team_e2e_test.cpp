@@ -220,7 +220,8 @@ TEST_F(TeamTest, APositionKilledWhileSendingResumesWithNothingLostOrDoubled) {
   auto a = open(in, "A", server->url(), testing::newContest());
   // Twenty QSOs typed in one go, killed halfway through.
   std::vector<std::string> qsos;
-  for (int i = 1; i <= 20; ++i) qsos.push_back("W" + std::to_string(i % 10) + "Q" + std::string(1, 'A' + i) + " 59 CT 1900");
+  for (int i = 1; i <= 20; ++i)
+    qsos.push_back("W" + std::to_string(i % 10) + "Q" + std::string(1, 'A' + i) + " 59 CT 1900");
   a->enter(qsos, "LOGGER READY FOR QSO # 10 ");
   a->program().kill();
   a = open(in, "A", server->url(), testing::resumedContest());
@@ -259,9 +260,14 @@ TEST_F(TeamTest, ALateJoinerReadsThreeThousandEventsAndRestartsFromTheLastItHold
     e.position = "R" + std::to_string(1 + n % 3);
     e.qso = n;
     e.revision = 1;
-    e.fields = {"06/25/26", "1900", "K" + std::to_string(n % 10) + std::string(1, 'A' + n / 260) +
-                                        std::string(1, 'A' + n / 10 % 26),
-                n % 2 ? "20" : "40", "CW", "599", "CT", 0};
+    e.fields = {"06/25/26",
+                "1900",
+                "K" + std::to_string(n % 10) + std::string(1, 'A' + n / 260) + std::string(1, 'A' + n / 10 % 26),
+                n % 2 ? "20" : "40",
+                "CW",
+                "599",
+                "CT",
+                0};
     ASSERT_TRUE(publisher.publish(names.eventsOf(e.position), encodeEvent(e), eventId(e)));
   }
   std::string shown;
@@ -292,12 +298,13 @@ TEST_F(TeamTest, MessagesThatAreNoEventsAreSkippedWithOneNote) {
   auto a = position("A", server->url());
   TeamNames names = teamNamesFor(kContest);
   testing::StreamPublisher publisher(server->url());
-  const std::string other = "QSOKEEPER-TEAM 1 QSO pos=B qso=1 rev=1 date=06/25/26 time=1901 call=W1ZZ sheet=20 "
-                            "mode=CW report=599 mult=CT freq=0";
+  const std::string other =
+      "QSOKEEPER-TEAM 1 QSO pos=B qso=1 rev=1 date=06/25/26 time=1901 call=W1ZZ sheet=20 "
+      "mode=CW report=599 mult=CT freq=0";
   for (const auto& [subject, data] : std::vector<std::pair<std::string, std::string>>{
            {names.eventsOf("B"), "garbage \x1b[2J"},
            {names.eventsOf("B"), "QSOKEEPER-TEAM 2 QSO pos=B qso=1 rev=1 with=more"},  // another version
-           {names.eventsOf("C"), other},                                                // on another's subject
+           {names.eventsOf("C"), other},                                               // on another's subject
            {names.prefix + ".log.other", ""},
            {names.eventsOf("B"), other}})  // and an event after them
     ASSERT_TRUE(publisher.publish(subject, data));
@@ -318,8 +325,8 @@ TEST_F(TeamTest, ANameInUseByALinkedPositionIsRefusedAtStart) {
   startServer();
   auto a = position("RUN1", server->url());
   const std::string second = folder();
-  testsupport::ChildProgram clash(QSOKEEPER_PATH, second, {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM=" + server->url(),
-                                                           "QSOKEEPER_POSITION=run1"});
+  testsupport::ChildProgram clash(QSOKEEPER_PATH, second,
+                                  {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM=" + server->url(), "QSOKEEPER_POSITION=run1"});
   for (const std::string& line : testing::newContest()) clash.send(line);
   clash.finish();
   EXPECT_EQ(clash.exitStatus(), 1);
@@ -339,15 +346,16 @@ TEST_F(TeamTest, OfTwoPositionsUnderOneNameThatMeetWhenTheServerComesOneStaysOff
   auto waiting = position("RUN1", url);  // offline: it claims the name once linked
   startServer({}, port);
   const std::string second = folder();
-  testsupport::ChildProgram other(QSOKEEPER_PATH, second, {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM=" + url,
-                                                           "QSOKEEPER_POSITION=RUN1"});
+  testsupport::ChildProgram other(QSOKEEPER_PATH, second,
+                                  {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM=" + url, "QSOKEEPER_POSITION=RUN1"});
   for (const std::string& line : testing::newContest()) other.send(line);
   const std::string refusedAtStart = "POSITION RUN1 IS IN USE BY A LINKED POSITION OF THIS TEAM. START AGAIN";
-  const std::string refusedLater = "TEAM: POSITION RUN1 IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS "
-                                   "OFFLINE. START IT AGAIN WITH ANOTHER --position NAME.\n";
+  const std::string refusedLater =
+      "TEAM: POSITION RUN1 IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS "
+      "OFFLINE. START IT AGAIN WITH ANOTHER --position NAME.\n";
   // Whichever reached the server first keeps the name.
-  bool laterRefused = testing::waitUntil(
-      [&] { return waiting->enter({"STAT"}).find(refusedLater) != std::string::npos; }, 3s);
+  bool laterRefused =
+      testing::waitUntil([&] { return waiting->enter({"STAT"}).find(refusedLater) != std::string::npos; }, 3s);
   other.finish();
   bool otherRefused = other.output().find(refusedAtStart) != std::string::npos;
   EXPECT_NE(laterRefused, otherRefused) << waiting->program().output() << other.output();
@@ -361,7 +369,8 @@ TEST_F(TeamTest, WithoutAServerAPositionStartsOfflineAndLinksWhenOneComes) {
   const std::string url = "nats://127.0.0.1:" + std::to_string(port);
   std::string shown;
   auto a = position("A", url, &shown);
-  EXPECT_NE(shown.find("TEAM: POSITION A STARTS OFFLINE: NO SERVER ANSWERS (" + url + ").\n"
+  EXPECT_NE(shown.find("TEAM: POSITION A STARTS OFFLINE: NO SERVER ANSWERS (" + url +
+                       ").\n"
                        "TEAM: ITS QSOS ARE KEPT AND SENT ONCE IT IS LINKED. THE TEAM'S QSOS AS LAST SEEN: 0.\n"),
             std::string::npos)
       << shown;
@@ -409,9 +418,9 @@ TEST_F(TeamTest, XAndEditsReachTheOtherPositions) {
   a->enter({"W1AA 59 CT 1801"});
   a->enter({"K3AA 59 MD 1802"});
   a->enter({"X"});
-  a->enter({"N2AA 59 NY 1803"});                                                // QSO 2 again
-  a->enter({"EDIT 1", "Y", "", "", "W1AB", "", "", "", "CT", "N", "Y"});      // the call
-  a->enter({"EDIT 2", "Y", "", "", "", "40", "", "", "NY", "N", "Y"});         // the sheet
+  a->enter({"N2AA 59 NY 1803"});                                          // QSO 2 again
+  a->enter({"EDIT 1", "Y", "", "", "W1AB", "", "", "", "CT", "N", "Y"});  // the call
+  a->enter({"EDIT 2", "Y", "", "", "", "40", "", "", "NY", "N", "Y"});    // the sheet
   std::string shown;
   ASSERT_TRUE(testing::waitUntil([&] { return b->dupe("W1AB", &shown); }, 5s)) << shown;
   EXPECT_NE(shown.find(" WORKED BY A AS QSO # 1 AT 1801\n"), std::string::npos) << shown;
@@ -472,8 +481,10 @@ TEST_F(TeamTest, ATokenTheServerAsksForIsTakenFromTheEnvironmentAndNeverShown) {
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
   // A station's own server, its certificate made for the test.
   const std::string cert = stores.file("cert.pem"), key = stores.file("key.pem");
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
-                           "subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (./dev's test packages) makes the certificate";
   startServer({"--tls", "--tlscert", cert, "--tlskey", key});
   const std::string url = "tls://127.0.0.1:" + std::to_string(server->port());

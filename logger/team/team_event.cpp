@@ -29,8 +29,8 @@ const char* kindWord(EventKind kind) {
 }
 
 std::optional<EventKind> kindOf(std::string_view word) {
-  for (EventKind kind : {EventKind::qso, EventKind::edit, EventKind::deleted, EventKind::takenBack, EventKind::setup,
-                         EventKind::beat})
+  for (EventKind kind :
+       {EventKind::qso, EventKind::edit, EventKind::deleted, EventKind::takenBack, EventKind::setup, EventKind::beat})
     if (word == kindWord(kind)) return kind;
   return std::nullopt;
 }
@@ -248,8 +248,8 @@ std::optional<TeamEvent> parseEvent(std::string_view line) {
   TeamEvent e;
   e.kind = *kind;
   if (!fields.text("pos", 8, &e.position) || !isPositionName(e.position)) return std::nullopt;
-  if (isQsoEvent(e.kind) && (!fields.number("qso", 1, kLongestQsoNumber, &e.qso) ||
-                             !fields.number("rev", 1, kLongestRevision, &e.revision)))
+  if (isQsoEvent(e.kind) &&
+      (!fields.number("qso", 1, kLongestQsoNumber, &e.qso) || !fields.number("rev", 1, kLongestRevision, &e.revision)))
     return std::nullopt;
   if (makesLive(e.kind) && !takeQsoFields(fields, &e.fields)) return std::nullopt;
   if (e.kind == EventKind::setup && !takeSetup(fields, &e.setup)) return std::nullopt;

@@ -57,25 +57,25 @@ TEST(TeamEvent, AnythingElseIsNoEvent) {
       "",
       "garbage",
       "{\"pos\":\"RUN1\"}",
-      with("TEAM 1 ", "TEAM 2 "),     // another version
-      with("TEAM 1 ", "TEAM 01 "),    // not this version's way of writing it
-      with("QSO pos", "QSOS pos"),    // no such kind
-      with(" freq=14025000", ""),     // a key missing
-      good + " extra=1",              // a key unknown
-      good + " qso=12",               // a key twice
-      good + " ",                     // a blank at the end
-      with(" mode=", "  mode="),      // two blanks
-      with("pos=RUN1", "pos=run1"),   // no position's name
+      with("TEAM 1 ", "TEAM 2 "),    // another version
+      with("TEAM 1 ", "TEAM 01 "),   // not this version's way of writing it
+      with("QSO pos", "QSOS pos"),   // no such kind
+      with(" freq=14025000", ""),    // a key missing
+      good + " extra=1",             // a key unknown
+      good + " qso=12",              // a key twice
+      good + " ",                    // a blank at the end
+      with(" mode=", "  mode="),     // two blanks
+      with("pos=RUN1", "pos=run1"),  // no position's name
       with("pos=RUN1", "pos=RUNNING12"),
-      with("qso=12", "qso=012"),      // a leading zero
+      with("qso=12", "qso=012"),  // a leading zero
       with("qso=12", "qso=0"),
       with("qso=12", "qso=1000000"),
       with("rev=3", "rev=99999999999999999999999"),
       with("rev=3", "rev=-3"),
-      with("call=W1AB/P", "call="),   // a QSO has a call
+      with("call=W1AB/P", "call="),  // a QSO has a call
       with("call=W1AB/P", "call=W1ABCDEFGHI"),
       with("call=W1AB/P", "call=W1%20AB"),
-      with("mult=CT%25", "mult=CT%2"),   // a cut escape
+      with("mult=CT%25", "mult=CT%2"),  // a cut escape
       with("mult=CT%25", "mult=CT%zz"),
       with("mult=CT%25", "mult=C%54"),   // a byte that has its own form
       with("mult=CT%25", "mult=C%1BT"),  // a control byte: never on the screen

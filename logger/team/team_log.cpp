@@ -112,7 +112,7 @@ TeamScore TeamLog::score(const TeamSetup& setup) const {
   std::map<std::string, int> points;
   for (const TeamSetup::Sheet& sheet : setup.sheets) points.emplace(sheet.name, sheet.points);
   std::set<std::tuple<std::string, int16, int16>> worked;
-  std::set<std::string> calls;  // of calls that pack to nothing: by their text
+  std::set<std::string> calls;                                // of calls that pack to nothing: by their text
   std::set<std::pair<std::string, std::string>> multipliers;  // group, name
   for (const TeamQso* qso : liveQsos()) {
     score.qsos += 1;

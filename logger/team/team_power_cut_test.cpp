@@ -25,18 +25,42 @@
 namespace qso::team {
 namespace {
 
-const std::vector<std::string> kSetUp = {"N",  "N", "N", "FIELD DAY", "2",  "20", "1",
-                                         "40", "2", "N", "N",         "06/25/26", "20", "SSB", "", "1800"};
+const std::vector<std::string> kSetUp = {"N", "N", "N", "FIELD DAY", "2",  "20",  "1", "40",
+                                         "2", "N", "N", "06/25/26",  "20", "SSB", "",  "1800"};
 // QSOs, X and a QSO logged anew under its number, an edit of the call, an
 // edit to "*", SAVE, a QSY, QRT.
-const std::vector<std::string> kContest = {"W1AB 59 CT 1801", "K3AX 59 MD 1802", "N2BB 59 NY 1803", "X",
-                                           "N2BC 59 NY 1804", "EDIT 1",          "Y",               "",
-                                           "",                "W1AC",            "",                "",
-                                           "",                "CT",              "N",               "Y",
-                                           "EDIT 2",          "Y",               "",                "",
-                                           "*",               "",                "",                "",
-                                           "MD",              "N",               "Y",               "SAVE",
-                                           "QSY 40",          "W1AB 59 CT 1805", "QRT",             "1810"};
+const std::vector<std::string> kContest = {"W1AB 59 CT 1801",
+                                           "K3AX 59 MD 1802",
+                                           "N2BB 59 NY 1803",
+                                           "X",
+                                           "N2BC 59 NY 1804",
+                                           "EDIT 1",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "W1AC",
+                                           "",
+                                           "",
+                                           "",
+                                           "CT",
+                                           "N",
+                                           "Y",
+                                           "EDIT 2",
+                                           "Y",
+                                           "",
+                                           "",
+                                           "*",
+                                           "",
+                                           "",
+                                           "",
+                                           "MD",
+                                           "N",
+                                           "Y",
+                                           "SAVE",
+                                           "QSY 40",
+                                           "W1AB 59 CT 1805",
+                                           "QRT",
+                                           "1810"};
 const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "", "1900"};
 
 TeamOptions offline() {
@@ -107,7 +131,8 @@ int run(MemoryDisk& disk, const std::vector<std::string>& lines, const TeamOptio
   MemoryFolderLock lock(folder);
   int exit = -1;
   try {
-    exit = runQsokeeper(console, clock, printer, disk, lock, 1e9, [] { return false; }, team);
+    exit = runQsokeeper(
+        console, clock, printer, disk, lock, 1e9, [] { return false; }, team);
   } catch (const PowerCut&) {
   }
   if (screen) *screen = console.transcript();

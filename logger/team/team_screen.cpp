@@ -42,17 +42,17 @@ std::vector<std::string> teamLines(const TeamState& st, const std::string& serve
   }
   const TeamSetup& setup = st.log.setup() ? *st.log.setup() : st.ownSetup;
   TeamScore score = st.log.score(setup);
-  lines.put("TEAM: QSOS=" + formatNumber(score.qsos) + " DUPES=" + formatNumber(score.dupes) +
-            " POINTS=" + formatNumber(score.points) + " M'PLIERS=" + formatNumber(score.multipliers) +
-            " SCORE=" + formatReal(static_cast<float>(score.score)))
+  lines
+      .put("TEAM: QSOS=" + formatNumber(score.qsos) + " DUPES=" + formatNumber(score.dupes) +
+           " POINTS=" + formatNumber(score.points) + " M'PLIERS=" + formatNumber(score.multipliers) +
+           " SCORE=" + formatReal(static_cast<float>(score.score)))
       .end();
   if (score.outsideSetup > 0)
     lines.put(" " + plural(score.outsideSetup, "QSO", "QSOS") + " ON SHEETS NOT IN THE TEAM'S SET-UP COUNT NOTHING")
         .end();
   if (!st.log.setup()) lines.put(" (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)").end();
   std::string link = st.connected ? "LINKED TO " + st.linkedTo : "NOT LINKED (" + serverUrl + ")";
-  lines.put("THIS POSITION: " + st.position + ", " + link + ", " +
-            plural(st.waiting(), "EVENT", "EVENTS") + " WAITING")
+  lines.put("THIS POSITION: " + st.position + ", " + link + ", " + plural(st.waiting(), "EVENT", "EVENTS") + " WAITING")
       .end();
   return lines.take();
 }

@@ -32,14 +32,14 @@ struct TeamState {
   TeamSetup ownSetup;
   std::uint64_t nonce = 0;  // this run's, to settle two starts under one name
 
-  TeamLog log;                           // every position's QSOs, this one's too
-  std::vector<TeamEvent> outbox;         // this position's events, in the order made
-  std::size_t sent = 0;                  // outbox[0, sent) are on the stream
+  TeamLog log;                             // every position's QSOs, this one's too
+  std::vector<TeamEvent> outbox;           // this position's events, in the order made
+  std::size_t sent = 0;                    // outbox[0, sent) are on the stream
   std::set<std::pair<int, int>> onStream;  // (qso, revision) of this position's events the stream holds
-  std::int64_t streamCreated = 0;        // of the stream `lastSequence` counts in
-  std::uint64_t lastSequence = 0;        // of the last message read from it
-  std::vector<std::string> toRecord;     // lines for the file of received QSOs
-  std::set<int> toReconcile;             // own QSO numbers the stream holds otherwise
+  std::int64_t streamCreated = 0;          // of the stream `lastSequence` counts in
+  std::uint64_t lastSequence = 0;          // of the last message read from it
+  std::vector<std::string> toRecord;       // lines for the file of received QSOs
+  std::set<int> toReconcile;               // own QSO numbers the stream holds otherwise
 
   // The link.
   bool connected = false;   // to a server
@@ -56,8 +56,8 @@ struct TeamState {
 
   // What the next prompt tells.
   std::vector<std::string> notes;
-  int skipped = 0;           // messages that were no events
-  bool setupToTell = false;  // the team's set-up became known
+  int skipped = 0;             // messages that were no events
+  bool setupToTell = false;    // the team's set-up became known
   bool setupOnStream = false;  // the stream in use holds one
   // Told of each event read from the stream once it is applied (the
   // benchmark times them); under the lock.

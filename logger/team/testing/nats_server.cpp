@@ -92,8 +92,8 @@ NatsServer::~NatsServer() { kill(); }
 
 bool NatsServer::start(std::chrono::milliseconds wait) {
   kill();
-  std::vector<std::string> words = {serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1",
-                                    "-p", std::to_string(options_.port)};
+  std::vector<std::string> words = {
+      serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
   if (!options_.name.empty()) words.insert(words.end(), {"-n", options_.name});
   if (options_.routePort != 0) {
     words.insert(words.end(),
@@ -128,14 +128,14 @@ bool NatsServer::start(std::chrono::milliseconds wait) {
   }
   int port = options_.port;
   return waitUntil(
-      [this, port] {
-        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
-          pid_ = -1;  // it ended: no waiting for it
-          return true;
-        }
-        return answers(port);
-      },
-      wait) &&
+             [this, port] {
+               if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                 pid_ = -1;  // it ended: no waiting for it
+                 return true;
+               }
+               return answers(port);
+             },
+             wait) &&
          pid_ > 0;
 }
 
@@ -199,8 +199,8 @@ bool StreamPublisher::publish(const std::string& subject, const std::string& dat
   if (!id.empty()) options.MsgId = id.c_str();
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status = js_Publish(&ack, connection_->js, subject.c_str(), data.data(), static_cast<int>(data.size()),
-                                 &options, &error);
+  natsStatus status =
+      js_Publish(&ack, connection_->js, subject.c_str(), data.data(), static_cast<int>(data.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   return status == NATS_OK;
 }

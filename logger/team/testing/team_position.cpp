@@ -7,9 +7,8 @@ namespace {
 std::vector<std::string> environmentFor(const std::string& name, const std::string& url,
                                         const std::vector<std::string>& more) {
   // Nothing of the caller's own team or printer reaches the position.
-  std::vector<std::string> environment = {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CREDENTIALS",
-                                          "QSOKEEPER_TEAM_CA", "QSOKEEPER_TEAM=" + url,
-                                          "QSOKEEPER_POSITION=" + name};
+  std::vector<std::string> environment = {"QSOKEEPER_PRINTER", "QSOKEEPER_TEAM_TOKEN",  "QSOKEEPER_TEAM_CREDENTIALS",
+                                          "QSOKEEPER_TEAM_CA", "QSOKEEPER_TEAM=" + url, "QSOKEEPER_POSITION=" + name};
   environment.insert(environment.end(), more.begin(), more.end());
   return environment;
 }
