@@ -1,21 +1,10 @@
 #include "program_options.h"
 
-#include <string_view>
-
 namespace qso {
 namespace {
 
-struct OptionRow {
-  const char* name;      // "--help"
-  const char* argument;  // "HOST[:PORT]", or nullptr for a flag
-  const char* variable;  // the environment variable that stands for it, or nullptr
-  const char* help;
-  // Takes the option's value (empty for a flag); an error text refuses it.
-  std::function<std::string(ProgramOptions&, const std::string&)> take;
-};
-
-const std::vector<OptionRow>& optionRows() {
-  static const std::vector<OptionRow> rows = {
+const std::vector<OptionRow<ProgramOptions>>& optionRows() {
+  static const std::vector<OptionRow<ProgramOptions>> rows = {
       {"--help", nullptr, nullptr, "show this help and end",
        [](ProgramOptions& o, const std::string&) {
          o.help = true;
@@ -30,68 +19,27 @@ const std::vector<OptionRow>& optionRows() {
   return rows;
 }
 
-const OptionRow* rowNamed(std::string_view name) {
-  for (const OptionRow& row : optionRows())
-    if (name == row.name) return &row;
-  return nullptr;
-}
-
 }  // namespace
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment) {
   ParsedOptions parsed;
-  std::vector<const OptionRow*> given;
-  for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
-    std::string word = arguments[i], value;
-    if (std::size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = word.substr(equals + 1);
-      word.resize(equals);
-    }
-    const OptionRow* row = rowNamed(word);
-    if (!row) {
-      parsed.error = "unknown option " + arguments[i];
-      break;
-    }
-    if (row->argument && value.empty() && arguments[i].find('=') == std::string::npos) {
-      if (i + 1 == arguments.size()) {
-        parsed.error = word + " needs " + row->argument;
-        break;
-      }
-      value = arguments[++i];
-    } else if (!row->argument && arguments[i].find('=') != std::string::npos) {
-      parsed.error = word + " takes no value";
-      break;
-    }
-    parsed.error = row->take(parsed.options, value);
-    given.push_back(row);
-  }
-  if (!parsed.error.empty()) return parsed;
-  for (const OptionRow& row : optionRows()) {
-    if (!row.variable) continue;
-    bool onTheLine = false;
-    for (const OptionRow* g : given) onTheLine = onTheLine || g == &row;
-    const char* value = environment(row.variable);
-    if (onTheLine || !value || !*value) continue;
-    parsed.error = row.take(parsed.options, value);
-    if (!parsed.error.empty()) parsed.error += std::string(" (from ") + row.variable + ")";
-    if (!parsed.error.empty()) break;
-  }
+  parsed.error = parseOptionTable(optionRows(), arguments, environment, parsed.options);
   return parsed;
 }
 
 std::string programUsage() {
-  std::string usage =
-      "Usage: qsokeeper [OPTION]...\n"
-      "The contest logger: run it in the contest's folder; everything else is asked on the screen.\n"
-      "\n"
-      "Options:\n";
-  for (const OptionRow& row : optionRows()) {
-    std::string left = std::string("  ") + row.name + (row.argument ? std::string(" ") + row.argument : "");
-    if (left.size() < 30) left.resize(30, ' ');
-    else left += "\n" + std::string(30, ' ');
-    usage += left + row.help + (row.variable ? std::string(" (or ") + row.variable + ")" : "") + "\n";
-  }
-  return usage;
+  return "Usage: qsokeeper [OPTION]...\n"
+         "The contest logger. Start it in the contest's folder: it keeps the contest's\n"
+         "files there, and everything else is asked on the screen.\n"
+         "\n"
+         "Options:\n" +
+         optionList(optionRows()) +
+         "\n"
+         "Environment:\n"
+         "  QSOKEEPER_PRINTER         where the hard copy goes: a printer device or a\n"
+         "                            file (the file HARDCOPY in the folder when unset)\n"
+         "\n"
+         "The manual: man qsokeeper\n";
 }
 
 }  // namespace qso

@@ -3,9 +3,10 @@
 // team) adds its rows to the table in program_options.cpp.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "core/option_table.h"
 
 namespace qso {
 
@@ -19,10 +20,7 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
-// `environment` gives a variable's value, or nullptr when it is not set;
-// an option given on the command line wins over its variable.
-using Environment = std::function<const char*(const char*)>;
-
+// An option given on the command line wins over its variable.
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment);
 
 // The usage shown by --help and after a usage error.
