@@ -126,13 +126,30 @@ TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
 }
 
 TEST_F(Batch, WrongArgumentsGiveUsage) {
-  for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
-    EXPECT_EQ(run(args), 2);
-    EXPECT_NE(err_.bytes().find("usage: textcoder"), std::string::npos);
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } wrong[] = {
+      {{"-x"}, "unknown option -x"},
+      {{"-e"}, "give an INPUT"},
+      {{"a", "b"}, "give -e to encode or -d"},
+      {{"-e", "-d", "a"}, "only one of -e and -d"},
+      {{"-e", "a", "b", "c"}, "give an INPUT"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--", "--help"}, "give -e to encode or -d"},  // a file's name after --
+  };
+  for (const auto& c : wrong) {
+    EXPECT_EQ(run(c.args), 2) << c.args.back();
+    EXPECT_EQ(err_.bytes().rfind("textcoder: ", 0), 0u) << err_.bytes();
+    EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
+    EXPECT_NE(err_.bytes().find("\nUsage: textcoder"), std::string::npos);
+    EXPECT_EQ(out_.bytes(), "");
   }
-  EXPECT_EQ(run({"-h"}), 0);
-  EXPECT_NE(out_.bytes().find("usage: textcoder"), std::string::npos);
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-e", "-h"}}) {
+    EXPECT_EQ(run(args), 0) << args[0];
+    EXPECT_EQ(out_.bytes().rfind("Usage: textcoder", 0), 0u);
+    EXPECT_EQ(err_.bytes(), "");
+  }
   EXPECT_EQ(run({"-e", "nosuch"}), 1);
   EXPECT_NE(err_.bytes().find("cannot open nosuch"), std::string::npos);
   EXPECT_EQ(run({"-e", "a-name-longer-than-25-characters.bin"}), 1);
