@@ -2,8 +2,6 @@
 // testdata, every question answered once.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "export_run.h"
 #include "testing/export_test_contest.h"
 #include "testing/fixture_contests.h"
@@ -23,11 +21,6 @@ TEST(FixtureExports, EachContestGivesItsExpectedFiles) {
     MemoryFolderLock lock(folder);
     EXPECT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
     EXPECT_FALSE(console.inputLeft()) << contest.base;
-    if (const char* dump = std::getenv("QSOEXPORT_DUMP")) {
-      for (const char* ext : {".LOG", ".ADI"})
-        std::ofstream(std::string(dump) + "/" + contest.base + ext, std::ios::binary) << disk.files[contest.base + ext];
-      std::ofstream(std::string(dump) + "/" + contest.base + ".SCREEN") << console.transcript();
-    }
     EXPECT_EQ(disk.files[contest.base + ".LOG"], testdataFile(contest.base + ".LOG")) << contest.base;
     EXPECT_EQ(disk.files[contest.base + ".ADI"], testdataFile(contest.base + ".ADI")) << contest.base;
   }
