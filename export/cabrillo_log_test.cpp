@@ -20,8 +20,8 @@ ExportQso qso(const std::string& call, const char* band, std::vector<std::string
 }
 
 TEST(CabrilloLog, EachItemStandsAtItsTemplateColumnAndAValueTooLongIsCutAndNamed) {
-  ExportStation station{"N5KO", "ARRL-SS-CW", {{"CATEGORY-OPERATOR", "SINGLE-OP"}, {"ADDRESS", "1 Main St"},
-                                               {"ADDRESS", "Town"}}};
+  ExportStation station{
+      "N5KO", "ARRL-SS-CW", {{"CATEGORY-OPERATOR", "SINGLE-OP"}, {"ADDRESS", "1 Main St"}, {"ADDRESS", "Town"}}};
   std::vector<ExportQso> qsos = {qso("K9ZO", "20", {"3", "B", "74", "STX"}, {"2", "A", "69", "IL"}),
                                  qso("KA5WSS/ARRL-JUBILEE", "40", {"3", "B", "74", "STX"}, {"1071", "", "74", "ON"})};
   qsos[1].frequencyHz = 7'025'999;
@@ -38,7 +38,8 @@ TEST(CabrilloLog, EachItemStandsAtItsTemplateColumnAndAValueTooLongIsCutAndNamed
 }
 
 TEST(CabrilloLog, TheTransmitterOfAMultiTransmitterEntryHasItsColumnWhereTheTemplateHasOne) {
-  std::vector<ExportQso> qsos = {qso("W1AW", "144", {"59", "05"}, {"59", "05"}), qso("K1AB", "LIGHT", {"59", "05"}, {"59", ""})};
+  std::vector<ExportQso> qsos = {qso("W1AW", "144", {"59", "05"}, {"59", "05"}),
+                                 qso("K1AB", "LIGHT", {"59", "05"}, {"59", ""})};
   qsos[0].transmitterId = "1";
   CabrilloLog log = composeCabrillo({"HC8N", "CQ-WW-CW", {}}, templateFor("CQ-WW-CW"), qsos);
   EXPECT_NE(log.text.find("QSO:   144 CW 1997-11-01 2102 HC8N          59  05     W1AW          59  05     1\r\n"),
@@ -55,9 +56,9 @@ TEST(CabrilloLog, TheFrequencyIsTheRadiosInKilohertzBelow30MegahertzElseTheBands
     std::uint64_t hz;
     const char* frequency;
   };
-  const Case cases[] = {{"160", 0, "1800"},      {"160", 1'834'500, "1834"}, {"30", 0, "10100"},
-                        {"2190M", 0, "136"},     {"6", 50'125'000, "50"},    {"1296", 1'296'100'000, "1.2G"},
-                        {"10GHZ", 0, "10G"},     {"LIGHT", 0, "LIGHT"}};
+  const Case cases[] = {{"160", 0, "1800"},  {"160", 1'834'500, "1834"}, {"30", 0, "10100"},
+                        {"2190M", 0, "136"}, {"6", 50'125'000, "50"},    {"1296", 1'296'100'000, "1.2G"},
+                        {"10GHZ", 0, "10G"}, {"LIGHT", 0, "LIGHT"}};
   for (const Case& c : cases) {
     ExportQso q = qso("W1AW", c.band, {}, {});
     q.frequencyHz = c.hz;

@@ -42,13 +42,19 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
     int workedCall, fieldsAfterQso;  // the worked call's column and field number
   };
   const Case cases[] = {
-      {"ARRL-SS-CW", "ARRL SWEEPSTAKES", 56, 10}, {" arrl-ss-ssb ", "ARRL SWEEPSTAKES", 56, 10},
-      {"CQ-WW-CW", "CQ WORLD WIDE DX", 56, 8},    {"CQ-WW-RTTY", "CQ WORLD WIDE RTTY", 63, 9},
+      {"ARRL-SS-CW", "ARRL SWEEPSTAKES", 56, 10},
+      {" arrl-ss-ssb ", "ARRL SWEEPSTAKES", 56, 10},
+      {"CQ-WW-CW", "CQ WORLD WIDE DX", 56, 8},
+      {"CQ-WW-RTTY", "CQ WORLD WIDE RTTY", 63, 9},
       {"NAQP-SSB", "NORTH AMERICAN QSO PARTY", 57, 8},
-      {"ARRL-FD", "ARRL FIELD DAY", 56, 8},       {"WFD", "WINTER FIELD DAY", 56, 8},
-      {"ARRL-222", "VHF GRID", 52, 7},            {"ARRL-VHF-SEP", "VHF GRID", 52, 7},
-      {"NY-QSO-PARTY", "STATE QSO PARTY", 56, 8}, {"7QP", "STATE QSO PARTY", 56, 8},
-      {"QP", "REPORT AND EXCHANGE", 56, 8},       {"RAC-WINTER", "REPORT AND EXCHANGE", 56, 8},
+      {"ARRL-FD", "ARRL FIELD DAY", 56, 8},
+      {"WFD", "WINTER FIELD DAY", 56, 8},
+      {"ARRL-222", "VHF GRID", 52, 7},
+      {"ARRL-VHF-SEP", "VHF GRID", 52, 7},
+      {"NY-QSO-PARTY", "STATE QSO PARTY", 56, 8},
+      {"7QP", "STATE QSO PARTY", 56, 8},
+      {"QP", "REPORT AND EXCHANGE", 56, 8},
+      {"RAC-WINTER", "REPORT AND EXCHANGE", 56, 8},
   };
   for (const Case& c : cases) {
     const ContestTemplate& t = templateFor(c.contest);

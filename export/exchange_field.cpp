@@ -47,7 +47,8 @@ bool fitsKind(FieldKind kind, std::string_view value) {
   switch (kind) {
     case FieldKind::report: return isReport(value);
     case FieldKind::serial: return digits(value, 1, 6);
-    case FieldKind::precedence: return value.size() == 1 && std::string_view("ABMQSU").find(value[0]) != std::string_view::npos;
+    case FieldKind::precedence:
+      return value.size() == 1 && std::string_view("ABMQSU").find(value[0]) != std::string_view::npos;
     case FieldKind::check: return digits(value, 2, 2);
     case FieldKind::section: return letters(value, 2, 3);
     case FieldKind::zone: return digits(value, 1, 2);

@@ -13,7 +13,7 @@
 namespace qso {
 
 struct LaidExchange {
-  std::vector<std::string> values;  // one per field; "" where no word filled it
+  std::vector<std::string> values;        // one per field; "" where no word filled it
   std::vector<std::size_t> notOfItsKind;  // fields holding a whole word of another kind
   std::vector<std::string> leftOver;      // words no field was left for
 };

@@ -35,7 +35,7 @@ TEST(ExchangeLayout, TypedWordsLandOnTheTemplatesFieldsInOrderSplitByKind) {
       {{"599", "CT"}, ss, "[599][][][CT]"},        // a report typed by habit is no precedence or check
       {{"B74", "CT"}, ss, "[][B][74][CT]"},
       {{"599", "05"}, cqww, "[599][05]"},
-      {{"", "14"}, cqww, "[][14]"},        // a lone word is the multiplier: the zone
+      {{"", "14"}, cqww, "[][14]"},              // a lone word is the multiplier: the zone
       {{"599", "CT"}, cqww, "[599][CT] not-1"},  // kept, and named as no zone
       {{"599", "05"}, rtty, "[599][05][]"},      // the zone before the any-word state
       {{"599", "05DX"}, rtty, "[599][05][DX]"},
@@ -45,7 +45,8 @@ TEST(ExchangeLayout, TypedWordsLandOnTheTemplatesFieldsInOrderSplitByKind) {
       {{"59", "FN31"}, grid, "[FN31] left:59"},  // no report field: the report is left over
       {{"599", "123"}, wpx, "[599][123]"},       // a serial is no report
   };
-  for (const Case& c : cases) EXPECT_EQ(shown(layExchange(c.words, c.kinds)), c.laid) << c.words[0] << " " << c.words[1];
+  for (const Case& c : cases)
+    EXPECT_EQ(shown(layExchange(c.words, c.kinds)), c.laid) << c.words[0] << " " << c.words[1];
 }
 
 TEST(ExchangeLayout, EachKindKnowsItsValues) {

@@ -93,10 +93,11 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
   std::string typed = trimmed(l.report + " " + l.multiplier);
   for (std::size_t f = 0; f < kinds.size(); ++f)
     if (laid.values[f].empty())
-      warnings.push_back({l.number, "NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK"});
+      warnings.push_back(
+          {l.number, "NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK"});
   for (std::size_t f : laid.notOfItsKind)
-    warnings.push_back({l.number, layout.received[f].label + " \"" + laid.values[f] +
-                                      "\" IS NOT " + whatKindTakes(kinds[f])});
+    warnings.push_back(
+        {l.number, layout.received[f].label + " \"" + laid.values[f] + "\" IS NOT " + whatKindTakes(kinds[f])});
   for (const std::string& word : laid.leftOver)
     warnings.push_back({l.number, "\"" + word + "\" HAS NO FIELD IN THE " + layout.title + " TEMPLATE: ADIF ONLY"});
   q.received = std::move(laid.values);
@@ -111,8 +112,8 @@ std::uint64_t frequencyOnBand(const LoggedQso& l, const AmateurBand& band, std::
   return 0;
 }
 
-ExportQso exportQso(LoggedQso l, Questions& ask, BandsAndModes& resolve, const ContestState& state,
-                    const Entry& entry, std::vector<ExportWarning>& warnings) {
+ExportQso exportQso(LoggedQso l, Questions& ask, BandsAndModes& resolve, const ContestState& state, const Entry& entry,
+                    std::vector<ExportWarning>& warnings) {
   settleMoment(ask, l);
   std::optional<std::string> sheet =
       l.sheet > 0 ? std::optional<std::string>(state.bandName[l.sheet]) : resolve.sheetOf(l.band);
@@ -203,8 +204,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
   std::string base = exportBaseName(state.contestName);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
-  DiskStatus written = writeLogs(disk, ask, answers,
-                                 {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});
+  DiskStatus written = writeLogs(
+      disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});
   if (!written.ok()) return fail(screen, written.message());
   reportWritten(screen, warnings, cabrilloName, adifName, qsos.size());
   return kExportDone;

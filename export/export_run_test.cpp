@@ -68,12 +68,11 @@ struct ExportRunTest : ::testing::Test {
 TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
   std::map<std::string, std::string> before = disk.files;
   std::string screen = run(firstAnswers());
-  EXPECT_EQ(screen.rfind(kOpening +
-                             "YOUR CALL SIGN ? w1aw\n"
-                             "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL SS\n"
-                             "LETTERS, DIGITS AND - ONLY.\a\n"
-                             "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL-SS-CW\n"
-                             "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n",
+  EXPECT_EQ(screen.rfind(kOpening + "YOUR CALL SIGN ? w1aw\n"
+                                    "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL SS\n"
+                                    "LETTERS, DIGITS AND - ONLY.\a\n"
+                                    "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL-SS-CW\n"
+                                    "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n",
                          0),
             0u)
       << screen;
@@ -118,15 +117,14 @@ TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
   answers.values["SENT CK"] = "ABC";
   answers.values["ADDRESS LINES"] = "7";  // more lines than a header holds
   disk.files[kExportAnswersFileName] = composeExportAnswers(answers);
-  EXPECT_EQ(run({"QRP", "", "#", "86"}),
-            kOpening +
-                "POWER (HIGH, LOW, QRP) ? QRP\n"
-                "ADDRESS LINE 1 (EMPTY WHEN DONE) ? \n" +
-                kTemplate +
-                "SENT CK (TWO DIGITS, SUCH AS 86) ? #\n"
-                "TWO DIGITS, SUCH AS 86, AT MOST 2 CHARACTERS.\a\n"
-                "SENT CK (TWO DIGITS, SUCH AS 86) ? 86\n" +
-                kClosing);
+  EXPECT_EQ(run({"QRP", "", "#", "86"}), kOpening +
+                                             "POWER (HIGH, LOW, QRP) ? QRP\n"
+                                             "ADDRESS LINE 1 (EMPTY WHEN DONE) ? \n" +
+                                             kTemplate +
+                                             "SENT CK (TWO DIGITS, SUCH AS 86) ? #\n"
+                                             "TWO DIGITS, SUCH AS 86, AT MOST 2 CHARACTERS.\a\n"
+                                             "SENT CK (TWO DIGITS, SUCH AS 86) ? 86\n" +
+                                             kClosing);
 }
 
 TEST_F(ExportRunTest, AnUnreadableDateOrTimeIsAskedOnceAndTheLogLeftAsItIs) {
@@ -163,12 +161,13 @@ TEST_F(ExportRunTest, AnUnknownModeAndABandOfNoSheetAreAskedAndWarnedOf) {
   std::vector<std::string> answers = firstAnswers();
   answers.insert(answers.end(), {"DIGI", "DG", "psk31", "psk"});
   std::string screen = run(answers);
-  EXPECT_NE(screen.find("CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DIGI\nONE OF CW, PH, FM, RY, DG.\a\n"
-                        "CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DG\n"
-                        "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk31\n"
-                        "A MODE OF ADIF, SUCH AS PSK, FT8, RTTY, SSB, CW, FM, AM OR OLIVIA.\a\n"
-                        "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk\n"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DIGI\nONE OF CW, PH, FM, RY, DG.\a\n"
+                  "CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DG\n"
+                  "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk31\n"
+                  "A MODE OF ADIF, SUCH AS PSK, FT8, RTTY, SSB, CW, FM, AM OR OLIVIA.\a\n"
+                  "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk\n"),
+      std::string::npos)
       << screen;
   EXPECT_NE(screen.find("QSO # 4 : BAND \"17\" IS NO LOG SHEET OF THE CONTEST\n"), std::string::npos) << screen;
   const std::string& cabrillo = disk.files["ARRL_SWEEPSTAKES.LOG"];
@@ -286,8 +285,7 @@ TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   EXPECT_NE(screen.find("QSO # 2 : FREQUENCY 7.03 MHZ IS NOT ON BAND 80m: LEFT OUT\n"), std::string::npos) << screen;
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
-  EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos)
-      << disk.files["SS_CW.ADI"];
+  EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ void askCategories(Questions& ask, ExportStation& s) {
   put(s, "CATEGORY-POWER", ask.answer(choice("CATEGORY-POWER", "POWER", {"HIGH", "LOW", "QRP"}, "HIGH, LOW, QRP")));
   put(s, "CATEGORY-STATION",
       ask.answer(choice("CATEGORY-STATION", "STATION",
-                        {"FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED", "ROVER-UNLIMITED", "EXPEDITION",
-                         "HQ", "SCHOOL", "EXPLORER", "DISTRIBUTED"},
+                        {"FIXED", "MOBILE", "PORTABLE", "ROVER", "ROVER-LIMITED", "ROVER-UNLIMITED", "EXPEDITION", "HQ",
+                         "SCHOOL", "EXPLORER", "DISTRIBUTED"},
                         "FIXED, MOBILE, PORTABLE, ROVER, ROVER-LIMITED, ROVER-UNLIMITED, EXPEDITION, HQ, SCHOOL, "
                         "EXPLORER, DISTRIBUTED")));
   put(s, "CATEGORY-TRANSMITTER",
@@ -130,8 +130,8 @@ std::optional<std::string> categoryBand(const std::string& answer) {
 ExportStation askHeader(Questions& ask, const ContestState& state) {
   ExportStation s;
   s.callsign = ask.answer({"CALLSIGN", "YOUR CALL SIGN", plainCallAnswer, "A CALL SIGN SUCH AS W1AW OR W1AW/3."});
-  s.contest = ask.answer({"CONTEST", "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW)", contestNameAnswer,
-                          "LETTERS, DIGITS AND - ONLY."});
+  s.contest = ask.answer(
+      {"CONTEST", "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW)", contestNameAnswer, "LETTERS, DIGITS AND - ONLY."});
   askCategories(ask, s);
   put(s, "CLAIMED-SCORE", std::to_string(static_cast<long long>(std::llround(scoreFigures(state, true).score))));
   askWhoSends(ask, s);

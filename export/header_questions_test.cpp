@@ -14,11 +14,24 @@ TEST(HeaderQuestions, TheBandCategoryTakesItsValuesAndTheBandsAsSheetsAreNamed) 
     const char* category;  // empty: refused
   };
   const Case cases[] = {
-      {"ALL", "ALL"},       {"20M", "20M"},           {"20", "20M"},     {"432", "432"},   {"70CM", "432"},
-      {"1296", "1.2G"},     {"10GHZ", "10G"},         {"241G", "241G"},  {"LIGHT", "LIGHT"},
-      {"VHF-3-BAND", "VHF-3-BAND"}, {"VHF-FM-ONLY", "VHF-FM-ONLY"},
-      {"30", "ALL"},        {"60M", "ALL"},           {"17", "ALL"},     {"2190M", "ALL"},  // no value of their own
-      {"40CW", ""},         {"", ""},                 {"HF", ""},
+      {"ALL", "ALL"},
+      {"20M", "20M"},
+      {"20", "20M"},
+      {"432", "432"},
+      {"70CM", "432"},
+      {"1296", "1.2G"},
+      {"10GHZ", "10G"},
+      {"241G", "241G"},
+      {"LIGHT", "LIGHT"},
+      {"VHF-3-BAND", "VHF-3-BAND"},
+      {"VHF-FM-ONLY", "VHF-FM-ONLY"},
+      {"30", "ALL"},
+      {"60M", "ALL"},
+      {"17", "ALL"},
+      {"2190M", "ALL"},  // no value of their own
+      {"40CW", ""},
+      {"", ""},
+      {"HF", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(categoryBand(c.answer).value_or(""), c.category) << c.answer;
 }
@@ -31,9 +44,28 @@ ContestState scoredContest() {
 }
 
 TEST(HeaderQuestions, AMultiOperatorEntrySaysWhatItIsAndEveryAnswerIsKeptForTheNextRun) {
-  ScriptedConsole console({"W1AW",       "ARRL-DX-CW", "MULTI-TWO", "MULTI-OP", "ASSISTED",  "ALL",    "CW",
-                           "HIGH",       "HQ",         "TWO",       "CLASSIC",  "W1 AB",      "@k1xyz w1ab", "Newington Radio Club",    "ct",       "Hiram Maxim",
-                           "225 Main St", "\"Newington, CT 06111\"", "",         "hq@example",   "Fine conditions.", ""});
+  ScriptedConsole console({"W1AW",
+                           "ARRL-DX-CW",
+                           "MULTI-TWO",
+                           "MULTI-OP",
+                           "ASSISTED",
+                           "ALL",
+                           "CW",
+                           "HIGH",
+                           "HQ",
+                           "TWO",
+                           "CLASSIC",
+                           "W1 AB",
+                           "@k1xyz w1ab",
+                           "Newington Radio Club",
+                           "ct",
+                           "Hiram Maxim",
+                           "225 Main St",
+                           "\"Newington, CT 06111\"",
+                           "",
+                           "hq@example",
+                           "Fine conditions.",
+                           ""});
   Screen screen(console);
   ExportAnswers answers;
   Questions ask(screen, answers);

@@ -34,8 +34,7 @@ void exchangeFromRecord(std::string_view exchange, LoggedQso& qso, std::vector<E
     qso.multiplier = trimmed(exchange);
     warnings.push_back({qso.number, "EXCHANGE \"" + qso.multiplier + "\" CANNOT BE SPLIT"});
   } else if (exchange.size() >= kExchangeWidth && exchange[kExchangeWidth - 1] != ' ') {
-    warnings.push_back(
-        {qso.number, "EXCHANGE \"" + trimmed(exchange) + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT"});
+    warnings.push_back({qso.number, "EXCHANGE \"" + trimmed(exchange) + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT"});
   }
 }
 
@@ -78,8 +77,7 @@ LoggedQsos readLoggedQsos(std::string_view logBytes, std::string_view companionB
     qso.mode = trimmed(record.mode);
     qso.readDate = readLogDate(qso.date);
     qso.readTime = readLogTime(qso.time);
-    if (!isPlainCall(qso.call))
-      result.warnings.push_back({n, "CALL \"" + qso.call + "\" IS NOT A PLAIN CALL SIGN"});
+    if (!isPlainCall(qso.call)) result.warnings.push_back({n, "CALL \"" + qso.call + "\" IS NOT A PLAIN CALL SIGN"});
     if (std::optional<QsoCompanion> companion = companionOf(companionBytes, logBytes, n, state)) {
       qso.report = trimmed(companion->report);
       qso.multiplier = trimmed(companion->multiplier);

@@ -74,8 +74,13 @@ TEST(LoggedQso, ACompanionRecordGivesTheExchangeAsTypedOnlyBesideItsOwnLogRecord
   std::string logBytes = log({records[0], records[1]});
   std::string companion = formatCompanionHeader();
   for (int n = 1; n <= 2; ++n) {
-    QsoCompanion c{n, logRecordCheck(formatQsoRecord(records[n - 1])), contestCheckOf(state), 2, 7'025'000,
-                   n == 1 ? "123B74" : "9Z99", n == 1 ? "CT" : "XX"};
+    QsoCompanion c{n,
+                   logRecordCheck(formatQsoRecord(records[n - 1])),
+                   contestCheckOf(state),
+                   2,
+                   7'025'000,
+                   n == 1 ? "123B74" : "9Z99",
+                   n == 1 ? "CT" : "XX"};
     companion += formatQsoCompanion(c);
   }
   // Record 2 was rewritten after its companion: that one is not believed.

@@ -8,8 +8,8 @@
 namespace qso {
 
 struct ModeCodes {
-  std::string cabrillo;  // CW, PH, FM, RY or DG
-  std::string adif;      // ADIF mode enumeration
+  std::string cabrillo;   // CW, PH, FM, RY or DG
+  std::string adif;       // ADIF mode enumeration
   std::string submode{};  // ADIF submode where the logged mode names one (USB, LSB)
 };
 

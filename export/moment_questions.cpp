@@ -24,9 +24,9 @@ std::string what(const LoggedQso& qso, const std::string& item, const std::strin
 void settleMoment(Questions& ask, LoggedQso& qso) {
   const std::string n = std::to_string(qso.number);
   if (!qso.readDate)
-    qso.readDate = readLogDate(ask.answer({"DATE OF QSO " + n + " " + qso.date,
-                                           what(qso, "DATE", qso.date) + " DATE (MM/DD/YY)", dateAnswer,
-                                           "A DATE MM/DD/YY, SUCH AS 11/08/86."}));
+    qso.readDate =
+        readLogDate(ask.answer({"DATE OF QSO " + n + " " + qso.date, what(qso, "DATE", qso.date) + " DATE (MM/DD/YY)",
+                                dateAnswer, "A DATE MM/DD/YY, SUCH AS 11/08/86."}));
   if (!qso.readTime)
     qso.readTime = ask.answer({"TIME OF QSO " + n + " " + qso.time, what(qso, "TIME", qso.time) + " UTC", timeAnswer,
                                "FOUR DIGITS HHMM, SUCH AS 1805."});

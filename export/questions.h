@@ -21,8 +21,8 @@ struct Question {
   std::string key;     // in the answers file
   std::string prompt;  // "? " follows
   AnswerCheck check;
-  std::string refusal;      // what the question takes, said after a refused answer
-  bool asTyped = false;     // free text keeps its case; every other answer is upper case
+  std::string refusal;   // what the question takes, said after a refused answer
+  bool asTyped = false;  // free text keeps its case; every other answer is upper case
 };
 
 class Questions {

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contest_template.h"
@@ -25,6 +25,13 @@
 #include "testing/export_test_contest.h"
 #include "testsupport/temp_folder.h"
 #include "text_cleanup.h"
+
+// The library (with the XML and crypto libraries it starts) reads its
+// configuration once and keeps it for the life of the process: not a
+// leak of ours for the sanitized build to report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtqsllib.so\nleak:libexpat.so\nleak:libcrypto.so\n";
+}
 
 namespace qso {
 namespace {
@@ -169,8 +176,7 @@ std::string commandOutput(const std::string& command, int* status) {
 
 TEST(RealReaders, TcadifAcceptsEveryAdifFileAndReadsEveryFieldAsWritten) {
   std::string checkDir = ADIF_CHECK_DIR;
-  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") ||
-      std::system("node --version >/dev/null 2>&1") != 0)
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
   testsupport::TempFolder temp("qsoexport-check");
   for (const char* base : kFixtureFiles) {

@@ -42,12 +42,12 @@ inline void logContest(MemoryDisk& disk, const std::vector<std::string>& typed) 
 // The header's answers, in the export's order: a single operator at home.
 inline std::vector<std::string> headerAnswers(const std::string& call, const std::string& contest,
                                               const std::string& band, const std::string& mode) {
-  return {call, contest, "SINGLE-OP", "NON-ASSISTED", band, mode, "LOW", "FIXED", "ONE", "",
-          "",   "",      "",          "",             "",   "",   ""};
+  return {call, contest, "SINGLE-OP", "NON-ASSISTED", band, mode, "LOW", "FIXED", "ONE", "", "", "", "", "",
+          "",   "",      ""};
 }
 
 struct FixtureContest {
-  std::string base;  // the export's file names: base.LOG and base.ADI
+  std::string base;                  // the export's file names: base.LOG and base.ADI
   std::vector<std::string> typed;    // into the logger
   std::vector<std::string> answers;  // to the export
 };
@@ -62,8 +62,8 @@ inline std::vector<std::string> joined(std::vector<std::string> a, const std::ve
 inline FixtureContest sweepstakesContest() {
   return {"SS_CW",
           joined(contestSetUp("SS CW", {"80", "40"}, "11/08/86", "CW"),
-                 {"W1AB 123B74 CT 2101", "K3AX 5A86 MDC 2102", "N3AX 12B ENY 2103", "QSY 40",
-                  "VE3XYZ/VE3 7U55 ON 2110", "W9XX 1200Q90 IL 2359"}),
+                 {"W1AB 123B74 CT 2101", "K3AX 5A86 MDC 2102", "N3AX 12B ENY 2103", "QSY 40", "VE3XYZ/VE3 7U55 ON 2110",
+                  "W9XX 1200Q90 IL 2359"}),
           joined(headerAnswers("W1AW", "ARRL-SS-CW", "ALL", "CW"), {"#", "A", "86", "CT"})};
 }
 
