@@ -22,10 +22,10 @@ struct Encoded {
   std::string text;
 };
 
-Encoded encode(const std::string& bytes, size_t chunk) {
+Encoded encode(const std::string& bytes, size_t chunk, const std::string& name = "F.BIN") {
   MemorySource in(bytes, chunk);
   MemorySink out;
-  EncodeOutcome o = encode_stream(in, out, "F.BIN");
+  EncodeOutcome o = encode_stream(in, out, name);
   return {o.status, o.sums, out.bytes()};
 }
 
@@ -63,6 +63,20 @@ TEST(CodecFastPaths, EncodingLargeAndZeroFilesMatchesByteAtATime) {
     Encoded simple = encode(bytes, 1);
     Encoded fast = encode(bytes, size_t{1} << 20);
     ASSERT_EQ(fast.text, simple.text) << bytes.size();
+  }
+}
+
+// The header's length sets where the line ends fall against the ends of
+// the encoder's buffer: under a name of 2 or 18 characters a line end comes
+// right at the end of the third or the first.
+TEST(CodecFastPaths, EncodingUnderNamesOfAnyLengthMatchesByteAtATime) {
+  std::mt19937 rng(5);
+  std::string bytes = mixed_bytes(rng, 4 * (1 << 17) * 4 / 5);  // output past four buffers
+  for (size_t length : {1, 2, 17, 18, 25}) {
+    std::string name(length, 'N');
+    Encoded simple = encode(bytes, 1, name);
+    Encoded fast = encode(bytes, size_t{1} << 20, name);
+    ASSERT_EQ(fast.text, simple.text) << "name of " << length;
   }
 }
 

@@ -46,7 +46,9 @@ void Encoder::put_chars(const uint8_t* p, size_t n) {
   while (n > 0) {
     size_t take = std::min(n, static_cast<size_t>(line_length - line_count));
     bool ends_line = line_count + static_cast<int>(take) == line_length;
-    if (buf_.size() - used_ >= take + 2) {
+    // Never to the brim: the byte that fills the buffer goes by raw, which
+    // writes the buffer out.
+    if (buf_.size() - used_ > take + 2) {
       std::memcpy(buf_.data() + used_, p, take);
       used_ += take;
       if (ends_line) {
