@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -155,19 +156,33 @@ TEST_F(Batch, WrongArgumentsGiveUsage) {
   EXPECT_EQ(run({"-e", "a-name-longer-than-25-characters.bin"}), 1);
 }
 
-// The built program in a shell pipeline.
+// The built program in a shell pipeline: files and pipes in and out, more
+// than its buffers hold.
 TEST_F(Batch, PipelineThroughTheBuiltProgram) {
   std::string original;
-  for (int i = 0; i < 70000; ++i) original += static_cast<char>(i * 131 >> 3);
+  for (int i = 0; i < 3000000; ++i) original += static_cast<char>((i * 131 >> 3) ^ (i >> 11));
   testsupport::TempFolder folder("coder-batch");
   folder.write("data.bin", original);
   std::string tc = TEXTCODER_PATH;
-  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc +
-                    " -d - - < /dev/null";
+  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc + " -d - restored.bin && cat data.bin | " +
+                    tc + " -e - - | " + tc + " -d - - > piped.bin && " + tc + " -d - - < /dev/null";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
   EXPECT_EQ(folder.read("restored.bin"), original);
+  EXPECT_EQ(folder.read("piped.bin"), original);
+}
+
+// Output to a pipe whose reader is gone ends the program by the signal, as
+// any writer in a pipeline ends, without a message.
+TEST_F(Batch, APipeReadNoFurtherEndsItByTheSignal) {
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("data.bin", std::string(3000000, 'a'));
+  std::string cmd = "cd " + folder.path() + " && (" + TEXTCODER_PATH +
+                    " -e data.bin 2>err; echo $? >status) | head -c 10 >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(folder.read("status"), std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_EQ(folder.read("err"), "");
 }
 
 // A standard stream closed by the caller is never taken by a file the

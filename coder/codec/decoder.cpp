@@ -150,26 +150,41 @@ const Checksums& Decoder::checksums() {
   return sums_;
 }
 
+bool Decoder::write(size_t n) {
+  if (failed_) return false;
+  failed_ = !out_.write_all(buf_.data(), n);
+  given_ += n;
+  return !failed_;
+}
+
 void Decoder::spill() {
   checksums();
   size_t keep = 4;
-  if (!failed_ && !out_.write_all(buf_.data(), used_ - keep)) failed_ = true;
+  write(used_ - keep);
   std::memmove(buf_.data(), buf_.data() + used_ - keep, keep);
   used_ = summed_ = keep;
 }
 
 bool Decoder::finish_output(size_t drop) {
   if (drop > used_) drop = used_;
-  if (!failed_ && used_ - drop > 0 && !out_.write_all(buf_.data(), used_ - drop)) failed_ = true;
+  if (used_ - drop > 0) write(used_ - drop);
   used_ = summed_ = 0;
   return !failed_;
+}
+
+bool Decoder::may_tell() {
+  // A sink that writes at once has told any failure already, and a run
+  // never goes on past the read in which it came.
+  if (out_.settle(given_at_read_)) return true;
+  failed_ = true;
+  return false;
 }
 
 void Decoder::decode_char(uint8_t ch) {
   if (ch == 'z') {
     if (group_count == 0) {
       for (int i = 0; i < 4; ++i) output_byte(0);
-    } else {
+    } else if (may_tell()) {
       events_.z_inside_group();
     }
     return;
@@ -193,7 +208,7 @@ void Decoder::decode_char(uint8_t ch) {
     }
     return;
   }
-  events_.out_of_range(ch);
+  if (may_tell()) events_.out_of_range(ch);
 }
 
 namespace {
@@ -242,13 +257,13 @@ size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
   uint8_t* base = buf_.data();
   uint8_t* o = base + used_;
   uint8_t* const last = base + buf_.size() - 4;
-  auto settle = [&] {
+  auto account = [&] {
     decoded_ += static_cast<size_t>(o - base) - used_;
     used_ = static_cast<size_t>(o - base);
   };
   while (i + 8 <= n) {
     if (o > last) {
-      settle();
+      account();
       spill();
       o = base + used_;
     }
@@ -294,7 +309,7 @@ size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
     std::memcpy(o, &w, 4);
     o += 4;
   }
-  settle();
+  account();
   return i;
 }
 
@@ -324,7 +339,10 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
   Decoder dec(out, events);
   DecodeOutcome outcome;
   bool at_x = false;
-  while (!at_x && !dec.write_failed() && in.fill()) in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  while (!at_x && !dec.write_failed() && in.fill()) {
+    dec.begin_read();
+    in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  }
   outcome.computed = dec.checksums();
   outcome.bytes_decoded = dec.decoded();
 
