@@ -1,15 +1,18 @@
-// The codec's whole-group and many-byte paths against its byte-at-a-time
-// path.  Reads of one byte keep encode_stream and decode_stream on the
-// byte-at-a-time path, so the same functions, read in other pieces, must
-// give the same bytes, checksums, verdicts and reported faults.
+// The codec's whole-group and many-byte paths, vector and portable, against
+// its byte-at-a-time path.  Reads of one byte keep encode_stream and
+// decode_stream on the byte-at-a-time path, so the same functions, read in
+// other pieces, must give the same bytes, checksums, verdicts and reported
+// faults.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "codec/vector_support.h"
 #include "testing/memory_streams.h"
 
 namespace coder {
@@ -112,8 +115,7 @@ Decoded decode(const std::string& text, size_t chunk) {
   return d;
 }
 
-void expect_same_decoding(const std::string& text, const std::string& what) {
-  Decoded simple = decode(text, 1);
+void expect_same_decoding_as(const Decoded& simple, const std::string& text, const std::string& what) {
   for (size_t chunk : {size_t{1} << 20, size_t{4099}, size_t{13}}) {
     Decoded fast = decode(text, chunk);
     ASSERT_EQ(fast.header, simple.header) << what;
@@ -125,6 +127,17 @@ void expect_same_decoding(const std::string& text, const std::string& what) {
     ASSERT_EQ(fast.bytes_kept, simple.bytes_kept) << what;
     ASSERT_EQ(fast.output, simple.output) << what << " chunk " << chunk;
     ASSERT_EQ(fast.events, simple.events) << what << " chunk " << chunk;
+  }
+}
+
+// Both ways the fast paths can go, the vector forms (where the processor
+// has them) and the portable ones, each against the character path.
+void expect_same_decoding(const std::string& text, const std::string& what) {
+  Decoded simple = decode(text, 1);
+  for (bool portable : {false, true}) {
+    std::optional<PortableCodecOnly> only;
+    if (portable) only.emplace();
+    expect_same_decoding_as(simple, text, what + (portable ? " (portable)" : ""));
   }
 }
 
