@@ -16,11 +16,14 @@ class Wakeup {
   template <typename Ready>
   void wait(Ready ready) {
     if (ready()) return;
-    auto until = std::chrono::steady_clock::now() + spin_time;
-    for (int round = 1;; ++round) {
-      if (ready()) return;
-      pause();
-      if (round % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+    static const std::chrono::microseconds spin = spin_time();
+    if (spin.count() > 0) {
+      auto until = std::chrono::steady_clock::now() + spin;
+      for (int round = 1;; ++round) {
+        if (ready()) return;
+        pause();
+        if (round % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+      }
     }
     std::unique_lock<std::mutex> lock(mutex_);
     // Set before ready() is asked again: a change made after that question
@@ -36,9 +39,9 @@ class Wakeup {
     asleep_.notify_all();
   }
 
-  static constexpr std::chrono::microseconds spin_time{50};
-
  private:
+  // How long to spin: none with fewer than four processors to run on.
+  static std::chrono::microseconds spin_time();
   static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
