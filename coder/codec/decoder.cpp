@@ -174,8 +174,10 @@ bool Decoder::finish_output(size_t drop) {
 }
 
 bool Decoder::may_tell() {
-  // A sink that writes at once has told any failure already, and a run
-  // never goes on past the read in which it came.
+  // Writing at once, a run stops at the end of the read in which a write
+  // failed, and tells no fault past it: so a fault is told unless a write
+  // given before this read failed.  (A sink that writes at once has told
+  // its failures already and answers settle at once.)
   if (out_.settle(given_at_read_)) return true;
   failed_ = true;
   return false;

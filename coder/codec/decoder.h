@@ -71,10 +71,10 @@ class Decoder {
   // whole groups taken at once where they stand unbroken.  Returns the count
   // of bytes used, the "x" included; at_x tells whether it came.
   size_t decode_chars(const uint8_t* p, size_t n, bool& at_x);
-  // Each read of the input begins here.  A run stops at the end of the read
-  // in which a write failed, and the faults found up to there are told: of
-  // a sink that writes behind, a fault is told once the writes given before
-  // this read are known to have succeeded.
+  // Each read of the input begins here.  A fault in the data is told unless
+  // a write given to the sink before this read failed (writing at once, the
+  // run would have stopped at the end of that read); of a sink that writes
+  // behind, that is known once those writes are done.
   void begin_read() { given_at_read_ = given_; }
 
   // Writes what is held back, less the last `drop` bytes (at most 4).
