@@ -44,6 +44,15 @@ std::string mixed_bytes(std::mt19937& rng, size_t n) {
   return bytes;
 }
 
+// Seven groups in eight zero, at random: runs of "z" between single groups.
+std::string mostly_zero_bytes(std::mt19937& rng, size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t g = 0; g < n; g += 4)
+    if (rng() % 8 == 0)
+      for (size_t i = g; i < std::min(n, g + 4); ++i) bytes[i] = static_cast<char>(rng());
+  return bytes;
+}
+
 TEST(CodecFastPaths, EncodingEveryLengthMatchesByteAtATime) {
   std::mt19937 rng(1222);
   for (size_t n = 0; n <= 3000; ++n) {
@@ -151,6 +160,7 @@ TEST(CodecFastPaths, DecodingGoodFilesMatchesByteAtATime) {
   }
   // Larger than the decoder's buffer, so that the held-back bytes cross it.
   expect_same_decoding(encode(mixed_bytes(rng, 900001), size_t{1} << 20).text, "large");
+  expect_same_decoding(encode(mostly_zero_bytes(rng, 900001), size_t{1} << 20).text, "large, mostly zero");
 }
 
 // The buffer fills on whole groups taken at once, and then a group made a
@@ -171,7 +181,8 @@ TEST(CodecFastPaths, DecodingDamagedTextMatchesByteAtATime) {
   std::mt19937 rng(8);
   const char faults[] = {' ', '\t', '\x1a', 'v', 'y', 'z', '\r', '\n', '\x80', '\xf5', '{', '~'};
   for (int round = 0; round < 600; ++round) {
-    std::string text = encode(mixed_bytes(rng, rng() % 2000), size_t{1} << 20).text;
+    size_t n = rng() % 2000;
+    std::string text = encode(round % 8 < 4 ? mixed_bytes(rng, n) : mostly_zero_bytes(rng, n), size_t{1} << 20).text;
     size_t data = text.find('\n') + 1, trailer = text.rfind("xbtoa End");
     std::string body = text.substr(data, trailer - data);
     int kind = round % 4;

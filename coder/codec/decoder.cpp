@@ -244,21 +244,33 @@ size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
       }
       w = group_value(x);
       i += 5;
-    } else if (int zs = i + 16 <= n ? leading_zs_16(p + i) : leading_zs(x)) {
-      // Zero groups, and the group that mostly follows them taken with
-      // them: no guess which of the two comes next.
-      size_t k = std::min(static_cast<size_t>(zs), room);
-      if (room >= 16)
+    } else if ((x & 0xff) == 'z' && room > 16 && i + 24 <= n) {
+      // Zero groups and single groups, as in a file of mostly zeros: each
+      // step takes a run of "z" (none or up to 16) and the group after it,
+      // with no guess which of the two comes next, while the buffer and
+      // the input leave room for the longest step.
+      do {
+        int zs = leading_zs_16(p + i);
         std::memset(o, 0, 64);  // whole, which is quicker; the rest is overwritten
-      else
-        std::memset(o, 0, 4 * k);
+        o += 4 * zs;
+        i += static_cast<size_t>(zs);
+        room -= static_cast<size_t>(zs);
+        if (zs == 16) continue;
+        x = load_le(p + i);
+        if (!five_digits(x)) break;  // a line end, or a fault
+        store_be32(o, group_value(x));
+        o += 4;
+        i += 5;
+        --room;
+      } while (room > 16 && i + 24 <= n);
+      continue;
+    } else if (int zs = leading_zs(x)) {
+      // Zero groups near the end of the input or the buffer.
+      size_t k = std::min(static_cast<size_t>(zs), room);
+      std::memset(o, 0, 4 * k);
       o += 4 * k;
       i += k;
-      if (k == room || i + 8 > n) continue;
-      x = load_le(p + i);
-      if (!five_digits(x)) continue;
-      w = group_value(x);
-      i += 5;
+      continue;
     } else {
       // A line end before, inside or after the group's digits.
       int at = first_line_end(x);
