@@ -164,8 +164,9 @@ TEST_F(Batch, PipelineThroughTheBuiltProgram) {
   testsupport::TempFolder folder("coder-batch");
   folder.write("data.bin", original);
   std::string tc = TEXTCODER_PATH;
-  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc + " -d - restored.bin && cat data.bin | " +
-                    tc + " -e - - | " + tc + " -d - - > piped.bin && " + tc + " -d - - < /dev/null";
+  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc +
+                    " -d - restored.bin && cat data.bin | " + tc + " -e - - | " + tc + " -d - - > piped.bin && " + tc +
+                    " -d - - < /dev/null";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
@@ -178,8 +179,8 @@ TEST_F(Batch, PipelineThroughTheBuiltProgram) {
 TEST_F(Batch, APipeReadNoFurtherEndsItByTheSignal) {
   testsupport::TempFolder folder("coder-batch");
   folder.write("data.bin", std::string(3000000, 'a'));
-  std::string cmd = "cd " + folder.path() + " && (" + TEXTCODER_PATH +
-                    " -e data.bin 2>err; echo $? >status) | head -c 10 >/dev/null";
+  std::string cmd =
+      "cd " + folder.path() + " && (" + TEXTCODER_PATH + " -e data.bin 2>err; echo $? >status) | head -c 10 >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(folder.read("status"), std::to_string(128 + SIGPIPE) + "\n");
   EXPECT_EQ(folder.read("err"), "");

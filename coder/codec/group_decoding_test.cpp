@@ -64,8 +64,9 @@ std::string digits_of(uint64_t value) {
 
 TEST(DecodeDigitGroups, ValuesAtTheEdgesAndPast32Bits) {
   // Up to 85^5 - 1 ("uuuuu"): those past 2^32 - 1 ("s8W-!") wrap.
-  std::vector<uint64_t> values = {0, 1, 84, 85, 7224, 7225, 614124, 614125, 52200624, 52200625,
-                                  0x7fffffff, 0x80000000, 0xfffffffe, 0xffffffff, 0x100000000, 4437053124};
+  std::vector<uint64_t> values = {0,          1,          84,          85,        7224,       7225,
+                                  614124,     614125,     52200624,    52200625,  0x7fffffff, 0x80000000,
+                                  0xfffffffe, 0xffffffff, 0x100000000, 4437053124};
   std::string text;
   for (uint64_t v : values) text += digits_of(v);
   while (text.size() % 40) text += "uuuuu";

@@ -94,7 +94,6 @@ TEST(Conversion, AFileThatFailsIsAskedForAgainAndTheLastFailureReported) {
   EXPECT_EQ(report.failure.system_error, ENOENT);
 }
 
-
 // Where a read or a write fails: at the start, and at every `step`-th
 // boundary of the pieces read or written, there and (unless `exact`) one
 // byte either side and half way; past the end, nothing fails.
@@ -122,8 +121,7 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << "status " << static_cast<int>(o.status) << ", " << o.output.size() << " bytes out, events "
-            << o.events;
+  return os << "status " << static_cast<int>(o.status) << ", " << o.output.size() << " bytes out, events " << o.events;
 }
 
 bool operator==(const Outcome& a, const Outcome& b) {
@@ -161,7 +159,7 @@ Outcome convert_at_once(bool encoding, const std::string& input, size_t chunk, l
   ConversionStatus status;
   if (encoding) {
     EncodeStatus s = encode_stream(in, out, "in").status;
-    status = s == EncodeStatus::write_error ? ConversionStatus::write_error
+    status = s == EncodeStatus::write_error  ? ConversionStatus::write_error
              : s == EncodeStatus::read_error ? ConversionStatus::read_error
                                              : ConversionStatus::completed;
   } else {
@@ -205,8 +203,8 @@ TEST(Conversion, ReadAndWriteErrorsAnywhereEndItAsBefore) {
       for (auto [r, w] : failures) {
         Outcome expected = convert_at_once(in.encoding, *in.bytes, chunk, r, w);
         ASSERT_EQ(convert(in.encoding, *in.bytes, chunk, r, w), expected)
-            << (in.encoding ? "encoding" : "decoding") << " chunk " << chunk << " read fails at " << r
-            << ", write at " << w;
+            << (in.encoding ? "encoding" : "decoding") << " chunk " << chunk << " read fails at " << r << ", write at "
+            << w;
       }
     }
   }

@@ -9,7 +9,9 @@
 namespace coder {
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<ByteSource> source, size_t blocks, size_t block_size)
-    : source_(std::move(source)), block_size_(block_size), ring_(std::max<size_t>(blocks, 2)),
+    : source_(std::move(source)),
+      block_size_(block_size),
+      ring_(std::max<size_t>(blocks, 2)),
       size_at_start_(source_->size()) {
   for (Block& b : ring_) b.bytes.resize(block_size_);
   try {

@@ -23,8 +23,7 @@ class WriteBehindSink : public ByteSink {
  public:
   static constexpr size_t default_block_size = 1 << 17;  // the codec's writes
 
-  explicit WriteBehindSink(std::unique_ptr<ByteSink> sink, size_t blocks = 8,
-                           size_t block_size = default_block_size);
+  explicit WriteBehindSink(std::unique_ptr<ByteSink> sink, size_t blocks = 8, size_t block_size = default_block_size);
   // Writes what was given and stops the thread; the sink is not finished.
   ~WriteBehindSink() override;
 

@@ -79,7 +79,9 @@ TEST(WriteBehind, AFailedWriteIsToldLaterAndNothingIsWrittenAfterIt) {
 class OnceFailingSink : public MemorySink {
  public:
   explicit OnceFailingSink(int failing) : failing_(failing) {}
-  bool write_all(const uint8_t* buf, size_t n) override { return writes_++ != failing_ && MemorySink::write_all(buf, n); }
+  bool write_all(const uint8_t* buf, size_t n) override {
+    return writes_++ != failing_ && MemorySink::write_all(buf, n);
+  }
 
  private:
   int failing_, writes_ = 0;
