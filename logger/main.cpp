@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/console.h"
@@ -11,6 +12,7 @@
 #include "files/folder_lock.h"
 #include "program_options.h"
 #include "program_wiring.h"
+#include "rig/hamlib_radio.h"
 #include "project_version.h"
 
 namespace {
@@ -51,6 +53,17 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
+  std::unique_ptr<qso::HamlibRadio> radio;
+  qso::ProgramParts parts;
+  if (parsed.options.radio) {
+    std::string error;
+    radio = qso::HamlibRadio::create(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
+    if (!radio) {
+      std::fprintf(stderr, "qsokeeper: %s\n", error.c_str());
+      return kUsageError;
+    }
+    parts.radio = radio.get();
+  }
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;
@@ -58,7 +71,7 @@ int main(int argc, char** argv) {
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
   int code =
-      qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(), &qso::TerminalConsole::stopSignalled);
+      qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(), &qso::TerminalConsole::stopSignalled, parts);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
   return code;

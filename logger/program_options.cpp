@@ -1,7 +1,34 @@
 #include "program_options.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace qso {
 namespace {
+
+constexpr const char* kRigVariable = "QSOKEEPER_RIG";
+
+// A whole number from 1 to `most`, else 0.
+int wholeNumber(const std::string& text, int most) {
+  if (text.empty() || text.size() > 9) return 0;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+  int value = std::stoi(text);
+  return value <= most ? value : 0;
+}
+
+// One radio only, named by the command line; the rigctld of the
+// environment only when the command line names none.
+std::string settleRadio(ProgramOptions& o) {
+  if (o.rigModel == 0) {
+    if (!o.rigDevice.empty()) return "--rig-device needs --rig-model";
+    if (o.rigSpeed != 0) return "--rig-speed needs --rig-model";
+    return "";
+  }
+  if (o.radio) return "--rig and --rig-model name two radios: give one";
+  o.radio = RadioAddress{o.rigModel, o.rigDevice, o.rigSpeed};
+  return "";
+}
 
 const std::vector<OptionRow<ProgramOptions>>& optionRows() {
   static const std::vector<OptionRow<ProgramOptions>> rows = {
@@ -15,6 +42,28 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          o.version = true;
          return std::string();
        }},
+      // The radio (rig/): through hamlib, so that the sheet and mode follow it.
+      {"--rig", "HOST[:PORT]", kRigVariable, "follow the radio through rigctld at HOST (port 4532 when not given)",
+       [](ProgramOptions& o, const std::string& value) {
+         std::string error;
+         o.radio = rigctldAddress(value, &error);
+         return error.empty() ? error : "--rig: " + error;
+       }},
+      {"--rig-model", "N", nullptr, "follow the radio that hamlib opens as model N (rigctl -l lists them)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigModel = wholeNumber(value, 999999);
+         return o.rigModel != 0 ? std::string() : "--rig-model needs a model number (rigctl -l lists them)";
+       }},
+      {"--rig-device", "PATH", nullptr, "the port of the --rig-model radio (e.g. /dev/ttyUSB0)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigDevice = value;
+         return value.empty() ? "--rig-device needs a path" : std::string();
+       }},
+      {"--rig-speed", "BAUD", nullptr, "the serial speed of the --rig-model radio",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigSpeed = wholeNumber(value, 10'000'000);
+         return o.rigSpeed != 0 ? std::string() : "--rig-speed needs a speed in baud";
+       }},
   };
   return rows;
 }
@@ -23,7 +72,19 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment) {
   ParsedOptions parsed;
-  parsed.error = parseOptionTable(optionRows(), arguments, environment, parsed.options);
+  // The radio's variable waits until the command line is settled: it gives
+  // way to a radio opened directly as well as to --rig.
+  Environment withoutRig = [&environment](const char* name) {
+    return std::string_view(name) == kRigVariable ? nullptr : environment(name);
+  };
+  parsed.error = parseOptionTable(optionRows(), arguments, withoutRig, parsed.options);
+  if (parsed.error.empty()) parsed.error = settleRadio(parsed.options);
+  const char* rig = environment(kRigVariable);
+  if (parsed.error.empty() && !parsed.options.radio && rig && *rig) {
+    for (const OptionRow<ProgramOptions>& row : optionRows())
+      if (row.variable && std::string_view(row.variable) == kRigVariable) parsed.error = row.take(parsed.options, rig);
+    if (!parsed.error.empty()) parsed.error += std::string(" (from ") + kRigVariable + ")";
+  }
   return parsed;
 }
 

@@ -3,16 +3,24 @@
 // team) adds its rows to the table in program_options.cpp.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/option_table.h"
+#include "rig/hamlib_radio.h"
 
 namespace qso {
 
 struct ProgramOptions {
   bool help = false;
   bool version = false;
+  // The radio the sheet and mode follow: a rigctld (--rig), or a radio
+  // hamlib opens itself (--rig-model, --rig-device, --rig-speed).
+  std::optional<RadioAddress> radio;
+  int rigModel = 0;
+  std::string rigDevice;
+  int rigSpeed = 0;
 };
 
 struct ParsedOptions {

@@ -1,5 +1,7 @@
 #include "program_wiring.h"
 
+#include <memory>
+
 #include "core/command_table.h"
 #include "core/operating_time.h"
 #include "core/program_end.h"
@@ -13,6 +15,7 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "rig/radio_part.h"
 
 namespace qso {
 
@@ -85,6 +88,8 @@ struct Program {
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
+  // Parts of their own; last, so that they end before what they refer to.
+  std::unique_ptr<RadioPart> radio;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -140,6 +145,19 @@ void addStartupSteps(Program& p) {
   p.steps.beforePrompt = [&p] { p.autoSave.save(); };
 }
 
+// The radio, when there is one: its link starts now, its rows and hooks
+// join the table, and before the start-up asks the band it asks which band
+// the sheets not named for one are.  Without it nothing changes.
+void addRadio(Program& p, Radio& radio, RadioTiming timing) {
+  p.radio = std::make_unique<RadioPart>(p.station, p.disk, radio, timing);
+  RadioPart& part = *p.radio;
+  addRadioCommands(p.table, part);
+  p.steps.changeBand = [&part, band = std::move(p.steps.changeBand)] {
+    part.settleSheetBands();
+    if (band) band();
+  };
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -177,12 +195,13 @@ int endByInput(Program& p, bool stopSignalled) {
 }  // namespace
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-                 const std::function<bool()>& stopSignalled) {
+                 const std::function<bool()>& stopSignalled, const ProgramParts& parts) {
   Program program(console, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);
+  if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

@@ -9,10 +9,18 @@
 #include "core/printer.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "rig/radio_link.h"
 
 namespace qso {
 
 enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
+
+// The parts of their own a run may have; none unless given.
+struct ProgramParts {
+  // The radio the sheet and the mode follow (rig/); it must outlive the run.
+  Radio* radio = nullptr;
+  RadioTiming radioTiming{};
+};
 
 // Runs qsokeeper from the banner to its end and returns the exit code.
 // `lock` is the lock of the folder `disk` works in: the run holds it alone
@@ -20,6 +28,6 @@ enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
 // whether input ended because of a stop signal.
 int runQsokeeper(
     Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-    const std::function<bool()>& stopSignalled = [] { return false; });
+    const std::function<bool()>& stopSignalled = [] { return false; }, const ProgramParts& parts = {});
 
 }  // namespace qso

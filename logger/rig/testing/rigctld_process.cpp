@@ -5,7 +5,7 @@
 #include <hamlib/rig.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +14,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace qso {
 namespace {
@@ -63,17 +61,22 @@ Rigctld::~Rigctld() {
 
 void Rigctld::start() {
   std::string port = std::to_string(port_);
-  const char* argv[] = {RIGCTLD_PATH, "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Its chatter stays out of the tests' output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int spawned = posix_spawn(&pid_, RIGCTLD_PATH, &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = -1;
-    throw std::runtime_error("rigctld: cannot start " RIGCTLD_PATH);
+  pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("rigctld: cannot start " RIGCTLD_PATH);
+  if (pid_ == 0) {
+    // A test that crashes or is killed takes it along.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    // Its chatter stays out of the tests' output, and it holds none of the
+    // test's pipes: a program's input must end when the test closes it.
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::close_range(3, ~0u, 0);
+    ::execl(RIGCTLD_PATH, RIGCTLD_PATH, "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!answers(port_)) {
