@@ -65,6 +65,7 @@ FakeRigctld::~FakeRigctld() {
 
 void FakeRigctld::answerReads(Reads reads, std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(mutex_);
+  scripted_ = false;
   reads_ = reads;
   delay_ = delay;
 }
@@ -131,11 +132,9 @@ bool FakeRigctld::answerClient(int client) {
 std::string FakeRigctld::answerOf(const std::string& command, bool* hangUp, std::chrono::milliseconds* late) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (scripted_) {
-    if (scriptAt_ >= script_.size()) {
-      *hangUp = true;
-      return "";
-    }
-    return script_[scriptAt_++];
+    // After the last answer, at once: a part without its line end is all there is.
+    *hangUp = scriptAt_ + 1 >= script_.size();
+    return scriptAt_ < script_.size() ? script_[scriptAt_++] : "";
   }
   std::string word = command.substr(0, command.find(' '));
   if (word == "f" || word == "m") {

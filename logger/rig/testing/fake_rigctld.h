@@ -30,12 +30,13 @@ class FakeRigctld {
   int port() const { return port_; }
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-  // How the reads of the frequency ("f") and mode ("m") are answered from now on.
+  // How the reads of the frequency ("f") and mode ("m") are answered from
+  // now on; every other command as the dummy answers it.
   void answerReads(Reads reads, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   // The nonsense answered to "f" and "m", in turn.
   void setNonsense(std::vector<std::string> answers);
   // From now on each command is answered by the next of `answers`, as it
-  // is; after the last the connection is closed.  For the fuzz target.
+  // is; the last is followed by a hang-up.  For the fuzz target.
   void answerEveryCommandWith(std::vector<std::string> answers);
   // Commands read so far ("f", "\dump_state", ...).
   int commandsRead() const { return commands_; }
