@@ -84,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   requireHolds(brokenInvariant(s), "after a radio's reading");
   require(s.sheet() >= 1 && s.sheet() <= 4, "sheet");
   require(s.currentMode.size() <= 3, "mode longer than 3 characters");
-  require(s.radioFrequencyHz == 0 ||
-              (reading && s.radioFrequencyHz == reading->frequencyHz &&
-               bandOfFrequency(s.radioFrequencyHz) == bands.bandOf(s.sheet())),
+  require(s.radioFrequencyHz == 0 || (reading && s.radioFrequencyHz == reading->frequencyHz &&
+                                      bandOfFrequency(s.radioFrequencyHz) == bands.bandOf(s.sheet())),
           "a QSO frequency off the sheet's band");
   return 0;
 }

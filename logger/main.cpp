@@ -12,8 +12,8 @@
 #include "files/folder_lock.h"
 #include "program_options.h"
 #include "program_wiring.h"
-#include "rig/hamlib_radio.h"
 #include "project_version.h"
+#include "rig/hamlib_radio.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
-  int code =
-      qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(), &qso::TerminalConsole::stopSignalled, parts);
+  int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),
+                               &qso::TerminalConsole::stopSignalled, parts);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
   return code;

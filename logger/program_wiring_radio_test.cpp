@@ -33,8 +33,8 @@ class TimedConsole : public ScriptedConsole {
 };
 
 // Sheets 20, 40 and FD (no band: answered with <CR>), hard copy on.
-const std::vector<std::string> kNewContest = {"N", "N",  "Y",  "", "FIELD DAY", "3", "20", "1", "40", "1", "FD", "1",
-                                              "N", "N",  "06/25/26", "",  "20",        "SSB", "",   "1200"};
+const std::vector<std::string> kNewContest = {"N",  "N", "Y", "",  "FIELD DAY", "3", "20", "1",   "40", "1",
+                                              "FD", "1", "N", "N", "06/25/26",  "",  "20", "SSB", "",   "1200"};
 const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
 
 struct RadioRun {
@@ -43,7 +43,7 @@ struct RadioRun {
 };
 
 RadioRun play(MemoryDisk& disk, ScriptedRadio* radio, std::vector<std::string> script, std::vector<std::string> input,
-         std::map<std::string, std::function<void()>> whenTyped = {}) {
+              std::map<std::string, std::function<void()>> whenTyped = {}) {
   script.insert(script.end(), input.begin(), input.end());
   TimedConsole console(script);
   console.whenTyped = std::move(whenTyped);
@@ -60,9 +60,9 @@ RadioRun play(MemoryDisk& disk, ScriptedRadio* radio, std::vector<std::string> s
 }
 
 std::uint64_t frequencyOf(MemoryDisk& disk, int n) {
-  std::optional<QsoCompanion> companion = parseQsoCompanion(
-      std::string_view(disk.files[kCompanionFileName]).substr(kCompanionHeaderSize + (n - 1) * kCompanionRecordSize,
-                                                            kCompanionRecordSize));
+  std::optional<QsoCompanion> companion =
+      parseQsoCompanion(std::string_view(disk.files[kCompanionFileName])
+                            .substr(kCompanionHeaderSize + (n - 1) * kCompanionRecordSize, kCompanionRecordSize));
   return companion ? companion->frequencyHz : 1;
 }
 
@@ -75,12 +75,13 @@ int count(const std::string& text, const std::string& part) {
 TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFrequency) {
   MemoryDisk disk;
   ScriptedRadio radio(7'025'000, "CW");
-  RadioRun run = play(disk, &radio, kNewContest,
-                 {"W1AB 59 CT 1201", "K3AX 59 MD 1202", "QSY 40", "N2BB 59 NY 1203", "RIG", "?", "STAT", "W4CC 59 GA 1204"},
-                 {
-                     {"K3AX 59 MD 1202", [&radio] { radio.put(14'200'000, "USB"); }},
-                     {"STAT", [&radio] { radio.answer(false); }},
-                 });
+  RadioRun run =
+      play(disk, &radio, kNewContest,
+           {"W1AB 59 CT 1201", "K3AX 59 MD 1202", "QSY 40", "N2BB 59 NY 1203", "RIG", "?", "STAT", "W4CC 59 GA 1204"},
+           {
+               {"K3AX 59 MD 1202", [&radio] { radio.put(14'200'000, "USB"); }},
+               {"STAT", [&radio] { radio.answer(false); }},
+           });
   const std::string& screen = run.screen;
   // The sheet of a band without one is asked at start-up, the radio in use.
   EXPECT_NE(screen.find("WHAT BAND IS LOG SHEET FD ON THE RADIO\n (E.G. 40 OR 10GHZ; <CR> FOR NONE) ? \n"),

@@ -33,7 +33,8 @@ std::uint64_t frequencyOf(const std::string& folder, int n) {
   std::string companions = readWholeFile(folder + "/" + kCompanionFileName);
   std::size_t at = kCompanionHeaderSize + static_cast<std::size_t>(n - 1) * kCompanionRecordSize;
   if (companions.size() < at + kCompanionRecordSize) return 1;
-  std::optional<QsoCompanion> companion = parseQsoCompanion(std::string_view(companions).substr(at, kCompanionRecordSize));
+  std::optional<QsoCompanion> companion =
+      parseQsoCompanion(std::string_view(companions).substr(at, kCompanionRecordSize));
   return companion && companion->qso == n ? companion->frequencyHz : 1;
 }
 
@@ -81,8 +82,8 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
     rigctld.tune(18'100'000);
     rigctld.setMode("USB");
     keeper.send("K3AX 59 MD 1802");
-    ASSERT_TRUE(keeper.waitFor("RADIO IN USB: MODE SSB\nRADIO ON 17 M: NO LOG SHEET FOR THAT BAND\n\n" +
-                               prompt(3, "40-SSB")))
+    ASSERT_TRUE(
+        keeper.waitFor("RADIO IN USB: MODE SSB\nRADIO ON 17 M: NO LOG SHEET FOR THAT BAND\n\n" + prompt(3, "40-SSB")))
         << keeper.recentOutput();
 
     // On 20 m: N2BB goes on sheet 20, with QSY's status lines.
@@ -97,7 +98,8 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
     EXPECT_EQ(rigctld.frequency(), 7'200'000u);
     EXPECT_EQ(rigctld.mode(), "LSB");
     keeper.send("RIG");
-    ASSERT_TRUE(keeper.waitFor("\nRADIO " + rigctld.address() + " (HAMLIB NET RIGCTL)\n"
+    ASSERT_TRUE(keeper.waitFor("\nRADIO " + rigctld.address() +
+                               " (HAMLIB NET RIGCTL)\n"
                                "LINKED: 7200.000 KHZ LSB, LOG SHEET 40\n"));
 
     // Gone: said once, and the contest goes on as typed.
@@ -129,11 +131,14 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
   // A resume keeps every QSO's frequency and follows the radio from its first prompt.
   rigctld.tune(14'030'000);
   rigctld.setMode("CW");
-  testsupport::ProgramRun resumed = ChildProgram::run(QSOKEEPER_PATH, folder, [] {
-    std::vector<std::string> lines = kResume;
-    lines.push_back("W9EE 59 WI 1901");
-    return lines;
-  }(), programEnvironment({"QSOKEEPER_RIG=" + rigctld.address()}));
+  testsupport::ProgramRun resumed = ChildProgram::run(
+      QSOKEEPER_PATH, folder,
+      [] {
+        std::vector<std::string> lines = kResume;
+        lines.push_back("W9EE 59 WI 1901");
+        return lines;
+      }(),
+      programEnvironment({"QSOKEEPER_RIG=" + rigctld.address()}));
   EXPECT_NE(resumed.output.find(prompt(6, "20-CW")), std::string::npos) << resumed.output;
   const std::uint64_t before[] = {7'025'000, 0, 14'200'000, 0, 7'030'000};
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(frequencyOf(folder, n), before[n - 1]) << n;

@@ -104,7 +104,8 @@ std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits
   reading.frequencyHz = static_cast<std::uint64_t>(std::llround(frequencyHz));
   reading.kind = kindOfRadioMode(static_cast<rmode_t>(modeBits));
   // Only a single mode has a name of its own.
-  if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0) reading.modeName = rig_strrmode(static_cast<rmode_t>(modeBits));
+  if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
+    reading.modeName = rig_strrmode(static_cast<rmode_t>(modeBits));
   return reading;
 }
 
@@ -177,8 +178,7 @@ bool HamlibRadio::tune(std::uint64_t frequencyHz) {
 
 bool HamlibRadio::setMode(const std::string& mode) {
   rmode_t wanted = rig_parse_mode(mode.c_str());
-  return open_ && wanted != RIG_MODE_NONE &&
-         rig_set_mode(rig_, RIG_VFO_CURR, wanted, RIG_PASSBAND_NOCHANGE) == RIG_OK;
+  return open_ && wanted != RIG_MODE_NONE && rig_set_mode(rig_, RIG_VFO_CURR, wanted, RIG_PASSBAND_NOCHANGE) == RIG_OK;
 }
 
 }  // namespace qso

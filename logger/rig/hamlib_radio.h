@@ -15,9 +15,9 @@ struct s_rig;  // hamlib's RIG
 namespace qso {
 
 struct RadioAddress {
-  int model = 0;          // hamlib's model number; kNetRigctlModel for a rigctld
-  std::string pathname;   // "host:port" for a rigctld, else the device
-  int serialSpeed = 0;    // baud; 0 leaves hamlib's default
+  int model = 0;         // hamlib's model number; kNetRigctlModel for a rigctld
+  std::string pathname;  // "host:port" for a rigctld, else the device
+  int serialSpeed = 0;   // baud; 0 leaves hamlib's default
 };
 
 // hamlib's NET rigctl model, as `rigctl -l` lists it.

@@ -101,8 +101,7 @@ void RadioLink::serve(std::unique_lock<std::mutex>& lock) {
 std::optional<RadioReading> RadioLink::read() {
   std::unique_lock<std::mutex> lock(mutex_);
   Clock::time_point deadline = Clock::now() + timing_.answerLimit;
-  if (state_ == State::connecting)
-    changed_.wait_until(lock, deadline, [this] { return state_ != State::connecting; });
+  if (state_ == State::connecting) changed_.wait_until(lock, deadline, [this] { return state_ != State::connecting; });
   if (state_ != State::up) return std::nullopt;
   std::uint64_t id = ++lastReadAsked_;
   jobs_.push_back({Job::read, id, 0, {}});
@@ -141,9 +140,7 @@ bool RadioLink::linked() {
 
 bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [this, up] {
-    return up ? state_ == State::up : state_ == State::down;
-  });
+  return changed_.wait_for(lock, limit, [this, up] { return up ? state_ == State::up : state_ == State::down; });
 }
 
 }  // namespace qso

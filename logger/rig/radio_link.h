@@ -22,6 +22,9 @@ struct RadioTiming {
   std::chrono::milliseconds answerLimit{300};
   // A link that is lost is tried again this long after each failed try.
   std::chrono::milliseconds retryEvery{500};
+  // A reading this young serves the prompt too, so that a QSO line costs
+  // one read, not two: the radio is read once per entry.
+  std::chrono::milliseconds freshFor{500};
 };
 
 class RadioLink {

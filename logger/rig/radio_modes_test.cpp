@@ -14,26 +14,21 @@ TEST(RadioModes, TypedModesAndTheRadiosModeForThem) {
     RadioModeKind kind;
     const char* radio;
   } cases[] = {
-      {"CW", 14'025'000, RadioModeKind::cw, "CW"},
-      {"ssb", 14'200'000, RadioModeKind::phone, "USB"},
-      {"SSB", 7'150'000, RadioModeKind::phone, "LSB"},
-      {"PH", 3'750'000, RadioModeKind::phone, "LSB"},
-      {"SSB", 5'357'000, RadioModeKind::phone, "USB"},  // 60 m keeps the upper sideband
+      {"CW", 14'025'000, RadioModeKind::cw, "CW"},      {"ssb", 14'200'000, RadioModeKind::phone, "USB"},
+      {"SSB", 7'150'000, RadioModeKind::phone, "LSB"},  {"PH", 3'750'000, RadioModeKind::phone, "LSB"},
+      {"SSB", 5'357'000, RadioModeKind::phone, "USB"},   // 60 m keeps the upper sideband
       {"LSB", 14'200'000, RadioModeKind::phone, "LSB"},  // named: as typed
-      {"AM", 29'000'000, RadioModeKind::phone, "AM"},
-      {"FM", 146'520'000, RadioModeKind::fm, "FM"},
-      {"RTY", 14'080'000, RadioModeKind::rtty, "RTTY"},
-      {"FT8", 14'074'000, RadioModeKind::data, "PKTUSB"},
-      {"XYZ", 14'000'000, RadioModeKind::none, ""},
-      {"", 14'000'000, RadioModeKind::none, ""},
+      {"AM", 29'000'000, RadioModeKind::phone, "AM"},   {"FM", 146'520'000, RadioModeKind::fm, "FM"},
+      {"RTY", 14'080'000, RadioModeKind::rtty, "RTTY"}, {"FT8", 14'074'000, RadioModeKind::data, "PKTUSB"},
+      {"XYZ", 14'000'000, RadioModeKind::none, ""},     {"", 14'000'000, RadioModeKind::none, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kindOfTypedMode(c.typed), c.kind) << c.typed;
     EXPECT_EQ(radioModeFor(c.typed, c.at), c.radio) << c.typed << " at " << c.at;
   }
   // Each logged mode the radio may choose is at most 3 characters and is of its own kind.
-  for (RadioModeKind kind : {RadioModeKind::cw, RadioModeKind::phone, RadioModeKind::fm, RadioModeKind::rtty,
-                             RadioModeKind::data}) {
+  for (RadioModeKind kind :
+       {RadioModeKind::cw, RadioModeKind::phone, RadioModeKind::fm, RadioModeKind::rtty, RadioModeKind::data}) {
     std::string mode = defaultLoggedMode(kind);
     EXPECT_LE(mode.size(), 3u);
     EXPECT_EQ(kindOfTypedMode(mode), kind) << mode;

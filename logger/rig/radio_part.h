@@ -3,6 +3,9 @@
 // of the prompt loop.  Without it nothing of the logger changes.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
 #include "core/command_table.h"
 #include "core/station.h"
 #include "files/disk.h"
@@ -22,8 +25,8 @@ class RadioPart {
   // not named for one are (sheet_bands.h).
   void settleSheetBands() { bands_.settle(station_, disk_); }
 
-  // The prompt loop's hooks: a fresh reading before each prompt and once a
-  // line is read.
+  // The prompt loop's hooks: a reading once a line is read, and before
+  // each prompt unless the line's own reading is still fresh.
   void beforePrompt();
   void lineTaken();
   // After a typed QSY or MODE ran.
@@ -36,12 +39,15 @@ class RadioPart {
 
  private:
   void tell(const RadioOrder& order);
+  void read();
 
   Station& station_;
   Disk& disk_;
   Radio& radio_;
   SheetBands bands_;
   RadioFollower follower_;
+  RadioTiming timing_;
+  std::optional<std::chrono::steady_clock::time_point> lastRead_;
   RadioLink link_;
 };
 

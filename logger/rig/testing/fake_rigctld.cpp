@@ -141,7 +141,9 @@ std::string FakeRigctld::answerOf(const std::string& command, bool* hangUp, std:
     switch (reads_) {
       case Reads::asTheDummy: break;
       case Reads::nonsense:
-        if (nonsense_.empty()) return "\x01\xfe" "banana\n";
+        if (nonsense_.empty())
+          return "\x01\xfe"
+                 "banana\n";
         return nonsense_[nonsenseAt_++ % nonsense_.size()];
       case Reads::late: *late = delay_; break;
       case Reads::hangUp: *hangUp = true; return "";
