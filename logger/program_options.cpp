@@ -43,7 +43,7 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          return std::string();
        }},
       // The radio (rig/): through hamlib, so that the sheet and mode follow it.
-      {"--rig", "HOST[:PORT]", kRigVariable, "follow the radio through rigctld at HOST (port 4532 when not given)",
+      {"--rig", "HOST[:PORT]", kRigVariable, "follow the radio through rigctld at HOST, port 4532 when not given",
        [](ProgramOptions& o, const std::string& value) {
          std::string error;
          o.radio = rigctldAddress(value, &error);

@@ -145,21 +145,36 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
   EXPECT_EQ(frequencyOf(folder, 6), 14'030'000u);
 }
 
+// The built program with `arguments`, through a script in `folder`.
+std::string withArguments(const std::string& folder, const std::string& arguments) {
+  std::string wrapper = folder + "/qsokeeper-with-arguments";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << QSOKEEPER_PATH << "' " << arguments << "\n";
+  EXPECT_EQ(chmod(wrapper.c_str(), 0755), 0);
+  return wrapper;
+}
+
 // --rig-model: hamlib opens the radio itself, here its dummy (145 MHz FM).
 TEST(QsokeeperWithARadio, OpensTheRadioByItsModelNumber) {
   testsupport::TempFolder temp("qsokeeper-radio");
   const std::string folder = temp.path();
-  std::string wrapper = folder + "/qsokeeper-dummy";
-  std::ofstream(wrapper) << "#!/bin/sh\nexec '" << QSOKEEPER_PATH << "' --rig-model 1 \"$@\"\n";
-  ASSERT_EQ(chmod(wrapper.c_str(), 0755), 0);
   std::vector<std::string> lines = newContest("2");
   lines.insert(lines.end(), {"W1AB 59 CT 1801", "RIG"});
-  testsupport::ProgramRun run = ChildProgram::run(wrapper, folder, lines, programEnvironment());
+  testsupport::ProgramRun run =
+      ChildProgram::run(withArguments(folder, "--rig-model 1"), folder, lines, programEnvironment());
   EXPECT_NE(run.output.find(prompt(1, "2-FM")), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("\nRADIO MODEL 1 (HAMLIB DUMMY)\nLINKED: 145000.000 KHZ FM, LOG SHEET 2\n"),
             std::string::npos);
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(frequencyOf(folder, 1), 145'000'000u);
+
+  // A radio hamlib cannot set up is refused before anything is asked.
+  for (const char* refused : {"--rig-model 99999", "--rig-model 1 --rig-speed 9600"}) {
+    testsupport::TempFolder empty("qsokeeper-radio");
+    run = ChildProgram::run(withArguments(empty.path(), refused), empty.path(), {}, programEnvironment());
+    EXPECT_EQ(run.exitCode, 2) << refused;
+    EXPECT_EQ(run.output, "") << refused;
+    EXPECT_EQ(run.errors.rfind("qsokeeper: ", 0), 0u) << run.errors;
+  }
 }
 
 // Nothing listening, an answer that never comes in time, nonsense, a
