@@ -143,6 +143,23 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
   const std::uint64_t before[] = {7'025'000, 0, 14'200'000, 0, 7'030'000};
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(frequencyOf(folder, n), before[n - 1]) << n;
   EXPECT_EQ(frequencyOf(folder, 6), 14'030'000u);
+
+  // The export writes them: Cabrillo in kHz, ADIF's FREQ in MHz; without
+  // one, Cabrillo has the band edge and ADIF no FREQ.
+  testsupport::ProgramRun exported =
+      ChildProgram::run(QSOEXPORT_PATH, folder,
+                        {"W1AW", "RADIO-TEST", "SINGLE-OP", "NON-ASSISTED", "ALL", "MIXED", "LOW", "FIXED", "ONE", "",
+                         "", "", "", "", "", "", "", "59", "CT"},
+                        programEnvironment());
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  std::string cabrillo = readWholeFile(folder + "/RADIO_TEST.LOG"), adif = readWholeFile(folder + "/RADIO_TEST.ADI");
+  std::vector<std::string> kilohertz, megahertz;
+  for (std::size_t at = cabrillo.find("\nQSO: "); at != std::string::npos; at = cabrillo.find("\nQSO: ", at + 1))
+    kilohertz.push_back(cabrillo.substr(at + 6, cabrillo.find(' ', at + 7) - at - 6));
+  for (std::size_t at = adif.find("<FREQ:"); at != std::string::npos; at = adif.find("<FREQ:", at + 1))
+    megahertz.push_back(adif.substr(adif.find('>', at) + 1, adif.find(' ', at) - adif.find('>', at) - 1));
+  EXPECT_EQ(kilohertz, (std::vector<std::string>{" 7025", " 7000", "14200", " 7000", " 7030", "14030"})) << cabrillo;
+  EXPECT_EQ(megahertz, (std::vector<std::string>{"7.025", "14.2", "7.03", "14.03"})) << adif;
 }
 
 // The built program with `arguments`, through a script in `folder`.
