@@ -1,5 +1,6 @@
 #include "testsupport/child_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,7 +28,10 @@ void changeEnvironment(const std::vector<std::string>& environment) {
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
                            const std::vector<std::string>& environment, bool errorsApart) {
   int in[2], out[2], err[2] = {-1, -1};
-  if (pipe(in) != 0 || pipe(out) != 0 || (errorsApart && pipe(err) != 0)) throw std::runtime_error("pipe failed");
+  // Close-on-exec, so that no other program a test starts holds these
+  // pipes open (a child that never sees the end of its input).
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || (errorsApart && pipe2(err, O_CLOEXEC) != 0))
+    throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
