@@ -4,15 +4,48 @@ namespace qso {
 namespace {
 
 constexpr const char* kAdifVersion = "3.1.4";
+// Our own field, for a log merged from several positions.
+constexpr const char* kPositionField = "APP_QSOEXPORT_POSITION";
 
 void field(std::string& file, const char* name, const std::string& value) {
   if (value.empty()) return;  // an empty field says nothing
   file += "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + value + " ";
 }
 
+struct ExchangeFields {
+  std::string report, serial, text;
+};
+
+ExchangeFields exchangeFields(const std::vector<TemplateField>& fields, const std::vector<std::string>& values,
+                              const std::vector<std::string>& leftOver = {}) {
+  ExchangeFields out;
+  auto addText = [&out](const std::string& value) { out.text += (out.text.empty() ? "" : " ") + value; };
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    const std::string& value = values[f];
+    if (value.empty()) continue;
+    AdifSlot slot = adifSlot(fields[f].kind, value);
+    if (slot == AdifSlot::report && out.report.empty()) out.report = value;
+    else if (slot == AdifSlot::serial && out.serial.empty()) out.serial = value;
+    else addText(value);
+  }
+  for (const std::string& word : leftOver) {
+    if (out.report.empty() && adifSlot(FieldKind::report, word) == AdifSlot::report) out.report = word;
+    else addText(word);
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string composeAdif(const ExportStation& station, const std::vector<ExportQso>& qsos) {
+std::string adifMegahertz(std::uint64_t hz) {
+  std::string fraction = std::to_string(hz % 1'000'000);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  return std::to_string(hz / 1'000'000) + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string composeAdif(const ExportStation& station, const ContestTemplate& layout,
+                        const std::vector<ExportQso>& qsos) {
   // The header must not start with "<", or readers take it for a record.
   std::string file = std::string("Contest log ") + station.contest + " of " + station.callsign + "\r\n";
   field(file, "ADIF_VER", kAdifVersion);
@@ -20,17 +53,24 @@ std::string composeAdif(const ExportStation& station, const std::vector<ExportQs
   field(file, "PROGRAMVERSION", kProgramVersion);
   file += "<EOH>\r\n";
   for (const ExportQso& q : qsos) {
-    const LoggedQso& l = q.logged;
-    field(file, "CALL", l.call);
-    if (l.readDate) field(file, "QSO_DATE", compactDate(*l.readDate));
-    if (l.readTime) field(file, "TIME_ON", *l.readTime);
-    field(file, "BAND", q.band.adifBand);
+    ExchangeFields sent = exchangeFields(layout.sent, q.sent);
+    ExchangeFields received = exchangeFields(layout.received, q.received, q.receivedLeftOver);
+    field(file, "CALL", q.call);
+    field(file, "QSO_DATE", compactDate(q.date));
+    field(file, "TIME_ON", q.time);
+    field(file, "BAND", q.band->adif);
+    if (q.frequencyHz > 0) field(file, "FREQ", adifMegahertz(q.frequencyHz));
     field(file, "MODE", q.mode.adif);
-    field(file, "RST_RCVD", l.report);
-    field(file, "SRX_STRING", l.multiplier);
-    field(file, "STX_STRING", q.sentExchange);
+    field(file, "SUBMODE", q.mode.submode);
+    field(file, "RST_SENT", sent.report);
+    field(file, "RST_RCVD", received.report);
+    field(file, "STX", sent.serial);
+    field(file, "SRX", received.serial);
+    field(file, "STX_STRING", sent.text);
+    field(file, "SRX_STRING", received.text);
     field(file, "STATION_CALLSIGN", station.callsign);
     field(file, "CONTEST_ID", station.contest);
+    field(file, kPositionField, q.position);
     file += "<EOR>\r\n";
   }
   return file;

@@ -4,12 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "contest_template.h"
 #include "export_qso.h"
 
 namespace qso {
 
 // A header, then one record a line; every field as <NAME:length>value.
-// A date or time that cannot be read is left out rather than guessed.
-std::string composeAdif(const ExportStation& station, const std::vector<ExportQso>& qsos);
+// Each exchange value goes where its template field's kind says: reports
+// to RST_SENT/RST_RCVD, serials to STX/SRX, the rest, in order, to
+// STX_STRING/SRX_STRING.
+std::string composeAdif(const ExportStation& station, const ContestTemplate& layout,
+                        const std::vector<ExportQso>& qsos);
+
+// A frequency in Hz as ADIF's MHz, without trailing zeros: 14.0253.
+std::string adifMegahertz(std::uint64_t hz);
 
 }  // namespace qso

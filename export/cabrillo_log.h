@@ -4,12 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "contest_template.h"
 #include "export_qso.h"
+#include "logged_qso.h"
 
 namespace qso {
 
-// The whole file, lines ended by CR LF, the QSOs in the order given.  The
-// exchange columns are as wide as their longest entry, so they line up.
-std::string composeCabrillo(const ExportStation& station, const std::vector<ExportQso>& qsos);
+struct CabrilloLog {
+  std::string text;                     // lines ended by CR LF
+  std::vector<ExportWarning> warnings;  // every value cut to fit its field
+};
+
+// The header, then one line a QSO in the order given, each item at its
+// template column; a value too long for its field is cut to fit.
+CabrilloLog composeCabrillo(const ExportStation& station, const ContestTemplate& layout,
+                            const std::vector<ExportQso>& qsos);
+
+// The QSO line's frequency: the radio's in kHz below 30 MHz, else the
+// band's Cabrillo name.
+std::string cabrilloFrequency(const ExportQso& qso);
 
 }  // namespace qso

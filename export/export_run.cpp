@@ -1,102 +1,25 @@
 #include "export_run.h"
 
 #include <algorithm>
-#include <cmath>
-#include <functional>
-#include <map>
-#include <optional>
-#include <set>
+#include <tuple>
 
 #include "adif_log.h"
+#include "bands_and_modes.h"
 #include "cabrillo_log.h"
+#include "contest_template.h"
 #include "core/number_format.h"
+#include "exchange_layout.h"
 #include "export_answers.h"
 #include "files/file_names.h"
-#include "files/qso_record.h"
-#include "files/score_table.h"
 #include "files/state_file.h"
+#include "header_questions.h"
+#include "moment_questions.h"
+#include "questions.h"
+#include "sent_exchange.h"
 #include "text_cleanup.h"
 
 namespace qso {
 namespace {
-
-using Check = std::function<std::optional<std::string>(const std::string&)>;
-
-// Asks the question unless a usable answer is remembered.
-class Questions {
- public:
-  Questions(Screen& screen, ExportAnswers& answers) : screen_(screen), answers_(answers) {}
-
-  std::string answer(const std::string& key, const std::string& prompt, const Check& check,
-                     const std::string& refusal) {
-    if (std::optional<std::string> kept = answers_.find(key))
-      if (std::optional<std::string> value = check(*kept)) return *value;
-    for (;;) {
-      if (std::optional<std::string> value = check(upperCase(screen_.ask(prompt)))) {
-        answers_.values[key] = *value;
-        changed_ = true;
-        return *value;
-      }
-      screen_.print(refusal);
-      screen_.bellLine();
-    }
-  }
-  bool changed() const { return changed_; }
-
- private:
-  Screen& screen_;
-  ExportAnswers& answers_;
-  bool changed_ = false;
-};
-
-Check oneOf(std::set<std::string> allowed) {
-  return [allowed](const std::string& text) -> std::optional<std::string> {
-    if (allowed.count(text)) return text;
-    return std::nullopt;
-  };
-}
-
-std::optional<std::string> plainCallAnswer(const std::string& text) {
-  if (isPlainCall(text)) return text;
-  return std::nullopt;
-}
-
-std::optional<std::string> contestNameAnswer(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return std::nullopt;
-  return text;
-}
-
-std::optional<std::string> categoryBandAnswer(const std::string& text) {
-  if (text == "ALL") return text;
-  if (std::optional<Band> band = plainBand(text)) return band->cabrilloCategory;
-  return std::nullopt;
-}
-
-std::optional<std::string> bandAnswer(const std::string& text) {
-  if (plainBand(text)) return text;
-  return std::nullopt;
-}
-
-std::optional<std::string> wordAnswer(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  for (char c : text)
-    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return std::nullopt;
-  return text;
-}
-
-std::optional<std::string> sentExchangeAnswer(const std::string& text) {
-  if (trimmed(text).empty()) return std::nullopt;
-  return trimmed(text);
-}
-
-// The exchange as sent in QSO `number`: "#" stands for the serial.
-std::string sentExchange(const std::string& pattern, int number) {
-  std::string sent;
-  for (char c : pattern) sent += c == '#' ? std::to_string(number) : std::string(1, c);
-  return sent;
-}
 
 ExportExit fail(Screen& screen, const std::string& message) {
   screen.print(message);
@@ -112,10 +35,11 @@ struct LoadedContest {
   std::string fault;
 };
 
-// Only the state is wanted, not the dupe table.
+// Only the state is wanted, not the dupe table.  A log written before
+// its companion file existed has none.
 LoadedContest loadContest(Disk& disk) {
   LoadedContest contest;
-  std::string stateText, logBytes;
+  std::string stateText, logBytes, companionBytes;
   DiskStatus status = disk.readFile(kStateFileName, &stateText);
   if (status == DiskFault::notFound) {
     contest.fault = std::string(kStateFileName) + " NOT FOUND. RUN QSOEXPORT IN THE CONTEST'S FOLDER.";
@@ -129,104 +53,90 @@ LoadedContest loadContest(Disk& disk) {
       return contest;
     }
   }
+  if (status.ok()) {
+    status = disk.readFile(kCompanionFileName, &companionBytes);
+    if (status == DiskFault::notFound) status = {};
+  }
   if (!status.ok()) {
     contest.fault = status.message();
     return contest;
   }
-  contest.logged = readLoggedQsos(logBytes, static_cast<int>(contest.state.nextQsoNumber) - 1);
+  contest.logged = readLoggedQsos(logBytes, companionBytes, contest.state);
   contest.fault = contest.logged.fault;
   return contest;
 }
 
-// The station's answers, and the exchange it sent as a pattern.
-ExportStation askStation(Questions& ask, const ContestState& state, std::string* sentPattern) {
+// What the export asks before the QSOs: the header, the template and the
+// exchange sent.
+struct Entry {
   ExportStation station;
-  station.callsign = ask.answer("CALLSIGN", "YOUR CALL SIGN ", plainCallAnswer, "NOT A PLAIN CALL SIGN.");
-  station.contest = ask.answer("CONTEST", "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ", contestNameAnswer,
-                               "LETTERS, DIGITS AND - ONLY.");
-  station.categoryOperator = ask.answer("CATEGORY-OPERATOR", "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ",
-                                        oneOf({"SINGLE-OP", "MULTI-OP", "CHECKLOG"}), "NO SUCH CATEGORY.");
-  station.categoryBand = ask.answer("CATEGORY-BAND", "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ", categoryBandAnswer,
-                                    "NO SUCH CATEGORY.");
-  station.categoryMode = ask.answer("CATEGORY-MODE", "MODE CATEGORY (CW, SSB, RTTY, FM, DIGI, MIXED) ",
-                                    oneOf({"CW", "SSB", "RTTY", "FM", "DIGI", "MIXED"}), "NO SUCH CATEGORY.");
-  station.categoryPower =
-      ask.answer("CATEGORY-POWER", "POWER (HIGH, LOW, QRP) ", oneOf({"HIGH", "LOW", "QRP"}), "NO SUCH CATEGORY.");
-  *sentPattern = ask.answer("SENT-EXCHANGE", "EXCHANGE YOU SENT (# FOR THE QSO NUMBER) ", sentExchangeAnswer,
-                            "AN EXCHANGE IS NEEDED.");
-  station.claimedScore = std::to_string(static_cast<long long>(std::llround(scoreFigures(state, true).score)));
-  return station;
-}
-
-// The band of each sheet and of each band text in the log, and the codes
-// of each logged mode: known ones at once, the others asked for once.
-class BandsAndModes {
- public:
-  BandsAndModes(Questions& ask, const ContestState& state) : ask_(ask), state_(state) {
-    for (int s = 1; s <= state.sheets(); ++s) resolveBand(state.bandName[s]);
-  }
-
-  // A record keeps its sheet's name cut to 5, so it is found by that cut
-  // name; none when no sheet has it.
-  std::optional<std::string> sheetOf(const std::string& recordBand) const {
-    for (int s = 1; s <= state_.sheets(); ++s)
-      if (trimmed(bandField(state_.bandName[s])) == recordBand) return state_.bandName[s];
-    return std::nullopt;
-  }
-
-  const Band& band(const std::string& name) {
-    resolveBand(name);
-    return bandOf_[name];
-  }
-
-  const ModeCodes& mode(const std::string& logged) {
-    std::string mode = upperCase(logged);
-    if (modeOf_.count(mode)) return modeOf_[mode];
-    if (std::optional<ModeCodes> known = knownMode(mode)) return modeOf_[mode] = *known;
-    ModeCodes codes;
-    codes.cabrillo =
-        ask_.answer("CABRILLO MODE OF " + mode, "CABRILLO MODE OF LOGGED MODE \"" + mode + "\" (CW, PH, FM, RY, DG) ",
-                    oneOf({"CW", "PH", "FM", "RY", "DG"}), "NO SUCH MODE.");
-    codes.adif = ask_.answer("ADIF MODE OF " + mode, "ADIF MODE OF LOGGED MODE \"" + mode + "\" (E.G. PSK) ",
-                             wordAnswer, "LETTERS AND DIGITS ONLY.");
-    return modeOf_[mode] = codes;
-  }
-
- private:
-  void resolveBand(const std::string& name) {
-    if (bandOf_.count(name)) return;
-    std::string band = plainBand(name) ? name
-                                       : ask_.answer("BAND OF " + name, "WHICH BAND IS LOG SHEET " + name + " ",
-                                                     bandAnswer, "NOT A BAND.");
-    bandOf_[name] = *plainBand(band);
-  }
-
-  Questions& ask_;
-  const ContestState& state_;
-  std::map<std::string, Band> bandOf_;
-  std::map<std::string, ModeCodes> modeOf_;
+  const ContestTemplate* layout = nullptr;
+  std::vector<std::string> sent;
 };
 
-// Each QSO with its band, its mode codes and the exchange sent, in QSO
-// number order; a band of no sheet is warned of.
-std::vector<ExportQso> exportQsos(const LoggedQsos& logged, BandsAndModes& resolve, const std::string& sentPattern,
-                                  std::vector<ExportWarning>& warnings) {
-  std::vector<ExportQso> qsos;
-  for (const LoggedQso& l : logged.qsos) {
-    std::optional<std::string> sheet = resolve.sheetOf(l.band);
-    if (!sheet) warnings.push_back({l.number, "BAND \"" + l.band + "\" IS NO LOG SHEET OF THE CONTEST"});
-    const Band& band = resolve.band(sheet ? *sheet : l.band);
-    qsos.push_back({l, band, resolve.mode(l.mode), sentExchange(sentPattern, l.number)});
-  }
-  return qsos;
+Entry askEntry(Screen& screen, Questions& ask, const ContestState& state) {
+  Entry entry;
+  entry.station = askHeader(ask, state);
+  entry.layout = &templateFor(entry.station.contest);
+  screen.line("QSO LINES AS THE " + entry.layout->title + " TEMPLATE HAS THEM");
+  entry.sent = askSentExchange(ask, *entry.layout);
+  return entry;
 }
 
-std::vector<ExportQso> inTimeOrder(const std::vector<ExportQso>& qsos, const LoggedQsos& logged) {
-  std::map<int, const ExportQso*> byNumber;
-  for (const ExportQso& q : qsos) byNumber[q.logged.number] = &q;
-  std::vector<ExportQso> inOrder;
-  for (const LoggedQso& l : chronological(logged.qsos)) inOrder.push_back(*byNumber[l.number]);
-  return inOrder;
+// The received words laid onto the template, with a warning for each
+// field that stays blank or holds a word not of its kind.
+void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q,
+                 std::vector<ExportWarning>& warnings) {
+  std::vector<FieldKind> kinds;
+  for (const TemplateField& f : layout.received) kinds.push_back(f.kind);
+  LaidExchange laid = layExchange({l.report, l.multiplier}, kinds);
+  std::string typed = trimmed(l.report + " " + l.multiplier);
+  for (std::size_t f = 0; f < kinds.size(); ++f)
+    if (laid.values[f].empty())
+      warnings.push_back(
+          {l.number, "NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK"});
+  for (std::size_t f : laid.notOfItsKind)
+    warnings.push_back(
+        {l.number, layout.received[f].label + " \"" + laid.values[f] + "\" IS NOT " + whatKindTakes(kinds[f])});
+  for (const std::string& word : laid.leftOver)
+    warnings.push_back({l.number, "\"" + word + "\" HAS NO FIELD IN THE " + layout.title + " TEMPLATE: ADIF ONLY"});
+  q.received = std::move(laid.values);
+  q.receivedLeftOver = std::move(laid.leftOver);
+}
+
+// The radio's frequency, where it lies on the sheet's band.
+std::uint64_t frequencyOnBand(const LoggedQso& l, const AmateurBand& band, std::vector<ExportWarning>& warnings) {
+  if (l.frequencyHz == 0 || bandOfFrequency(l.frequencyHz) == &band) return l.frequencyHz;
+  warnings.push_back(
+      {l.number, "FREQUENCY " + adifMegahertz(l.frequencyHz) + " MHZ IS NOT ON BAND " + band.adif + ": LEFT OUT"});
+  return 0;
+}
+
+ExportQso exportQso(LoggedQso l, Questions& ask, BandsAndModes& resolve, const ContestState& state, const Entry& entry,
+                    std::vector<ExportWarning>& warnings) {
+  settleMoment(ask, l);
+  std::optional<std::string> sheet =
+      l.sheet > 0 ? std::optional<std::string>(state.bandName[l.sheet]) : resolve.sheetOf(l.band);
+  if (!sheet) warnings.push_back({l.number, "BAND \"" + l.band + "\" IS NO LOG SHEET OF THE CONTEST"});
+  ExportQso q;
+  q.number = l.number;
+  q.call = l.call;
+  q.date = *l.readDate;
+  q.time = *l.readTime;
+  q.band = &resolve.band(sheet ? *sheet : l.band);
+  q.mode = resolve.mode(l.mode);
+  q.frequencyHz = frequencyOnBand(l, *q.band, warnings);
+  q.sent = sentInQso(entry.sent, l.number);
+  layReceived(l, *entry.layout, q, warnings);
+  return q;
+}
+
+// In time order; QSOs of the same minute keep their log order.
+void putInTimeOrder(std::vector<ExportQso>& qsos) {
+  std::stable_sort(qsos.begin(), qsos.end(), [](const ExportQso& a, const ExportQso& b) {
+    return std::tie(a.date.year, a.date.month, a.date.day, a.time) <
+           std::tie(b.date.year, b.date.month, b.date.day, b.time);
+  });
 }
 
 // The answers file, when an answer is new, then both logs.
@@ -283,19 +193,21 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   std::string answersText;
   if (disk.readFile(kExportAnswersFileName, &answersText).ok()) answers = parseExportAnswers(answersText);
   Questions ask(screen, answers);
-  std::string sentPattern;
-  ExportStation station = askStation(ask, state, &sentPattern);
+  const Entry entry = askEntry(screen, ask, state);
   BandsAndModes resolve(ask, state);
   std::vector<ExportWarning> warnings = contest.logged.warnings;
-  std::vector<ExportQso> qsos = exportQsos(contest.logged, resolve, sentPattern, warnings);
-  std::vector<ExportQso> inOrder = inTimeOrder(qsos, contest.logged);
+  std::vector<ExportQso> qsos;
+  for (const LoggedQso& l : contest.logged.qsos) qsos.push_back(exportQso(l, ask, resolve, state, entry, warnings));
+  putInTimeOrder(qsos);
 
+  CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, qsos);
+  warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
   std::string base = exportBaseName(state.contestName);
-  std::string cabrillo = base + kCabrilloSuffix, adif = base + kAdifSuffix;
+  std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
   DiskStatus written = writeLogs(
-      disk, ask, answers, {{cabrillo, composeCabrillo(station, inOrder)}, {adif, composeAdif(station, inOrder)}});
+      disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});
   if (!written.ok()) return fail(screen, written.message());
-  reportWritten(screen, warnings, cabrillo, adif, qsos.size());
+  reportWritten(screen, warnings, cabrilloName, adifName, qsos.size());
   return kExportDone;
 }
 

@@ -2,35 +2,51 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/program_end.h"
 #include "export_answers.h"
 #include "files/file_names.h"
+#include "files/qso_companion.h"
 #include "testing/export_test_contest.h"
+#include "testing/fixture_contests.h"
 #include "testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
-#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
 
-const std::vector<std::string> kFirstAnswers = {
-    "w1aw", "ARRL SS", "ARRL-SS-CW", "SINGLE-OP", "ALL", "MIXED", "LOW", "# A 86 CT", "40CW", "40",
-};
+// The hand-made Sweepstakes of testing/, a log from before CONTSTLX.
+std::vector<std::string> firstAnswers() {
+  std::vector<std::string> answers = {"w1aw", "ARRL SS"};
+  std::vector<std::string> header = headerAnswers("W1AW", "ARRL-SS-CW", "ALL", "MIXED");
+  answers.insert(answers.end(), header.begin() + 1, header.end());
+  answers.insert(answers.end(), {"#", "A", "86", "CT", "40CW", "40"});
+  return answers;
+}
 
 const std::string kOpening =
     "QSOEXPORT: THE CONTEST LOG AS CABRILLO AND ADIF\n"
     "CONTEST: ARRL SWEEPSTAKES  QSOS: 6  DELETED: 1 \n";
+const std::string kTemplate = "QSO LINES AS THE ARRL SWEEPSTAKES TEMPLATE HAS THEM\n";
 
 const std::string kClosing =
+    "QSO # 1 : NO PRECEDENCE IN THE EXCHANGE \"599 CT\": LEFT BLANK\n"
+    "QSO # 1 : NO CK IN THE EXCHANGE \"599 CT\": LEFT BLANK\n"
+    "QSO # 2 : NO PRECEDENCE IN THE EXCHANGE \"599 NH\": LEFT BLANK\n"
+    "QSO # 2 : NO CK IN THE EXCHANGE \"599 NH\": LEFT BLANK\n"
+    "QSO # 4 : NO NR IN THE EXCHANGE \"59 CT\": LEFT BLANK\n"
+    "QSO # 4 : NO PRECEDENCE IN THE EXCHANGE \"59 CT\": LEFT BLANK\n"
     "QSO # 5 : EXCHANGE \"12345 *      ON\" FILLS ITS 15 CHARACTERS, MAYBE CUT\n"
+    "QSO # 5 : NO PRECEDENCE IN THE EXCHANGE \"12345 ON\": LEFT BLANK\n"
+    "QSO # 5 : NO CK IN THE EXCHANGE \"12345 ON\": LEFT BLANK\n"
+    "QSO # 5 : NR \"12345\" CUT TO 4 CHARACTERS\n"
+    "QSO # 6 : NO PRECEDENCE IN THE EXCHANGE \"599 IL\": LEFT BLANK\n"
+    "QSO # 6 : NO CK IN THE EXCHANGE \"599 IL\": LEFT BLANK\n"
     "WRITTEN: ARRL_SWEEPSTAKES.LOG AND ARRL_SWEEPSTAKES.ADI WITH 5 QSOS\n"
-    "1 WARNING(S): MEND THE FILES BEFORE YOU SEND THEM.\a\n";
+    "12 WARNING(S): MEND THE FILES BEFORE YOU SEND THEM.\a\n";
 
 struct ExportRunTest : ::testing::Test {
   MemoryDisk disk;
@@ -51,26 +67,31 @@ struct ExportRunTest : ::testing::Test {
 
 TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
   std::map<std::string, std::string> before = disk.files;
-  EXPECT_EQ(run(kFirstAnswers), kOpening +
-                                    "YOUR CALL SIGN ? w1aw\n"
+  std::string screen = run(firstAnswers());
+  EXPECT_EQ(screen.rfind(kOpening + "YOUR CALL SIGN ? w1aw\n"
                                     "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL SS\n"
                                     "LETTERS, DIGITS AND - ONLY.\a\n"
                                     "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW) ? ARRL-SS-CW\n"
-                                    "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n"
-                                    "BAND CATEGORY (ALL OR ONE BAND SUCH AS 20M) ? ALL\n"
-                                    "MODE CATEGORY (CW, SSB, RTTY, FM, DIGI, MIXED) ? MIXED\n"
-                                    "POWER (HIGH, LOW, QRP) ? LOW\n"
-                                    "EXCHANGE YOU SENT (# FOR THE QSO NUMBER) ? # A 86 CT\n"
-                                    "WHICH BAND IS LOG SHEET 40CW ? 40CW\n"
-                                    "NOT A BAND.\a\n"
-                                    "WHICH BAND IS LOG SHEET 40CW ? 40\n" +
-                                    kClosing);
+                                    "OPERATOR (SINGLE-OP, MULTI-OP, CHECKLOG) ? SINGLE-OP\n",
+                         0),
+            0u)
+      << screen;
+  EXPECT_NE(screen.find("SOAPBOX LINE 1 (EMPTY WHEN DONE) ? \n" + kTemplate +
+                        "SENT NR (# FOR THE QSO NUMBER, OR DIGITS, SUCH AS 123) ? #\n"
+                        "SENT PRECEDENCE (ONE OF A, B, M, Q, S, U) ? A\n"
+                        "SENT CK (TWO DIGITS, SUCH AS 86) ? 86\n"
+                        "SENT SECTION (TWO OR THREE LETTERS, SUCH AS CT OR ENY) ? CT\n"
+                        "WHICH BAND IS LOG SHEET 40CW ? 40CW\n"
+                        "A BAND SUCH AS 160, 30M, 2M, 222, 70CM, 1296, 10GHZ OR LIGHT.\a\n"
+                        "WHICH BAND IS LOG SHEET 40CW ? 40\n" +
+                        kClosing),
+            std::string::npos)
+      << screen;
+  EXPECT_TRUE(screen.ends_with(kClosing)) << screen;
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
   EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.ADI"], testdataFile("ARRL_SWEEPSTAKES.ADI"));
-  EXPECT_EQ(disk.files[kExportAnswersFileName],
-            "BAND OF 40CW=40\r\nCALLSIGN=W1AW\r\nCATEGORY-BAND=ALL\r\nCATEGORY-MODE=MIXED\r\n"
-            "CATEGORY-OPERATOR=SINGLE-OP\r\nCATEGORY-POWER=LOW\r\nCONTEST=ARRL-SS-CW\r\n"
-            "SENT-EXCHANGE=# A 86 CT\r\n");
+  EXPECT_NE(disk.files[kExportAnswersFileName].find("BAND OF 40CW=40\r\nCALLSIGN=W1AW\r\n"), std::string::npos);
+  EXPECT_NE(disk.files[kExportAnswersFileName].find("SENT NR=#\r\n"), std::string::npos);
 
   // The logger's files are only read.
   for (const auto& [name, contents] : before) EXPECT_EQ(disk.files[name], contents) << name;
@@ -81,21 +102,55 @@ TEST_F(ExportRunTest, AsksRefusesAndWritesBothLogsByteForByte) {
 }
 
 TEST_F(ExportRunTest, ASecondRunAsksNothingAndWritesTheSameLogs) {
-  run(kFirstAnswers);
+  run(firstAnswers());
   std::map<std::string, std::string> first = disk.files;
   disk.files.erase("ARRL_SWEEPSTAKES.LOG");
   disk.files.erase("ARRL_SWEEPSTAKES.ADI");
-  EXPECT_EQ(run({}), kOpening + kClosing);
+  EXPECT_EQ(run({}), kOpening + kTemplate + kClosing);
   EXPECT_EQ(disk.files, first);
 }
 
 TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
-  run(kFirstAnswers);
+  run(firstAnswers());
   ExportAnswers answers = parseExportAnswers(disk.files[kExportAnswersFileName]);
   answers.values["CATEGORY-POWER"] = "MEDIUM";
+  answers.values["SENT CK"] = "ABC";
+  answers.values["ADDRESS LINES"] = "7";  // more lines than a header holds
   disk.files[kExportAnswersFileName] = composeExportAnswers(answers);
-  EXPECT_EQ(run({"QRP"}), kOpening + "POWER (HIGH, LOW, QRP) ? QRP\n" + kClosing);
-  EXPECT_NE(disk.files["ARRL_SWEEPSTAKES.LOG"].find("CATEGORY-POWER: QRP\r\n"), std::string::npos);
+  EXPECT_EQ(run({"QRP", "", "#", "86"}), kOpening +
+                                             "POWER (HIGH, LOW, QRP) ? QRP\n"
+                                             "ADDRESS LINE 1 (EMPTY WHEN DONE) ? \n" +
+                                             kTemplate +
+                                             "SENT CK (TWO DIGITS, SUCH AS 86) ? #\n"
+                                             "TWO DIGITS, SUCH AS 86, AT MOST 2 CHARACTERS.\a\n"
+                                             "SENT CK (TWO DIGITS, SUCH AS 86) ? 86\n" +
+                                             kClosing);
+}
+
+TEST_F(ExportRunTest, AnUnreadableDateOrTimeIsAskedOnceAndTheLogLeftAsItIs) {
+  std::string log = testContestLog();
+  log.replace(1 * kQsoRecordSize + 8, 4, "2400");  // QSO 2's time
+  log.replace(3 * kQsoRecordSize, 8, "        ");  // QSO 4's date
+  disk.files["CONTSTLG"] = log;
+  std::vector<std::string> answers = firstAnswers();
+  answers.insert(answers.end(), {"2460", "2106", "11/09/86"});
+  std::string screen = run(answers);
+  EXPECT_NE(screen.find("QSO # 2 K3AX: TIME 2400 CANNOT BE READ. UTC ? 2460\n"
+                        "FOUR DIGITS HHMM, SUCH AS 1805.\a\n"
+                        "QSO # 2 K3AX: TIME 2400 CANNOT BE READ. UTC ? 2106\n"
+                        "QSO # 4 N3AX: NO DATE LOGGED. DATE (MM/DD/YY) ? 11/09/86\n"),
+            std::string::npos)
+      << screen;
+  const std::string cabrillo = disk.files["ARRL_SWEEPSTAKES.LOG"];
+  EXPECT_NE(cabrillo.find("QSO:  7000 CW 1986-11-08 2106 W1AW          2 A 86 CT  K3AX"), std::string::npos)
+      << cabrillo;
+  EXPECT_NE(disk.files["ARRL_SWEEPSTAKES.ADI"].find("<CALL:4>N3AX <QSO_DATE:8>19861109 <TIME_ON:4>0130 "),
+            std::string::npos);
+  EXPECT_EQ(disk.files["CONTSTLG"], log);
+
+  disk.files.erase("ARRL_SWEEPSTAKES.LOG");
+  EXPECT_EQ(run({}).find("CANNOT BE READ"), std::string::npos) << "remembered";
+  EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], cabrillo);
 }
 
 TEST_F(ExportRunTest, AnUnknownModeAndABandOfNoSheetAreAskedAndWarnedOf) {
@@ -103,21 +158,35 @@ TEST_F(ExportRunTest, AnUnknownModeAndABandOfNoSheetAreAskedAndWarnedOf) {
   log.replace(1 * kQsoRecordSize + 27, 5, "DIG  ");  // QSO 2's mode
   log.replace(3 * kQsoRecordSize + 22, 5, "17   ");  // QSO 4's band
   disk.files["CONTSTLG"] = log;
-  std::vector<std::string> answers = kFirstAnswers;
-  answers.insert(answers.end(), {"DIGI", "DG", "psk", "17M", "20"});
+  std::vector<std::string> answers = firstAnswers();
+  answers.insert(answers.end(), {"DIGI", "DG", "psk31", "psk"});
   std::string screen = run(answers);
-  EXPECT_NE(screen.find("CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DIGI\nNO SUCH MODE.\a\n"
-                        "CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DG\n"
-                        "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk\n"
-                        "WHICH BAND IS LOG SHEET 17 ? 17M\nNOT A BAND.\a\nWHICH BAND IS LOG SHEET 17 ? 20\n"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DIGI\nONE OF CW, PH, FM, RY, DG.\a\n"
+                  "CABRILLO MODE OF LOGGED MODE \"DIG\" (CW, PH, FM, RY, DG) ? DG\n"
+                  "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk31\n"
+                  "A MODE OF ADIF, SUCH AS PSK, FT8, RTTY, SSB, CW, FM, AM OR OLIVIA.\a\n"
+                  "ADIF MODE OF LOGGED MODE \"DIG\" (E.G. PSK) ? psk\n"),
+      std::string::npos)
       << screen;
   EXPECT_NE(screen.find("QSO # 4 : BAND \"17\" IS NO LOG SHEET OF THE CONTEST\n"), std::string::npos) << screen;
   const std::string& cabrillo = disk.files["ARRL_SWEEPSTAKES.LOG"];
   EXPECT_NE(cabrillo.find("QSO:  7000 DG 1986-11-08 2105 W1AW "), std::string::npos);
-  EXPECT_NE(cabrillo.find("QSO: 14000 PH 1986-11-09 0130 W1AW "), std::string::npos);
+  EXPECT_NE(cabrillo.find("QSO: 18068 PH 1986-11-09 0130 W1AW "), std::string::npos) << "17 is a band";
   EXPECT_NE(disk.files["ARRL_SWEEPSTAKES.ADI"].find("<MODE:3>PSK "), std::string::npos);
   EXPECT_NE(disk.files[kExportAnswersFileName].find("ADIF MODE OF DIG=PSK\r\n"), std::string::npos);
+}
+
+TEST_F(ExportRunTest, TheEndOfInputAtAnyQuestionEndsTheRunAndWritesNothing) {
+  std::vector<std::string> answers = firstAnswers();
+  std::map<std::string, std::string> before = disk.files;
+  for (std::size_t given = 0; given < answers.size(); ++given) {
+    ScriptedConsole console(std::vector<std::string>(answers.begin(), answers.begin() + given));
+    Screen screen(console);
+    MemoryFolderLock lock(folder);
+    EXPECT_THROW(runExport(screen, disk, lock), ProgramEnd) << given;
+    EXPECT_EQ(disk.files, before) << given;
+  }
 }
 
 TEST_F(ExportRunTest, MissingOrDamagedFilesEndTheRunAndWriteNothing) {
@@ -166,7 +235,7 @@ TEST_F(ExportRunTest, ALoggerAtWorkInTheFolderRefusesTheRunBeforeAnythingIsRead)
   }
   MemoryFolderLock otherReader(folder);
   ASSERT_EQ(otherReader.take(LockKind::shared).status, LockStatus::taken);
-  EXPECT_EQ(run(kFirstAnswers).rfind(kOpening, 0), 0u);
+  EXPECT_EQ(run(firstAnswers()).rfind(kOpening, 0), 0u);
 }
 
 TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {
@@ -175,37 +244,48 @@ TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {
   EXPECT_EQ(exportBaseName("  "), "CONTEST");
 }
 
-// The ADIF file read back by an independent parser gives every field of
-// every QSO as it was meant.
-TEST_F(ExportRunTest, AnIndependentParserReadsTheAdifFileBack) {
-  std::string checkDir = ADIF_CHECK_DIR;
-  if (!std::filesystem::exists(checkDir + "/node_modules/adif-parser-ts") ||
-      std::system("node --version >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "the ADIF parser is not installed: npm ci --prefix " << checkDir;
-  run(kFirstAnswers);
-  testsupport::TempFolder temp("qsoexport-check");
-  temp.write("check.adi", disk.files["ARRL_SWEEPSTAKES.ADI"]);
-  std::string command = "node " + checkDir + "/check.js " + temp.file("check.adi");
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string parsed;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) parsed.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0);
+// The logger's own Sweepstakes: the exchange as typed comes from CONTSTLX,
+// and without that file from the cut records, with a warning.
+struct CompanionTest : ::testing::Test {
+  MemoryDisk disk;
+  FixtureContest contest = sweepstakesContest();
+  void SetUp() override { logContest(disk, contest.typed); }
+  std::string run() {
+    ScriptedConsole console(contest.answers);
+    Screen screen(console);
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    EXPECT_EQ(runExport(screen, disk, lock), kExportDone);
+    return console.transcript();
+  }
+};
 
-  auto record = [](const std::string& call, const std::string& date, const std::string& time, const std::string& band,
-                   const std::string& mode, const std::string& rst, const std::string& srx, const std::string& stx) {
-    return "BAND=" + band + "\nCALL=" + call + "\nCONTEST_ID=ARRL-SS-CW\nMODE=" + mode + "\nQSO_DATE=" + date +
-           "\nRST_RCVD=" + rst + "\nSRX_STRING=" + srx + "\nSTATION_CALLSIGN=W1AW\nSTX_STRING=" + stx +
-           "\nTIME_ON=" + time + "\n--\n";
+TEST_F(CompanionTest, ALogWithoutItsCompanionFileStillExportsFromItsRecords) {
+  ASSERT_TRUE(disk.files.count(kCompanionFileName));
+  disk.files.erase(kCompanionFileName);
+  std::string screen = run();
+  EXPECT_NE(screen.find("QSO # 1 : EXCHANGE \"123B74 *      C\" FILLS ITS 15 CHARACTERS, MAYBE CUT\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(disk.files["SS_CW.LOG"].find(" W1AB        123 B 74 C\r\n"), std::string::npos) << disk.files["SS_CW.LOG"];
+}
+
+TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
+  std::string& companion = disk.files[kCompanionFileName];
+  auto setFrequency = [&companion](int n, std::uint64_t hz) {
+    CompanionLayout layout = *parseCompanionHeader(companion);
+    auto at = static_cast<std::size_t>(layout.recordOffset(n));
+    QsoCompanion record = *parseQsoCompanion(companion.substr(at, static_cast<std::size_t>(layout.recordSize)));
+    record.frequencyHz = hz;
+    companion.replace(at, static_cast<std::size_t>(layout.recordSize), formatQsoCompanion(record, layout.recordSize));
   };
-  EXPECT_EQ(parsed,
-            "ADIF_VER=3.1.4\nPROGRAMID=QSOEXPORT\nPROGRAMVERSION=1.0\nTEXT=Contest log ARRL-SS-CW of W1AW\n--\n" +
-                record("W1AB", "19861108", "2100", "80m", "CW", "599", "CT", "1 A 86 CT") +
-                record("K3AX", "19861108", "2105", "40m", "CW", "599", "NH", "2 A 86 CT") +
-                record("W9XX", "19861108", "2359", "80m", "CW", "599", "IL", "6 A 86 CT") +
-                record("N3AX", "19861109", "0130", "20m", "SSB", "59", "CT", "4 A 86 CT") +
-                record("VE3XYZ", "19861109", "0131", "20m", "SSB", "12345", "ON", "5 A 86 CT"));
+  setFrequency(1, 3'545'250);
+  setFrequency(2, 7'030'000);  // logged on the 80 m sheet
+  std::string screen = run();
+  EXPECT_NE(screen.find("QSO # 2 : FREQUENCY 7.03 MHZ IS NOT ON BAND 80m: LEFT OUT\n"), std::string::npos) << screen;
+  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
+  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
+  EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <tuple>
 
 #include "files/file_names.h"
+#include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "text_cleanup.h"
 
@@ -27,6 +27,17 @@ bool splitExchange(std::string_view field, LoggedQso& qso) {
   return true;
 }
 
+// Without a companion record, the exchange comes from the record's 15
+// characters, which may have cut it.
+void exchangeFromRecord(std::string_view exchange, LoggedQso& qso, std::vector<ExportWarning>& warnings) {
+  if (!splitExchange(exchange, qso)) {
+    qso.multiplier = trimmed(exchange);
+    warnings.push_back({qso.number, "EXCHANGE \"" + qso.multiplier + "\" CANNOT BE SPLIT"});
+  } else if (exchange.size() >= kExchangeWidth && exchange[kExchangeWidth - 1] != ' ') {
+    warnings.push_back({qso.number, "EXCHANGE \"" + trimmed(exchange) + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT"});
+  }
+}
+
 }  // namespace
 
 bool isPlainCall(std::string_view call) {
@@ -41,15 +52,15 @@ bool isPlainCall(std::string_view call) {
   return letter && digit;
 }
 
-LoggedQsos readLoggedQsos(std::string_view logBytes, int qsoCount) {
+LoggedQsos readLoggedQsos(std::string_view logBytes, std::string_view companionBytes, const ContestState& state) {
   LoggedQsos result;
+  const int qsoCount = static_cast<int>(state.nextQsoNumber) - 1;
   std::size_t held = logBytes.size() / kQsoRecordSize;
   if (qsoCount > 0 && held < static_cast<std::size_t>(qsoCount)) {
     result.fault = std::string(kLogFileName) + " HOLDS " + std::to_string(held) + " RECORDS, BUT " + kStateFileName +
                    " COUNTS " + std::to_string(qsoCount) + " QSOS";
     return result;
   }
-  auto warn = [&result](int n, std::string text) { result.warnings.push_back({n, std::move(text)}); };
   for (int n = 1; n <= qsoCount; ++n) {
     QsoRecord record =
         parseQsoRecord(logBytes.substr(static_cast<std::size_t>(n - 1) * kQsoRecordSize, kQsoRecordSize));
@@ -66,38 +77,18 @@ LoggedQsos readLoggedQsos(std::string_view logBytes, int qsoCount) {
     qso.mode = trimmed(record.mode);
     qso.readDate = readLogDate(qso.date);
     qso.readTime = readLogTime(qso.time);
-    if (!qso.readDate) warn(n, "DATE \"" + qso.date + "\" CANNOT BE READ");
-    if (!qso.readTime) warn(n, "TIME \"" + qso.time + "\" CANNOT BE READ");
-    if (!isPlainCall(qso.call)) warn(n, "CALL \"" + qso.call + "\" IS NOT A PLAIN CALL SIGN");
-    std::string_view exchange = record.exchange;
-    if (!splitExchange(exchange, qso)) {
-      qso.multiplier = trimmed(exchange);
-      warn(n, "EXCHANGE \"" + qso.multiplier + "\" CANNOT BE SPLIT");
-    } else if (exchange.size() >= kExchangeWidth && exchange[kExchangeWidth - 1] != ' ') {
-      // A full field may have lost the end of the multiplier.
-      warn(n, "EXCHANGE \"" + trimmed(exchange) + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT");
+    if (!isPlainCall(qso.call)) result.warnings.push_back({n, "CALL \"" + qso.call + "\" IS NOT A PLAIN CALL SIGN"});
+    if (std::optional<QsoCompanion> companion = companionOf(companionBytes, logBytes, n, state)) {
+      qso.report = trimmed(companion->report);
+      qso.multiplier = trimmed(companion->multiplier);
+      qso.sheet = companion->sheet;
+      qso.frequencyHz = companion->frequencyHz;
+    } else {
+      exchangeFromRecord(record.exchange, qso, result.warnings);
     }
     result.qsos.push_back(std::move(qso));
   }
   return result;
-}
-
-std::vector<LoggedQso> chronological(const std::vector<LoggedQso>& qsos) {
-  // Each QSO is sorted under the last readable moment up to it, so that an
-  // unreadable one stays next to its neighbour in the log.
-  using Moment = std::tuple<int, int, int, std::string>;
-  std::vector<std::pair<Moment, std::size_t>> order;
-  Moment last{0, 0, 0, ""};
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const LoggedQso& qso = qsos[i];
-    if (qso.readDate && qso.readTime)
-      last = {qso.readDate->year, qso.readDate->month, qso.readDate->day, *qso.readTime};
-    order.push_back({last, i});
-  }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<LoggedQso> sorted;
-  for (const auto& [moment, i] : order) sorted.push_back(qsos[i]);
-  return sorted;
 }
 
 }  // namespace qso

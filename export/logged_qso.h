@@ -1,13 +1,16 @@
 // The QSOs of the contest log as the export reads them: the 47-byte
-// records split into their parts, with a warning for every part that
-// cannot be sent as it stands.
+// records split into their parts, and what each one's companion record
+// adds (the sheet, the exchange as typed, the frequency), with a warning
+// for every part that cannot be sent as it stands.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/contest_state.h"
 #include "log_date.h"
 
 namespace qso {
@@ -19,6 +22,8 @@ struct LoggedQso {
   std::optional<std::string> readTime;
   std::string report;  // empty when the whole exchange is the multiplier
   std::string multiplier;
+  int sheet = 0;                  // from the companion record; 0 when not known
+  std::uint64_t frequencyHz = 0;  // from the companion record; 0 when not known
 };
 
 struct ExportWarning {
@@ -34,14 +39,12 @@ struct LoggedQsos {
   std::string fault;  // set when the log file cannot hold the QSOs counted
 };
 
-// Records 1 to `qsoCount` of the contest log's bytes.
-LoggedQsos readLoggedQsos(std::string_view logBytes, int qsoCount);
+// QSOs 1 to nextQsoNumber - 1 of the contest log's bytes.  The companion
+// file's bytes may be empty (a log from before it); a companion record
+// is believed only beside the very log record it was written with.
+LoggedQsos readLoggedQsos(std::string_view logBytes, std::string_view companionBytes, const ContestState& state);
 
 // Letters, digits and portable strokes, with a letter and a digit.
 bool isPlainCall(std::string_view call);
-
-// By date and time; a QSO whose date or time cannot be read keeps its
-// place after the QSO before it.
-std::vector<LoggedQso> chronological(const std::vector<LoggedQso>& qsos);
 
 }  // namespace qso

@@ -1,16 +1,36 @@
 // qsoexport: run in a contest's folder after QRT.
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/console.h"
 #include "core/program_end.h"
 #include "core/screen.h"
 #include "core/standard_descriptors.h"
+#include "export_options.h"
 #include "export_run.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "project_version.h"
 
-int main() {
+// A command line the program cannot take, as other tools say it.
+constexpr int kUsageError = 2;
+
+int main(int argc, char** argv) {
   if (!qso::openStandardDescriptors()) return qso::kExportFailed;
+  qso::ParsedExportOptions parsed =
+      qso::parseExportOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "qsoexport: %s\n%s", parsed.error.c_str(), qso::exportUsage().c_str());
+    return kUsageError;
+  }
+  if (parsed.options.help) {
+    std::fputs(qso::exportUsage().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::printf("qsoexport %s\n", kProjectVersion);
+    return 0;
+  }
   qso::TerminalConsole console;
   qso::Screen screen(console);
   qso::RealDisk disk(".");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "testing/export_test_contest.h"
+#include "testing/fixture_contests.h"
 #include "testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
@@ -16,7 +17,8 @@ namespace {
 
 using testsupport::ChildProgram;
 
-const char* const kAnswers[] = {"W1AW", "ARRL-SS-CW", "SINGLE-OP", "ALL", "MIXED", "LOW", "# A 86 CT", "40"};
+const std::vector<std::string> kAnswers =
+    joined(headerAnswers("W1AW", "ARRL-SS-CW", "ALL", "MIXED"), {"#", "A", "86", "CT", "40"});
 
 struct ContestFolder : testsupport::TempFolder {
   ContestFolder() : TempFolder("qsoexport") {
@@ -32,7 +34,7 @@ TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
     ChildProgram logger(QSOKEEPER_PATH, folder.path(), programEnvironment());
     ASSERT_TRUE(logger.waitFor("(Y/N)? ")) << logger.output();
     ChildProgram exporter(QSOEXPORT_PATH, folder.path(), programEnvironment());
-    for (const char* answer : kAnswers) exporter.send(answer);
+    for (const std::string& answer : kAnswers) exporter.send(answer);
     exporter.finish();
     EXPECT_EQ(exporter.exitStatus(), 1);
     EXPECT_NE(exporter.output().find("QSOKEEPER IS USING THE CONTEST IN THIS FOLDER. END IT WITH QRT, THEN "
@@ -52,7 +54,7 @@ TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
     EXPECT_EQ(logger.exitStatus(), 1);
     EXPECT_EQ(logger.output(), "QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.\n");
   }
-  for (const char* answer : kAnswers) exporter.send(answer);
+  for (const std::string& answer : kAnswers) exporter.send(answer);
   exporter.finish();
   EXPECT_EQ(exporter.exitStatus(), 0) << exporter.output();
   EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.LOG"), testdataFile("ARRL_SWEEPSTAKES.LOG"));
@@ -62,7 +64,7 @@ TEST(QsoexportBesideQsokeeper, EachIsRefusedWhileTheOtherUsesTheContest) {
 TEST(QsoexportBesideQsokeeper, ClosedOutputsNeverLetTheScreenIntoAFile) {
   ContestFolder folder;
   std::string input;
-  for (const char* answer : kAnswers) input += std::string(answer) + "\n";
+  for (const std::string& answer : kAnswers) input += answer + "\n";
   folder.write(".input", input);
   std::string command = "cd '" + folder.path() + "' && '" QSOEXPORT_PATH "' < .input >&- 2>&-";
   int status = std::system(command.c_str());

@@ -1,5 +1,6 @@
 // The coder's decoder, fed any bytes as the message it decodes: first the
-// codec alone, then the whole decoding run with its dialogue, each
+// codec alone, its fast paths (vector and portable) agreeing with its
+// character path, then the whole decoding run with its dialogue, each
 // checking what must hold for every input (the shared decoder case).
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/console.h"
@@ -12,6 +13,7 @@
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
+#include "rig/hamlib_radio.h"
 
 namespace {
 
@@ -51,9 +53,20 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
+  std::unique_ptr<qso::HamlibRadio> radio;
+  qso::ProgramParts parts;
+  if (parsed.options.radio) {
+    std::string error;
+    radio = qso::HamlibRadio::create(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
+    if (!radio) {
+      std::fprintf(stderr, "qsokeeper: %s\n", error.c_str());
+      return kUsageError;
+    }
+    parts.radio = radio.get();
+  }
+  parts.team = parsed.options.team;
   // The team's token only from the environment, never from the command line.
-  if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parsed.options.team.enabled())
-    parsed.options.team.token = token;
+  if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();
   qso::TerminalConsole console;
   qso::SystemClock clock;
@@ -61,7 +74,7 @@ int main(int argc, char** argv) {
   qso::RealDisk disk;
   qso::FlockFolderLock lock;
   int code = qso::runQsokeeper(console, clock, printer, disk, lock, freeMemoryBytes(),
-                               &qso::TerminalConsole::stopSignalled, parsed.options.team);
+                               &qso::TerminalConsole::stopSignalled, parts);
   // Give the terminal its own colours back.
   if (isatty(STDOUT_FILENO)) console.write("\x1b[0m");
   return code;

@@ -1,21 +1,37 @@
 #include "program_options.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace qso {
 namespace {
 
-struct OptionRow {
-  const char* name;      // "--help"
-  const char* argument;  // "HOST[:PORT]", or nullptr for a flag
-  const char* variable;  // the environment variable that stands for it, or nullptr
-  const char* help;
-  // Takes the option's value (empty for a flag); an error text refuses it.
-  std::function<std::string(ProgramOptions&, const std::string&)> take;
-};
+constexpr const char* kRigVariable = "QSOKEEPER_RIG";
 
-const std::vector<OptionRow>& optionRows() {
-  static const std::vector<OptionRow> rows = {
+// A whole number from 1 to `most`, else 0.
+int wholeNumber(const std::string& text, int most) {
+  if (text.empty() || text.size() > 9) return 0;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+  int value = std::stoi(text);
+  return value <= most ? value : 0;
+}
+
+// One radio only, named by the command line; the rigctld of the
+// environment only when the command line names none.
+std::string settleRadio(ProgramOptions& o) {
+  if (o.rigModel == 0) {
+    if (!o.rigDevice.empty()) return "--rig-device needs --rig-model";
+    if (o.rigSpeed != 0) return "--rig-speed needs --rig-model";
+    return "";
+  }
+  if (o.radio) return "--rig and --rig-model name two radios: give one";
+  o.radio = RadioAddress{o.rigModel, o.rigDevice, o.rigSpeed};
+  return "";
+}
+
+const std::vector<OptionRow<ProgramOptions>>& optionRows() {
+  static const std::vector<OptionRow<ProgramOptions>> rows = {
       {"--help", nullptr, nullptr, "show this help and end",
        [](ProgramOptions& o, const std::string&) {
          o.help = true;
@@ -25,6 +41,28 @@ const std::vector<OptionRow>& optionRows() {
        [](ProgramOptions& o, const std::string&) {
          o.version = true;
          return std::string();
+       }},
+      // The radio (rig/): through hamlib, so that the sheet and mode follow it.
+      {"--rig", "HOST[:PORT]", kRigVariable, "follow the radio through rigctld at HOST, port 4532 when not given",
+       [](ProgramOptions& o, const std::string& value) {
+         std::string error;
+         o.radio = rigctldAddress(value, &error);
+         return error.empty() ? error : "--rig: " + error;
+       }},
+      {"--rig-model", "N", nullptr, "follow the radio that hamlib opens as model N (rigctl -l lists them)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigModel = wholeNumber(value, 999999);
+         return o.rigModel != 0 ? std::string() : "--rig-model needs a model number (rigctl -l lists them)";
+       }},
+      {"--rig-device", "PATH", nullptr, "the port of the --rig-model radio (e.g. /dev/ttyUSB0)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigDevice = value;
+         return value.empty() ? "--rig-device needs a path" : std::string();
+       }},
+      {"--rig-speed", "BAUD", nullptr, "the serial speed of the --rig-model radio",
+       [](ProgramOptions& o, const std::string& value) {
+         o.rigSpeed = wholeNumber(value, 10'000'000);
+         return o.rigSpeed != 0 ? std::string() : "--rig-speed needs a speed in baud";
        }},
       // --- the team (logger/team) ---
       {"--team", "URL", "QSOKEEPER_TEAM",
@@ -51,69 +89,40 @@ const std::vector<OptionRow>& optionRows() {
   return rows;
 }
 
-const OptionRow* rowNamed(std::string_view name) {
-  for (const OptionRow& row : optionRows())
-    if (name == row.name) return &row;
-  return nullptr;
-}
-
 }  // namespace
 
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment) {
   ParsedOptions parsed;
-  std::vector<const OptionRow*> given;
-  for (std::size_t i = 0; i < arguments.size() && parsed.error.empty(); ++i) {
-    std::string word = arguments[i], value;
-    if (std::size_t equals = word.find('='); word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      value = word.substr(equals + 1);
-      word.resize(equals);
-    }
-    const OptionRow* row = rowNamed(word);
-    if (!row) {
-      parsed.error = "unknown option " + arguments[i];
-      break;
-    }
-    if (row->argument && value.empty() && arguments[i].find('=') == std::string::npos) {
-      if (i + 1 == arguments.size()) {
-        parsed.error = word + " needs " + row->argument;
-        break;
-      }
-      value = arguments[++i];
-    } else if (!row->argument && arguments[i].find('=') != std::string::npos) {
-      parsed.error = word + " takes no value";
-      break;
-    }
-    parsed.error = row->take(parsed.options, value);
-    given.push_back(row);
-  }
-  if (!parsed.error.empty()) return parsed;
-  for (const OptionRow& row : optionRows()) {
-    if (!row.variable) continue;
-    bool onTheLine = false;
-    for (const OptionRow* g : given) onTheLine = onTheLine || g == &row;
-    const char* value = environment(row.variable);
-    if (onTheLine || !value || !*value) continue;
-    parsed.error = row.take(parsed.options, value);
-    if (!parsed.error.empty()) parsed.error += std::string(" (from ") + row.variable + ")";
-    if (!parsed.error.empty()) break;
+  // The radio's variable waits until the command line is settled: it gives
+  // way to a radio opened directly as well as to --rig.
+  Environment withoutRig = [&environment](const char* name) {
+    return std::string_view(name) == kRigVariable ? nullptr : environment(name);
+  };
+  parsed.error = parseOptionTable(optionRows(), arguments, withoutRig, parsed.options);
+  if (parsed.error.empty()) parsed.error = settleRadio(parsed.options);
+  const char* rig = environment(kRigVariable);
+  if (parsed.error.empty() && !parsed.options.radio && rig && *rig) {
+    for (const OptionRow<ProgramOptions>& row : optionRows())
+      if (row.variable && std::string_view(row.variable) == kRigVariable) parsed.error = row.take(parsed.options, rig);
+    if (!parsed.error.empty()) parsed.error += std::string(" (from ") + kRigVariable + ")";
   }
   if (parsed.error.empty()) parsed.error = team::checkTeamOptions(parsed.options.team);
   return parsed;
 }
 
 std::string programUsage() {
-  std::string usage =
-      "Usage: qsokeeper [OPTION]...\n"
-      "The contest logger: run it in the contest's folder; everything else is asked on the screen.\n"
-      "\n"
-      "Options:\n";
-  for (const OptionRow& row : optionRows()) {
-    std::string left = std::string("  ") + row.name + (row.argument ? std::string(" ") + row.argument : "");
-    if (left.size() < 30) left.resize(30, ' ');
-    else left += "\n" + std::string(30, ' ');
-    usage += left + row.help + (row.variable ? std::string(" (or ") + row.variable + ")" : "") + "\n";
-  }
-  return usage;
+  return "Usage: qsokeeper [OPTION]...\n"
+         "The contest logger. Start it in the contest's folder: it keeps the contest's\n"
+         "files there, and everything else is asked on the screen.\n"
+         "\n"
+         "Options:\n" +
+         optionList(optionRows()) +
+         "\n"
+         "Environment:\n"
+         "  QSOKEEPER_PRINTER         where the hard copy goes: a printer device or a\n"
+         "                            file (the file HARDCOPY in the folder when unset)\n"
+         "\n"
+         "The manual: man qsokeeper\n";
 }
 
 }  // namespace qso

@@ -3,10 +3,12 @@
 // team) adds its rows to the table in program_options.cpp.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/option_table.h"
+#include "rig/hamlib_radio.h"
 #include "team/team_options.h"
 
 namespace qso {
@@ -14,6 +16,12 @@ namespace qso {
 struct ProgramOptions {
   bool help = false;
   bool version = false;
+  // The radio the sheet and mode follow: a rigctld (--rig), or a radio
+  // hamlib opens itself (--rig-model, --rig-device, --rig-speed).
+  std::optional<RadioAddress> radio;
+  int rigModel = 0;
+  std::string rigDevice;
+  int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
 };
 
@@ -22,10 +30,7 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
-// `environment` gives a variable's value, or nullptr when it is not set;
-// an option given on the command line wins over its variable.
-using Environment = std::function<const char*(const char*)>;
-
+// An option given on the command line wins over its variable.
 ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment);
 
 // The usage shown by --help and after a usage error.

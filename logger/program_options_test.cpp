@@ -32,6 +32,42 @@ TEST(ProgramOptions, FlagsAndRefusals) {
   for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
 }
 
+TEST(ProgramOptions, TheRadioThroughRigctldOrDirect) {
+  ParsedOptions rigctld = parse({"--rig", "shack:4600"});
+  ASSERT_TRUE(rigctld.options.radio) << rigctld.error;
+  EXPECT_EQ(rigctld.options.radio->model, kNetRigctlModel);
+  EXPECT_EQ(rigctld.options.radio->pathname, "shack:4600");
+  EXPECT_EQ(parse({"--rig=localhost"}).options.radio->pathname, "localhost:4532");
+  EXPECT_EQ(parse({}, {{"QSOKEEPER_RIG", "pi"}}).options.radio->pathname, "pi:4532");
+  EXPECT_EQ(parse({"--rig", "cab"}, {{"QSOKEEPER_RIG", "pi"}}).options.radio->pathname, "cab:4532");
+  EXPECT_FALSE(parse({}).options.radio);
+
+  ParsedOptions direct = parse({"--rig-model", "1035", "--rig-device", "/dev/ttyUSB0", "--rig-speed", "38400"},
+                               {{"QSOKEEPER_RIG", "pi"}});  // the command line's radio wins
+  ASSERT_TRUE(direct.options.radio) << direct.error;
+  EXPECT_EQ(direct.options.radio->model, 1035);
+  EXPECT_EQ(direct.options.radio->pathname, "/dev/ttyUSB0");
+  EXPECT_EQ(direct.options.radio->serialSpeed, 38400);
+  EXPECT_EQ(parse({"--rig-model", "1"}).options.radio->pathname, "");
+
+  struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } refused[] = {
+      {{"--rig"}, "--rig needs HOST[:PORT]"},
+      {{"--rig", "host:99999"}, "--rig: bad address host:99999 (the port is 1 to 65535)"},
+      {{"--rig-model", "ft991"}, "--rig-model needs a model number (rigctl -l lists them)"},
+      {{"--rig-model", "0"}, "--rig-model needs a model number (rigctl -l lists them)"},
+      {{"--rig-device", "/dev/ttyUSB0"}, "--rig-device needs --rig-model"},
+      {{"--rig-speed", "9600"}, "--rig-speed needs --rig-model"},
+      {{"--rig-model", "1", "--rig-speed", "fast"}, "--rig-speed needs a speed in baud"},
+      {{"--rig", "pi", "--rig-model", "1"}, "--rig and --rig-model name two radios: give one"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
+  EXPECT_EQ(parse({}, {{"QSOKEEPER_RIG", "a:b"}}).error,
+            "--rig: bad address a:b (the port is 1 to 65535) (from QSOKEEPER_RIG)");
+}
+
 TEST(ProgramOptions, TheTeamsServerAndPositionGoTogether) {
   ParsedOptions both = parse({"--team", "nats://host:4222", "--position=run1"});
   EXPECT_EQ(both.error, "");
@@ -72,6 +108,8 @@ TEST(ProgramOptions, UsageListsEveryOption) {
   EXPECT_EQ(usage.rfind("Usage: qsokeeper [OPTION]...\n", 0), 0u);
   EXPECT_NE(usage.find("  --help "), std::string::npos);
   EXPECT_NE(usage.find("  --version "), std::string::npos);
+  EXPECT_NE(usage.find("  --rig HOST[:PORT] "), std::string::npos);
+  EXPECT_NE(usage.find("(or QSOKEEPER_RIG)"), std::string::npos);
   for (const char* team : {"  --team URL ", "  --position NAME ", "  --team-credentials FILE", "  --team-ca FILE ",
                            "(or QSOKEEPER_TEAM)", "QSOKEEPER_TEAM_TOKEN"})
     EXPECT_NE(usage.find(team), std::string::npos) << team;

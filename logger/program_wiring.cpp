@@ -1,5 +1,7 @@
 #include "program_wiring.h"
 
+#include <memory>
+
 #include "core/command_table.h"
 #include "core/operating_time.h"
 #include "core/program_end.h"
@@ -13,6 +15,7 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "rig/radio_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
 
@@ -87,7 +90,9 @@ struct Program {
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
-  std::unique_ptr<team::TeamPart> team;  // with --team; goes first, while the rest still stands
+  // Parts of their own; last, so that they end before what they refer to.
+  std::unique_ptr<RadioPart> radio;
+  std::unique_ptr<team::TeamPart> team;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -188,6 +193,19 @@ void addTeam(Program& p, const team::TeamOptions& options) {
   };
 }
 
+// The radio, when there is one: its link starts now, its rows and hooks
+// join the table, and before the start-up asks the band it asks which band
+// the sheets not named for one are.  Without it nothing changes.
+void addRadio(Program& p, Radio& radio, RadioTiming timing) {
+  p.radio = std::make_unique<RadioPart>(p.station, p.disk, radio, timing);
+  RadioPart& part = *p.radio;
+  addRadioCommands(p.table, part);
+  p.steps.changeBand = [&part, band = std::move(p.steps.changeBand)] {
+    part.settleSheetBands();
+    if (band) band();
+  };
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -225,13 +243,14 @@ int endByInput(Program& p, bool stopSignalled) {
 }  // namespace
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-                 const std::function<bool()>& stopSignalled, const team::TeamOptions& team) {
+                 const std::function<bool()>& stopSignalled, const ProgramParts& parts) {
   Program program(console, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);
-  if (team.enabled()) addTeam(program, team);
+  if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
+  if (parts.team.enabled()) addTeam(program, parts.team);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

@@ -9,19 +9,28 @@
 #include "core/printer.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "rig/radio_link.h"
 #include "team/team_options.h"
 
 namespace qso {
 
 enum ExitCode { kExitQrt = 0, kExitFault = 1, kExitStopped = 2 };
 
+// The parts of their own a run may have; none unless given.
+struct ProgramParts {
+  // The radio the sheet and the mode follow (rig/); it must outlive the run.
+  Radio* radio = nullptr;
+  RadioTiming radioTiming{};
+  // With a server to link to, the station is a position of the contest's team (team/).
+  team::TeamOptions team{};
+};
+
 // Runs qsokeeper from the banner to its end and returns the exit code.
 // `lock` is the lock of the folder `disk` works in: the run holds it alone
 // from before the banner to its end, or is refused.  `stopSignalled` tells
-// whether input ended because of a stop signal.  With `team` enabled the
-// station is a position of the contest's team.
+// whether input ended because of a stop signal.
 int runQsokeeper(
     Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
-    const std::function<bool()>& stopSignalled = [] { return false; }, const team::TeamOptions& team = {});
+    const std::function<bool()>& stopSignalled = [] { return false; }, const ProgramParts& parts = {});
 
 }  // namespace qso

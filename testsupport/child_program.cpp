@@ -28,8 +28,8 @@ void changeEnvironment(const std::vector<std::string>& environment) {
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
                            const std::vector<std::string>& environment, bool errorsApart) {
   int in[2], out[2], err[2] = {-1, -1};
-  // Not inherited by other programs started meanwhile, or this one's input
-  // would never end while they run.
+  // Close-on-exec, so that no other program a test starts holds these
+  // pipes open (a child that never sees the end of its input).
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || (errorsApart && pipe2(err, O_CLOEXEC) != 0))
     throw std::runtime_error("pipe failed");
   signal(SIGPIPE, SIG_IGN);

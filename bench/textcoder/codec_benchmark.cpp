@@ -1,6 +1,6 @@
 // Bytes per second of the codec core, in memory: encoding and decoding of
-// random and of mostly-zero data, and the two inner loops each way they can
-// go.  The byte counts are those of the binary data in every case.
+// random and of mostly-zero data, and the inner loops each way they can go.
+// The byte counts are those of the binary data in every case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "codec/checksums.h"
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "codec/group_decoding.h"
 #include "codec/group_encoding.h"
 #include "codec/vector_support.h"
 
@@ -137,6 +138,19 @@ void BM_EncodeGroups(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// Whole groups of digits without line ends, as the decoder meets them
+// between two (bytes per second of the binary data).
+template <GroupWay way>
+void BM_DecodeDigitGroups(benchmark::State& state) {
+  const std::string& bytes = sample(0);
+  constexpr size_t slice = 1 << 12;
+  std::vector<uint8_t> chars(5 * slice + group_encoding_slack), out(4 * slice);
+  size_t n = encode_groups(reinterpret_cast<const uint8_t*>(bytes.data()), slice, chars.data());
+  for (auto _ : state)
+    for (size_t g = 0; g < bytes.size() / 4; g += slice) benchmark::DoNotOptimize(way(chars.data(), n / 5, out.data()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 template <SumWay way>
 void BM_ChecksumBytes(benchmark::State& state) {
   const std::string& bytes = sample(0);
@@ -153,8 +167,10 @@ void BM_ChecksumBytes(benchmark::State& state) {
 BENCHMARK(BM_Encode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EncodeGroups, encode_groups_portable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DecodeDigitGroups, decode_digit_groups_portable)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ChecksumBytes, checksum_bytes_portable)->Unit(benchmark::kMillisecond);
 #if TEXTCODER_AVX2
+BENCHMARK_TEMPLATE(BM_DecodeDigitGroups, decode_digit_groups_avx2)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_EncodeGroups, encode_groups_avx2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ChecksumBytes, checksum_bytes_avx2)->Unit(benchmark::kMillisecond);
 #endif

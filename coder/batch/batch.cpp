@@ -6,16 +6,27 @@
 
 #include "conversion/conversion.h"
 #include "files/file_names.h"
+#include "project_version.h"
 
 namespace coder {
 
 const char* const batch_usage =
-    "usage: textcoder                       the full-screen program\n"
-    "       textcoder -e [-f] INPUT [OUTPUT]  encode INPUT (OUTPUT: standard output if not given)\n"
-    "       textcoder -d [-f] INPUT [OUTPUT]  decode INPUT (OUTPUT: the name in its header if not given)\n"
-    "       textcoder -h                      this text\n"
-    "  \"-\" stands for standard input or output; an existing OUTPUT is kept unless -f is given.\n"
-    "  Exit status 0: encoding completed, or decoding judged good.\n";
+    "Usage: textcoder                          the full-screen program\n"
+    "       textcoder -e [-f] INPUT [OUTPUT]   encode INPUT\n"
+    "       textcoder -d [-f] INPUT [OUTPUT]   decode INPUT\n"
+    "       textcoder -h | --help | --version\n"
+    "Turns files into lines of 7-bit text for a packet-radio bulletin board, and\n"
+    "back: base-85 between a header with the file's name and a checksum trailer.\n"
+    "\n"
+    "  -e          encode; OUTPUT is standard output if not given\n"
+    "  -d          decode; OUTPUT is the name in the header if not given\n"
+    "  -f          overwrite an existing OUTPUT (it is kept otherwise)\n"
+    "  -h, --help  show this help and end\n"
+    "  --version   show the version and end\n"
+    "\"-\" stands for standard input or output. Exit status: 0 for an encoding\n"
+    "completed or a decoding judged good, 1 otherwise, 2 for a wrong command line.\n"
+    "\n"
+    "The manual: man textcoder\n";
 
 namespace {
 
@@ -32,6 +43,7 @@ struct Args {
   char mode = 0;  // 'e' or 'd'
   bool force = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> names;
 };
 
@@ -41,6 +53,15 @@ std::optional<Args> parse(const std::vector<std::string>& args, BatchStreams& io
   for (const std::string& arg : args) {
     if (!options_done && arg == "--") {
       options_done = true;
+    } else if (!options_done && arg.rfind("--", 0) == 0) {
+      if (arg == "--help") {
+        a.help = true;
+      } else if (arg == "--version") {
+        a.version = true;
+      } else {
+        say(io, "textcoder: unknown option " + arg + "\n");
+        return std::nullopt;
+      }
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       for (size_t i = 1; i < arg.size(); ++i) {
         char c = arg[i];
@@ -63,7 +84,7 @@ std::optional<Args> parse(const std::vector<std::string>& args, BatchStreams& io
       a.names.push_back(arg);
     }
   }
-  if (a.help) return a;
+  if (a.help || a.version) return a;
   if (!a.mode) {
     say(io, "textcoder: give -e to encode or -d to decode\n");
     return std::nullopt;
@@ -163,9 +184,9 @@ int run_batch(const std::vector<std::string>& args, BatchStreams& io) {
     say(io, batch_usage);
     return 2;
   }
-  if (a->help) {
-    static const std::string usage = batch_usage;
-    io.standard_output.write_all(reinterpret_cast<const uint8_t*>(usage.data()), usage.size());
+  if (a->help || a->version) {
+    const std::string text = a->help ? batch_usage : std::string("textcoder ") + kProjectVersion + "\n";
+    io.standard_output.write_all(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     return 0;
   }
   return convert(*a, io);

@@ -20,7 +20,8 @@ struct BatchStreams {
 //   -e INPUT [OUTPUT]   encode; OUTPUT defaults to standard output
 //   -d INPUT [OUTPUT]   decode; OUTPUT defaults to the name in the header
 //   -f                  overwrite an existing OUTPUT
-//   -h                  usage
+//   -h, --help          usage
+//   --version           the program's version
 // "-" names standard input or output.  Returns the exit status: 0 for a
 // completed encoding or a decoding judged good, 1 for any other outcome,
 // 2 for wrong arguments.

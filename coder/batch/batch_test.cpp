@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,31 +127,63 @@ TEST_F(Batch, FileTooLargeForTheCountIsRefusedBeforeWritingAnything) {
 }
 
 TEST_F(Batch, WrongArgumentsGiveUsage) {
-  for (std::vector<std::string> args :
-       std::vector<std::vector<std::string>>{{"-x"}, {"-e"}, {"a", "b"}, {"-e", "-d", "a"}, {"-e", "a", "b", "c"}}) {
-    EXPECT_EQ(run(args), 2);
-    EXPECT_NE(err_.bytes().find("usage: textcoder"), std::string::npos);
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } wrong[] = {
+      {{"-x"}, "unknown option -x"},
+      {{"-e"}, "give an INPUT"},
+      {{"a", "b"}, "give -e to encode or -d"},
+      {{"-e", "-d", "a"}, "only one of -e and -d"},
+      {{"-e", "a", "b", "c"}, "give an INPUT"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--", "--help"}, "give -e to encode or -d"},  // a file's name after --
+  };
+  for (const auto& c : wrong) {
+    EXPECT_EQ(run(c.args), 2) << c.args.back();
+    EXPECT_EQ(err_.bytes().rfind("textcoder: ", 0), 0u) << err_.bytes();
+    EXPECT_NE(err_.bytes().find(c.message), std::string::npos) << err_.bytes();
+    EXPECT_NE(err_.bytes().find("\nUsage: textcoder"), std::string::npos);
+    EXPECT_EQ(out_.bytes(), "");
   }
-  EXPECT_EQ(run({"-h"}), 0);
-  EXPECT_NE(out_.bytes().find("usage: textcoder"), std::string::npos);
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-e", "-h"}}) {
+    EXPECT_EQ(run(args), 0) << args[0];
+    EXPECT_EQ(out_.bytes().rfind("Usage: textcoder", 0), 0u);
+    EXPECT_EQ(err_.bytes(), "");
+  }
   EXPECT_EQ(run({"-e", "nosuch"}), 1);
   EXPECT_NE(err_.bytes().find("cannot open nosuch"), std::string::npos);
   EXPECT_EQ(run({"-e", "a-name-longer-than-25-characters.bin"}), 1);
 }
 
-// The built program in a shell pipeline.
+// The built program in a shell pipeline: files and pipes in and out, more
+// than its buffers hold.
 TEST_F(Batch, PipelineThroughTheBuiltProgram) {
   std::string original;
-  for (int i = 0; i < 70000; ++i) original += static_cast<char>(i * 131 >> 3);
+  for (int i = 0; i < 3000000; ++i) original += static_cast<char>((i * 131 >> 3) ^ (i >> 11));
   testsupport::TempFolder folder("coder-batch");
   folder.write("data.bin", original);
   std::string tc = TEXTCODER_PATH;
-  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc + " -d - restored.bin && " + tc +
+  std::string cmd = "cd " + folder.path() + " && " + tc + " -e data.bin | " + tc +
+                    " -d - restored.bin && cat data.bin | " + tc + " -e - - | " + tc + " -d - - > piped.bin && " + tc +
                     " -d - - < /dev/null";
   int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);  // the last decoding finds no header
   EXPECT_EQ(folder.read("restored.bin"), original);
+  EXPECT_EQ(folder.read("piped.bin"), original);
+}
+
+// Output to a pipe whose reader is gone ends the program by the signal, as
+// any writer in a pipeline ends, without a message.
+TEST_F(Batch, APipeReadNoFurtherEndsItByTheSignal) {
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("data.bin", std::string(3000000, 'a'));
+  std::string cmd =
+      "cd " + folder.path() + " && (" + TEXTCODER_PATH + " -e data.bin 2>err; echo $? >status) | head -c 10 >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(folder.read("status"), std::to_string(128 + SIGPIPE) + "\n");
+  EXPECT_EQ(folder.read("err"), "");
 }
 
 // A standard stream closed by the caller is never taken by a file the

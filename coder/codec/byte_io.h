@@ -15,37 +15,54 @@ class ByteSource {
   // How many bytes it holds, when that is known before reading (a file on
   // disk); nothing for a stream.
   virtual std::optional<uint64_t> size() const { return std::nullopt; }
+
+  // A source that holds what it has read (one that reads ahead) can lend
+  // those bytes in place instead of copying them: points data at the next
+  // ones and returns their count as read_some does.  They stay valid until
+  // the next call of either.  Any other source reads nothing and answers
+  // lends_nothing.
+  static constexpr long lends_nothing = -2;
+  virtual long lend(const uint8_t*& /*data*/) { return lends_nothing; }
 };
 
 // Where the codec writes bytes to.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes all n bytes; false on a write error.
+  // Writes all n bytes; false on a write error.  A sink that writes behind
+  // the caller's back may tell of a failed write only at a later call.
   virtual bool write_all(const uint8_t* buf, size_t n) = 0;
   // Ends the output (for a file: closes it); false if the bytes did not all
   // reach their place.  Called once.
   virtual bool finish() = 0;
+
+  // Waits until the first `bytes` bytes given to write_all have been
+  // written; false if a write of any of them failed.  A sink that writes at
+  // once tells its failures by write_all and has nothing to wait for.
+  virtual bool settle(uint64_t /*bytes*/) { return true; }
 };
 
-// Buffered byte-at-a-time reading with one byte of look-ahead.
+// Buffered byte-at-a-time reading with one byte of look-ahead.  Each read
+// of the source is taken whole (up to block_size bytes), lent where the
+// source can lend.
 class ByteReader {
  public:
-  explicit ByteReader(ByteSource& source) : source_(source), buf_(1 << 16) {}
+  static constexpr size_t block_size = 1 << 16;
+  explicit ByteReader(ByteSource& source) : source_(source) {}
   static constexpr int end = -1;
 
   int get() {
     if (pos_ == len_ && !refill()) return end;
-    return buf_[pos_++];
+    return data_[pos_++];
   }
   int peek() {
     if (pos_ == len_ && !refill()) return end;
-    return buf_[pos_];
+    return data_[pos_];
   }
   // Gives direct access to the buffered bytes, for the fast loops.
   // Returns false at the end (or on an error).
   bool fill() { return pos_ < len_ || refill(); }
-  const uint8_t* data() const { return buf_.data() + pos_; }
+  const uint8_t* data() const { return data_ + pos_; }
   size_t available() const { return len_ - pos_; }
   void skip(size_t n) { pos_ += n; }
 
@@ -54,7 +71,13 @@ class ByteReader {
  private:
   bool refill() {
     if (error_ || eof_) return false;
-    long got = source_.read_some(buf_.data(), buf_.size());
+    const uint8_t* lent = nullptr;
+    long got = source_.lend(lent);
+    if (got == ByteSource::lends_nothing) {
+      if (buf_.empty()) buf_.resize(block_size);
+      got = source_.read_some(buf_.data(), buf_.size());
+      lent = buf_.data();
+    }
     if (got < 0) {
       error_ = true;
       return false;
@@ -63,13 +86,15 @@ class ByteReader {
       eof_ = true;
       return false;
     }
+    data_ = lent;
     pos_ = 0;
     len_ = static_cast<size_t>(got);
     return true;
   }
 
   ByteSource& source_;
-  std::vector<uint8_t> buf_;
+  std::vector<uint8_t> buf_;  // for a source that does not lend
+  const uint8_t* data_ = nullptr;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, error_ = false;
 };

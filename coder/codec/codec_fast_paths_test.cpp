@@ -1,15 +1,18 @@
-// The codec's whole-group and many-byte paths against its byte-at-a-time
-// path.  Reads of one byte keep encode_stream and decode_stream on the
-// byte-at-a-time path, so the same functions, read in other pieces, must
-// give the same bytes, checksums, verdicts and reported faults.
+// The codec's whole-group and many-byte paths, vector and portable, against
+// its byte-at-a-time path.  Reads of one byte keep encode_stream and
+// decode_stream on the byte-at-a-time path, so the same functions, read in
+// other pieces, must give the same bytes, checksums, verdicts and reported
+// faults.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "codec/vector_support.h"
 #include "testing/memory_streams.h"
 
 namespace coder {
@@ -22,10 +25,10 @@ struct Encoded {
   std::string text;
 };
 
-Encoded encode(const std::string& bytes, size_t chunk) {
+Encoded encode(const std::string& bytes, size_t chunk, const std::string& name = "F.BIN") {
   MemorySource in(bytes, chunk);
   MemorySink out;
-  EncodeOutcome o = encode_stream(in, out, "F.BIN");
+  EncodeOutcome o = encode_stream(in, out, name);
   return {o.status, o.sums, out.bytes()};
 }
 
@@ -38,6 +41,15 @@ std::string mixed_bytes(std::mt19937& rng, size_t n) {
     if (rng() % 24 == 0) mode = static_cast<int>(rng() % 3);
     bytes[i] = mode == 0 ? static_cast<char>(rng()) : mode == 1 ? '\0' : '\xff';
   }
+  return bytes;
+}
+
+// Seven groups in eight zero, at random: runs of "z" between single groups.
+std::string mostly_zero_bytes(std::mt19937& rng, size_t n) {
+  std::string bytes(n, '\0');
+  for (size_t g = 0; g < n; g += 4)
+    if (rng() % 8 == 0)
+      for (size_t i = g; i < std::min(n, g + 4); ++i) bytes[i] = static_cast<char>(rng());
   return bytes;
 }
 
@@ -63,6 +75,20 @@ TEST(CodecFastPaths, EncodingLargeAndZeroFilesMatchesByteAtATime) {
     Encoded simple = encode(bytes, 1);
     Encoded fast = encode(bytes, size_t{1} << 20);
     ASSERT_EQ(fast.text, simple.text) << bytes.size();
+  }
+}
+
+// The header's length sets where the line ends fall against the ends of
+// the encoder's buffer: under a name of 2 or 18 characters a line end comes
+// right at the end of the third or the first.
+TEST(CodecFastPaths, EncodingUnderNamesOfAnyLengthMatchesByteAtATime) {
+  std::mt19937 rng(5);
+  std::string bytes = mixed_bytes(rng, 4 * (1 << 17) * 4 / 5);  // output past four buffers
+  for (size_t length : {1, 2, 17, 18, 25}) {
+    std::string name(length, 'N');
+    Encoded simple = encode(bytes, 1, name);
+    Encoded fast = encode(bytes, size_t{1} << 20, name);
+    ASSERT_EQ(fast.text, simple.text) << "name of " << length;
   }
 }
 
@@ -98,8 +124,7 @@ Decoded decode(const std::string& text, size_t chunk) {
   return d;
 }
 
-void expect_same_decoding(const std::string& text, const std::string& what) {
-  Decoded simple = decode(text, 1);
+void expect_same_decoding_as(const Decoded& simple, const std::string& text, const std::string& what) {
   for (size_t chunk : {size_t{1} << 20, size_t{4099}, size_t{13}}) {
     Decoded fast = decode(text, chunk);
     ASSERT_EQ(fast.header, simple.header) << what;
@@ -114,6 +139,17 @@ void expect_same_decoding(const std::string& text, const std::string& what) {
   }
 }
 
+// Both ways the fast paths can go, the vector forms (where the processor
+// has them) and the portable ones, each against the character path.
+void expect_same_decoding(const std::string& text, const std::string& what) {
+  Decoded simple = decode(text, 1);
+  for (bool portable : {false, true}) {
+    std::optional<PortableCodecOnly> only;
+    if (portable) only.emplace();
+    expect_same_decoding_as(simple, text, what + (portable ? " (portable)" : ""));
+  }
+}
+
 TEST(CodecFastPaths, DecodingGoodFilesMatchesByteAtATime) {
   std::mt19937 rng(4);
   for (size_t n = 0; n <= 1200; ++n) {
@@ -124,6 +160,7 @@ TEST(CodecFastPaths, DecodingGoodFilesMatchesByteAtATime) {
   }
   // Larger than the decoder's buffer, so that the held-back bytes cross it.
   expect_same_decoding(encode(mixed_bytes(rng, 900001), size_t{1} << 20).text, "large");
+  expect_same_decoding(encode(mostly_zero_bytes(rng, 900001), size_t{1} << 20).text, "large, mostly zero");
 }
 
 // The buffer fills on whole groups taken at once, and then a group made a
@@ -144,7 +181,8 @@ TEST(CodecFastPaths, DecodingDamagedTextMatchesByteAtATime) {
   std::mt19937 rng(8);
   const char faults[] = {' ', '\t', '\x1a', 'v', 'y', 'z', '\r', '\n', '\x80', '\xf5', '{', '~'};
   for (int round = 0; round < 600; ++round) {
-    std::string text = encode(mixed_bytes(rng, rng() % 2000), size_t{1} << 20).text;
+    size_t n = rng() % 2000;
+    std::string text = encode(round % 8 < 4 ? mixed_bytes(rng, n) : mostly_zero_bytes(rng, n), size_t{1} << 20).text;
     size_t data = text.find('\n') + 1, trailer = text.rfind("xbtoa End");
     std::string body = text.substr(data, trailer - data);
     int kind = round % 4;

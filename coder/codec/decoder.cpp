@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "codec/digit_runs.h"
+#include "codec/digit_words.h"
+#include "codec/group_decoding.h"
 
 namespace coder {
 
@@ -150,26 +151,43 @@ const Checksums& Decoder::checksums() {
   return sums_;
 }
 
+bool Decoder::write(size_t n) {
+  if (failed_) return false;
+  failed_ = !out_.write_all(buf_.data(), n);
+  given_ += n;
+  return !failed_;
+}
+
 void Decoder::spill() {
   checksums();
   size_t keep = 4;
-  if (!failed_ && !out_.write_all(buf_.data(), used_ - keep)) failed_ = true;
+  write(used_ - keep);
   std::memmove(buf_.data(), buf_.data() + used_ - keep, keep);
   used_ = summed_ = keep;
 }
 
 bool Decoder::finish_output(size_t drop) {
   if (drop > used_) drop = used_;
-  if (!failed_ && used_ - drop > 0 && !out_.write_all(buf_.data(), used_ - drop)) failed_ = true;
+  if (used_ - drop > 0) write(used_ - drop);
   used_ = summed_ = 0;
   return !failed_;
+}
+
+bool Decoder::may_tell() {
+  // Writing at once, a run stops at the end of the read in which a write
+  // failed, and tells no fault past it: so a fault is told unless a write
+  // given before this read failed.  (A sink that writes at once has told
+  // its failures already and answers settle at once.)
+  if (out_.settle(given_at_read_)) return true;
+  failed_ = true;
+  return false;
 }
 
 void Decoder::decode_char(uint8_t ch) {
   if (ch == 'z') {
     if (group_count == 0) {
       for (int i = 0; i < 4; ++i) output_byte(0);
-    } else {
+    } else if (may_tell()) {
       events_.z_inside_group();
     }
     return;
@@ -193,86 +211,66 @@ void Decoder::decode_char(uint8_t ch) {
     }
     return;
   }
-  events_.out_of_range(ch);
+  if (may_tell()) events_.out_of_range(ch);
 }
-
-namespace {
-
-constexpr uint64_t ones = 0x0101010101010101u, high_bits = 0x8080808080808080u;
-
-// The top bit of each of the eight bytes in x that is a digit, "!" to "u".
-inline uint64_t digit_bits(uint64_t x) {
-  uint64_t low7 = x & ~high_bits;
-  uint64_t at_least_33 = low7 + (128 - 33) * ones;
-  uint64_t above_117 = low7 + (128 - 118) * ones;
-  return at_least_33 & ~above_117 & ~x & high_bits;
-}
-
-// Whether the first five of the eight bytes in x (first byte lowest) are all
-// digits.
-inline bool five_digits(uint64_t x) {
-  constexpr uint64_t first_five = 0x0000008080808080u;
-  return (digit_bits(x) & first_five) == first_five;
-}
-
-// The group word of five digits (first byte lowest), two digits at a time.
-inline uint32_t group_value(uint64_t x) {
-  uint64_t d = x - 0x2121212121u;
-  uint32_t pairs = static_cast<uint32_t>(d & 0x00ff00ffu) * 85u + static_cast<uint32_t>((d >> 8) & 0x00ff00ffu);
-  return (pairs & 0xffffu) * 614125u + (pairs >> 16) * 85u + static_cast<uint32_t>((d >> 32) & 0xffu);
-}
-
-// Where the first of the eight bytes that is a CR or an LF stands (8: none).
-inline int first_line_end(uint64_t x) {
-  uint64_t cr = x ^ (ones * '\r'), lf = x ^ (ones * '\n');
-  uint64_t found = (((cr - ones) & ~cr) | ((lf - ones) & ~lf)) & high_bits;
-  return found ? std::countr_zero(found) / 8 : 8;
-}
-
-inline uint64_t load_le64(const uint8_t* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
-  return x;
-}
-
-}  // namespace
 
 size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
+  using namespace digit_words;
   uint8_t* base = buf_.data();
   uint8_t* o = base + used_;
   uint8_t* const last = base + buf_.size() - 4;
-  auto settle = [&] {
+  auto account = [&] {
     decoded_ += static_cast<size_t>(o - base) - used_;
     used_ = static_cast<size_t>(o - base);
   };
   while (i + 8 <= n) {
     if (o > last) {
-      settle();
+      account();
       spill();
       o = base + used_;
     }
-    uint64_t x = load_le64(p + i);
+    // Room for this many more groups in the buffer.
+    size_t room = static_cast<size_t>(last - o) / 4 + 1;
+    uint64_t x = load_le(p + i);
     uint32_t w;
     if (five_digits(x)) {
-      // A run of digits: its whole groups need no more checking.  As many
-      // are taken as the buffer has room for and as leave 8 bytes to read
-      // at each; the look-ahead is bounded, so that a long run is not
-      // scanned again each time the buffer fills.
-      size_t run = digit_run(p + i, std::min<size_t>(n - i, 4096));
-      size_t groups = std::min({run / 5, (n - i - 3) / 5, static_cast<size_t>(last - o) / 4 + 1});
-      for (size_t g = 1; g < groups; ++g) {
-        uint32_t v = group_value(load_le64(p + i));
-        v = std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
-        std::memcpy(o, &v, 4);
+      if (room > 1 && i + 13 <= n && five_digits(load_le(p + i + 5))) {
+        // A run of whole groups, as many as stand there and the buffer has
+        // room for.
+        size_t groups = decode_digit_groups(p + i, std::min((n - i) / 5, room), o);
+        o += 4 * groups;
+        i += 5 * groups;
+        continue;
+      }
+      w = group_value(x);
+      i += 5;
+    } else if ((x & 0xff) == 'z' && room > 16 && i + 24 <= n) {
+      // Zero groups and single groups, as in a file of mostly zeros: each
+      // step takes a run of "z" (none or up to 16) and the group after it,
+      // with no guess which of the two comes next, while the buffer and
+      // the input leave room for the longest step.
+      do {
+        int zs = leading_zs_16(p + i);
+        std::memset(o, 0, 64);  // whole, which is quicker; the rest is overwritten
+        o += 4 * zs;
+        i += static_cast<size_t>(zs);
+        room -= static_cast<size_t>(zs);
+        if (zs == 16) continue;
+        x = load_le(p + i);
+        if (!five_digits(x)) break;  // a line end, or a fault
+        store_be32(o, group_value(x));
         o += 4;
         i += 5;
-      }
-      w = group_value(load_le64(p + i));
-      i += 5;
-    } else if ((x & 0xff) == 'z') {
-      w = 0;
-      i += 1;
+        --room;
+      } while (room > 16 && i + 24 <= n);
+      continue;
+    } else if (int zs = leading_zs(x)) {
+      // Zero groups near the end of the input or the buffer.
+      size_t k = std::min(static_cast<size_t>(zs), room);
+      std::memset(o, 0, 4 * k);
+      o += 4 * k;
+      i += k;
+      continue;
     } else {
       // A line end before, inside or after the group's digits.
       int at = first_line_end(x);
@@ -290,11 +288,10 @@ size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
       w = group_value(joined);
       i += static_cast<size_t>(5 + skip);
     }
-    w = std::endian::native == std::endian::little ? __builtin_bswap32(w) : w;
-    std::memcpy(o, &w, 4);
+    store_be32(o, w);
     o += 4;
   }
-  settle();
+  account();
   return i;
 }
 
@@ -324,7 +321,10 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
   Decoder dec(out, events);
   DecodeOutcome outcome;
   bool at_x = false;
-  while (!at_x && !dec.write_failed() && in.fill()) in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  while (!at_x && !dec.write_failed() && in.fill()) {
+    dec.begin_read();
+    in.skip(dec.decode_chars(in.data(), in.available(), at_x));
+  }
   outcome.computed = dec.checksums();
   outcome.bytes_decoded = dec.decoded();
 

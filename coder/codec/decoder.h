@@ -71,6 +71,11 @@ class Decoder {
   // whole groups taken at once where they stand unbroken.  Returns the count
   // of bytes used, the "x" included; at_x tells whether it came.
   size_t decode_chars(const uint8_t* p, size_t n, bool& at_x);
+  // Each read of the input begins here.  A fault in the data is told unless
+  // a write given to the sink before this read failed (writing at once, the
+  // run would have stopped at the end of that read); of a sink that writes
+  // behind, that is known once those writes are done.
+  void begin_read() { given_at_read_ = given_; }
 
   // Writes what is held back, less the last `drop` bytes (at most 4).
   bool finish_output(size_t drop);
@@ -93,6 +98,9 @@ class Decoder {
   // look at; stops before anything else.  Returns where it stopped.
   size_t decode_groups(const uint8_t* p, size_t n, size_t i);
   void spill();
+  bool write(size_t n);
+  // Whether a fault found now is told (see begin_read).
+  bool may_tell();
   ByteSink& out_;
   DecodeEvents& events_;
   // The newest 4 bytes stay here until the end: they are the ones a good
@@ -102,6 +110,7 @@ class Decoder {
   size_t summed_ = 0;  // buf_ up to here is in sums_
   Checksums sums_;
   uint64_t decoded_ = 0;
+  uint64_t given_ = 0, given_at_read_ = 0;  // bytes given to the sink: in all, before this read
   bool failed_ = false;
 };
 

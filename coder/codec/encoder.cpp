@@ -46,7 +46,9 @@ void Encoder::put_chars(const uint8_t* p, size_t n) {
   while (n > 0) {
     size_t take = std::min(n, static_cast<size_t>(line_length - line_count));
     bool ends_line = line_count + static_cast<int>(take) == line_length;
-    if (buf_.size() - used_ >= take + 2) {
+    // Never to the brim: the byte that fills the buffer goes by raw, which
+    // writes the buffer out.
+    if (buf_.size() - used_ > take + 2) {
       std::memcpy(buf_.data() + used_, p, take);
       used_ += take;
       if (ends_line) {
@@ -82,7 +84,7 @@ namespace {
 
 // The characters of whole groups are made a slice at a time, then broken
 // into lines; the output is written only in whole buffers (and at the end).
-constexpr size_t read_size = 1 << 16, slice_groups = 1 << 12;
+constexpr size_t slice_groups = 1 << 12;
 
 // The n bytes of one read.  chars holds the characters of a slice.
 void encode_bytes(Encoder& enc, const uint8_t* p, size_t n, std::vector<uint8_t>& chars) {
@@ -131,18 +133,18 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
   enc.put_text(header_name);
   enc.put_text("\r\n");
 
-  std::vector<uint8_t> chunk(read_size);
+  ByteReader reader(in);
   std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
   uint64_t total = 0;  // N in full, which the trailer's 32 bits must hold
-  for (;;) {
-    long got = in.read_some(chunk.data(), chunk.size());
-    if (got < 0) return stop(EncodeStatus::read_error);
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
+  while (reader.fill()) {
+    size_t got = reader.available();
+    total += got;
     if (total > max_size) return stop(EncodeStatus::too_large);
-    encode_bytes(enc, chunk.data(), static_cast<size_t>(got), chars);
+    encode_bytes(enc, reader.data(), got, chars);
+    reader.skip(got);
     if (enc.write_failed()) return stop(EncodeStatus::write_error);
   }
+  if (reader.read_error()) return stop(EncodeStatus::read_error);
   put_trailer(enc);
   return stop(EncodeStatus::ok);
 }

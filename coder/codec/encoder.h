@@ -37,6 +37,9 @@ struct EncodeOutcome {
 class Encoder {
  public:
   static constexpr int line_length = 78;
+  // The size of each write: large, for fewer system calls, yet within the
+  // cache; and whole pages of the file, which the kernel writes fastest.
+  static constexpr size_t buffer_size = 1 << 17;
 
   explicit Encoder(ByteSink& out) : out_(out), buf_(buffer_size) {}
 
@@ -60,9 +63,6 @@ class Encoder {
     buf_[used_++] = static_cast<uint8_t>(ch);
     if (used_ == buf_.size()) flush();
   }
-  // The size of each write: large, for fewer system calls, yet within the
-  // cache; and whole pages of the file, which the kernel writes fastest.
-  static constexpr size_t buffer_size = 1 << 17;
   ByteSink& out_;
   std::vector<uint8_t> buf_;
   size_t used_ = 0;

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "codec/encoder.h"
+#include "conversion/read_ahead.h"
+#include "conversion/write_behind.h"
 #include "files/file_names.h"
 
 namespace coder {
@@ -88,6 +90,15 @@ std::unique_ptr<ByteSink> ask_output(const ConversionFiles& files, ConversionDia
   return out;
 }
 
+// Reading, coding and writing go on at once: the input is read ahead and
+// the output written behind.  A stream is read as it comes, since a read
+// of a pipe or a terminal may wait for ever, and a thread waiting there
+// could not be stopped when the conversion ends before its input does.
+std::unique_ptr<ByteSource> read_ahead(std::unique_ptr<ByteSource> in) {
+  if (!in->size()) return in;
+  return std::make_unique<ReadAheadSource>(std::move(in));
+}
+
 ConversionStatus encoding_verdict(EncodeStatus status, bool closed) {
   if (status == EncodeStatus::too_large) return ConversionStatus::too_large;  // it grew while being read
   if (status == EncodeStatus::write_error || !closed) return ConversionStatus::write_error;
@@ -121,9 +132,14 @@ ConversionReport run_encoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  EncodeOutcome outcome = encode_stream(*in, *out, report.input_name);
+  in = read_ahead(std::move(in));
+  WriteBehindSink behind(std::move(out));
+  EncodeOutcome outcome = encode_stream(*in, behind, report.input_name);
   in.reset();
-  bool closed = out->finish();
+  bool closed = behind.finish();
+  // A failed write is told late, yet it came before whatever else ended
+  // the encoding after it (a stream that grew too large).
+  if (behind.write_failed()) outcome.status = EncodeStatus::write_error;
   report.binary_bytes = outcome.sums.n;
   report.status = encoding_verdict(outcome.status, closed);
   return report;
@@ -133,6 +149,7 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   ConversionReport report;
   std::unique_ptr<ByteSource> in = ask_input(files, dialogue, report);
   if (!in) return report;
+  in = read_ahead(std::move(in));
   ByteReader reader(*in);
   std::optional<std::string> header = scan_header(reader);
   if (!header) {
@@ -145,8 +162,9 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  DecodeOutcome outcome = decode_stream(reader, *out, events);
-  bool closed = out->finish();
+  WriteBehindSink behind(std::move(out));
+  DecodeOutcome outcome = decode_stream(reader, behind, events);
+  bool closed = behind.finish();
   report.binary_bytes = outcome.bytes_kept;
   report.status = closed ? decoding_verdict(outcome.status) : ConversionStatus::write_error;
   return report;

@@ -1,14 +1,25 @@
-// Reads an ADIF file with an independent parser and prints what it found:
-// the header fields, then each record, one FIELD=value a line (field
-// names upper case, in name order), a line "--" after each part.
+// Reads an ADIF file with independent parsers and prints what they found:
+// the header's fields, then each record, one FIELD=value a line (names
+// upper case, in name order), a line "--" after each part.  The records
+// come from tcadif, which checks every field's type and enumeration and
+// the fields a QSO must have, and refuses the file otherwise (exit 1);
+// the header from adif-parser-ts, since tcadif keeps none.
 const fs = require('fs');
 const { AdifParser } = require('adif-parser-ts');
+const { ADIF } = require('tcadif');
 
-const parsed = AdifParser.parseAdi(fs.readFileSync(process.argv[2], 'latin1'));
+const text = fs.readFileSync(process.argv[2], 'latin1');
 const show = (fields) => {
-  const names = Object.keys(fields || {}).sort((a, b) => a.toUpperCase().localeCompare(b.toUpperCase()));
+  const names = Object.keys(fields || {}).sort((a, b) => (a.toUpperCase() < b.toUpperCase() ? -1 : 1));
   for (const name of names) console.log(`${name.toUpperCase()}=${fields[name]}`);
   console.log('--');
 };
-show(parsed.header);
-for (const record of parsed.records || []) show(record);
+let qsos;
+try {
+  qsos = ADIF.parse(text).toObject().qsos;
+} catch (error) {
+  console.log(`REFUSED: ${error.message}`);
+  process.exit(1);
+}
+show(AdifParser.parseAdi(text).header);
+for (const qso of qsos) show(qso);

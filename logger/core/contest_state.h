@@ -75,6 +75,10 @@ struct ContestState {
   std::string currentTime;
   std::string currentMode;
   int16 undoSlot = 0;
+  // The radio's frequency when the entry line was taken, when it lies on
+  // the current sheet's band; 0 when unknown (no radio, or it did not
+  // answer, or it is on another band).  Logged with the QSO, never saved.
+  std::uint64_t radioFrequencyHz = 0;
 
   // Entry in progress; overwritten by every entry, never saved.
   std::string checkedCall;

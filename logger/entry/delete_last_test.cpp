@@ -32,6 +32,19 @@ TEST_F(DeleteLastTest, TakesBackAHeadSlotStoreOnceAndGivesTheNumberOutAgain) {
   EXPECT_EQ(record(2), "12/21/861236N3AX      20   SSB  59 *      ME   ");
 }
 
+// The QSO that takes the number back never keeps the frequency of the one
+// taken back.
+TEST_F(DeleteLastTest, TheNextQsoOnTheNumberHasItsOwnFrequency) {
+  state.radioFrequencyHz = 14'025'000;
+  logged("W1AB 59 CT 1234");
+  enter("X");
+  state.radioFrequencyHz = 0;  // the radio gone
+  logged("K3AX 59 CT 1235");
+  std::optional<QsoCompanion> companion = log.readCompanion(1);
+  ASSERT_TRUE(companion);
+  EXPECT_EQ(companion->frequencyHz, 0u);
+}
+
 TEST_F(DeleteLastTest, TakesBackAChainStoreAndFreesItsSlot) {
   logged("W1AB 59 CT 1234");
   Tables before = tablesOf(state);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/amateur_bands.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
 #include "core/number_format.h"
@@ -292,6 +293,16 @@ bool carryEdit(Station& station, const LoggedRecord& logged, QsoValues& edited, 
   }
 }
 
+// The logged frequency goes with the QSO while it stays on its sheet, and
+// to another sheet only when it lies on the band that sheet's name says:
+// a QSO moved to 40 is no longer on 14 MHz.
+std::uint64_t frequencyOnSheet(const ContestState& s, const LoggedRecord& logged, int targetSheet) {
+  std::uint64_t frequency = logged.companion ? logged.companion->frequencyHz : 0;
+  if (frequency == 0 || targetSheet == logged.sheet) return frequency;
+  const AmateurBand* band = bandNamed(s.bandName[targetSheet]);
+  return band && band == bandOfFrequency(frequency) ? frequency : 0;
+}
+
 // Rewrites the record and its companion; the record as written.
 QsoRecord rewriteRecord(const ContestState& s, ContestLog& log, const LoggedRecord& logged, const Edit& edit,
                         int targetSheet, std::uint32_t tablesBefore) {
@@ -308,7 +319,7 @@ QsoRecord rewriteRecord(const ContestState& s, ContestLog& log, const LoggedReco
   companion.sheet = targetSheet;
   companion.report = whole ? std::string() : edited.report;
   companion.multiplier = edited.multiplier;
-  companion.frequencyHz = logged.companion ? logged.companion->frequencyHz : 0;
+  companion.frequencyHz = frequencyOnSheet(s, logged, targetSheet);
   log.rewriteQso(logged.number, rewritten, companion, tablesBefore);
   return rewritten;
 }

@@ -245,6 +245,28 @@ TEST_F(EditQsoTest, EditsTheRightOfTwoSheetsThatShareTheirFirstFiveCharacters) {
   EXPECT_EQ(record(2), bytes);
 }
 
+// The radio's frequency goes with the QSO through an edit, but not to a
+// sheet of another band: a QSO moved to 40 is no longer on 14 MHz.
+TEST_F(EditQsoTest, KeepsTheFrequencyOnItsBandOnly) {
+  setUp({.bands = {"20", "20M", "40"}});
+  state.radioFrequencyHz = 14'025'000;
+  logged("W1AB 59 CT 1234");
+  logged("K3AX 59 CT 1235");
+  logged("N2BB 59 CT 1236");
+  auto frequencyOf = [this](int n) {
+    std::optional<QsoCompanion> companion = log.readCompanion(n);
+    return companion ? companion->frequencyHz : 1;
+  };
+  ASSERT_EQ(frequencyOf(1), 14'025'000u);
+
+  edit(1, {.call = "W1XY"});
+  edit(2, {.band = "20M"});
+  edit(3, {.band = "40"});
+  EXPECT_EQ(frequencyOf(1), 14'025'000u);
+  EXPECT_EQ(frequencyOf(2), 14'025'000u) << "20M is the same band";
+  EXPECT_EQ(frequencyOf(3), 0u);
+}
+
 // The log cuts the exchange to 15 characters; the edit works on it as typed.
 TEST_F(EditQsoTest, WorksOnTheExchangeAsTypedNotAsTheLogCutIt) {
   logged("VE3ABC 599 ONTARIO 1234");

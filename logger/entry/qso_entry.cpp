@@ -174,6 +174,7 @@ void writeLogRecord(Station& station, ContestLog& log) {
   companion.sheet = s.sheet();
   companion.report = s.wholeExchange() ? std::string() : s.report;
   companion.multiplier = s.multiplier;
+  companion.frequencyHz = s.radioFrequencyHz;
   log.writeQso(static_cast<int>(s.recordNumber), record, companion);
 }
 

@@ -138,9 +138,10 @@ DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
   if (!read.ok() && read != DiskFault::notFound) return read;
   int missing = 0;
   for (int n = 1; n <= qsoCount; ++n) {
-    // A record written holds text only: a zero byte marks one never written.
+    // A hole the file system filled is zero bytes from end to end; a
+    // typed field may begin with any byte, a zero one too.
     std::size_t at = static_cast<std::size_t>(n - 1) * kQsoRecordSize;
-    if (log.size() < at + kQsoRecordSize || log[at] == '\0') ++missing;
+    if (log.size() < at + kQsoRecordSize || log.find_first_not_of('\0', at) >= at + kQsoRecordSize) ++missing;
   }
   if (missing == 0) return {};
   return DiskStatus::damaged(

@@ -32,6 +32,10 @@ inline constexpr const char* kNewTeamReceivedFileName = "TEAMRCVD.NEW";
 // never removed: removing it would let two programs lock two different files.
 inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
 
+// With the radio in use: the band of each sheet whose name is no plain
+// band, as the operator answered at start-up (rig/sheet_bands.h).
+inline constexpr const char* kRadioBandsFileName = "RIGBANDS.TXT";
+
 // The hard copy, when no printer is named ($QSOKEEPER_PRINTER).
 inline constexpr const char* kHardCopyFileName = "HARDCOPY";
 

@@ -131,8 +131,10 @@ int run(MemoryDisk& disk, const std::vector<std::string>& lines, const TeamOptio
   MemoryFolderLock lock(folder);
   int exit = -1;
   try {
+    ProgramParts parts;
+    parts.team = team;
     exit = runQsokeeper(
-        console, clock, printer, disk, lock, 1e9, [] { return false; }, team);
+        console, clock, printer, disk, lock, 1e9, [] { return false; }, parts);
   } catch (const PowerCut&) {
   }
   if (screen) *screen = console.transcript();

@@ -1,0 +1,34 @@
+// The band of each log sheet and of each band text in the log, and the
+// codes of each logged mode: known ones at once, the others asked once.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "core/amateur_bands.h"
+#include "core/contest_state.h"
+#include "mode_table.h"
+#include "questions.h"
+
+namespace qso {
+
+class BandsAndModes {
+ public:
+  // Every sheet's band is settled at once, so the questions come together.
+  BandsAndModes(Questions& ask, const ContestState& state);
+
+  // The sheet a record's band text (a sheet's name cut to 5) stands for;
+  // none when no sheet has it.
+  std::optional<std::string> sheetOf(const std::string& recordBand) const;
+  const AmateurBand& band(const std::string& sheetName);
+  const ModeCodes& mode(const std::string& logged);
+
+ private:
+  Questions& ask_;
+  const ContestState& state_;
+  std::map<std::string, const AmateurBand*> bandOf_;
+  std::map<std::string, ModeCodes> modeOf_;
+};
+
+}  // namespace qso

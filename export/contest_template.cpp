@@ -1,0 +1,114 @@
+#include "contest_template.h"
+
+#include "text_cleanup.h"
+
+namespace qso {
+namespace {
+
+using K = FieldKind;
+
+// The columns of the common templates.  "Report and exchange" is the
+// Cabrillo QSO-data page's template for the ARRL and CQ contests:
+//   QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ************* nnn ****** n
+ContestTemplate reportAndWord(std::string title, const std::string& label, K kind) {
+  return {std::move(title),
+          13,
+          31,
+          56,
+          {{"RST", K::report, 45, 3}, {label, kind, 49, 6}},
+          {{"RST", K::report, 70, 3}, {label, kind, 74, 6}},
+          81};
+}
+
+// Two exchange words and no report (Field Day's class and section), in
+// the same columns.
+ContestTemplate twoWords(std::string title, const std::string& first, K firstKind, const std::string& second,
+                         K secondKind) {
+  return {std::move(title),
+          13,
+          31,
+          56,
+          {{first, firstKind, 45, 3}, {second, secondKind, 49, 6}},
+          {{first, firstKind, 70, 3}, {second, secondKind, 74, 6}},
+          0};
+}
+
+// The VHF contests' grid template:
+//   QSO: ***** ** yyyy-mm-dd nnnn ************* ****** ************* ******
+ContestTemplate grid(std::string title) {
+  return {std::move(title), 13, 31, 52, {{"GRID", K::grid, 45, 6}}, {{"GRID", K::grid, 66, 6}}, 0};
+}
+
+std::vector<TemplateRow> rows() {
+  return {
+      // call nr p ck sec call nr p ck sec, calls 10 wide:
+      //   QSO: ***** ** yyyy-mm-dd nnnn ********** nnnn a nn aaa ********** nnnn a nn aaa
+      {{"ARRL-SS-CW", "ARRL-SS-SSB"},
+       {"ARRL SWEEPSTAKES",
+        10,
+        31,
+        56,
+        {{"NR", K::serial, 42, 4, true},
+         {"PRECEDENCE", K::precedence, 47, 1},
+         {"CK", K::check, 49, 2},
+         {"SECTION", K::section, 52, 3}},
+        {{"NR", K::serial, 67, 4, true},
+         {"PRECEDENCE", K::precedence, 72, 1},
+         {"CK", K::check, 74, 2},
+         {"SECTION", K::section, 77, 3}},
+        0}},
+      {{"ARRL-FD"}, twoWords("ARRL FIELD DAY", "CLASS", K::entryClass, "SECTION", K::section)},
+      {{"WFD"}, twoWords("WINTER FIELD DAY", "CATEGORY", K::entryClass, "SECTION", K::section)},
+      {{"ARRL-DX-CW", "ARRL-DX-SSB"}, reportAndWord("ARRL DX", "STATE/PROVINCE OR POWER", K::exchange)},
+      {{"ARRL-10"}, reportAndWord("ARRL 10 METER", "STATE/PROVINCE OR NR", K::exchange)},
+      {{"ARRL-160"}, reportAndWord("ARRL 160 METER", "SECTION OR DX", K::location)},
+      {{"IARU-HF"}, reportAndWord("IARU HF CHAMPIONSHIP", "ITU ZONE OR SOCIETY", K::exchange)},
+      {{"CQ-WW-CW", "CQ-WW-SSB"}, reportAndWord("CQ WORLD WIDE DX", "ZONE", K::zone)},
+      // Report, zone and state or province ("DX" outside W/VE):
+      //   QSO: ***** ** yyyy-mm-dd nnnn ************* nnn ****** ****** ************* nnn ****** ****** n
+      {{"CQ-WW-RTTY"},
+       {"CQ WORLD WIDE RTTY",
+        13,
+        31,
+        63,
+        {{"RST", K::report, 45, 3}, {"ZONE", K::zone, 49, 6}, {"STATE/PROVINCE OR DX", K::location, 56, 6}},
+        {{"RST", K::report, 77, 3}, {"ZONE", K::zone, 81, 6}, {"STATE/PROVINCE OR DX", K::location, 88, 6}},
+        95}},
+      {{"CQ-WPX-CW", "CQ-WPX-SSB", "CQ-WPX-RTTY"}, reportAndWord("CQ WPX", "NR", K::serial)},
+      {{"CQ-160-CW", "CQ-160-SSB"}, reportAndWord("CQ 160 METER", "STATE/PROVINCE OR PREFIX", K::location)},
+      // Name and location, calls 10 wide:
+      //   QSO: ***** ** yyyy-mm-dd nnnn ********** ********** *** ********** ********** ***
+      {{"NAQP-CW", "NAQP-SSB", "NAQP-RTTY"},
+       {"NORTH AMERICAN QSO PARTY",
+        10,
+        31,
+        57,
+        {{"NAME", K::name, 42, 10}, {"STATE/PROVINCE", K::location, 53, 3}},
+        {{"NAME", K::name, 68, 10}, {"STATE/PROVINCE", K::location, 79, 3}},
+        0}},
+      {{"ARRL-VHF-JAN", "ARRL-VHF-JUN", "ARRL-VHF-SEP", "ARRL-222", "ARRL-UHF-AUG", "CQ-VHF"}, grid("VHF GRID")},
+      {{"*-QSO-PARTY", "*QP"}, reportAndWord("STATE QSO PARTY", "LOCATION", K::location)},
+  };
+}
+
+const ContestTemplate kGeneric = reportAndWord("REPORT AND EXCHANGE", "EXCHANGE", K::exchange);
+
+}  // namespace
+
+const std::vector<TemplateRow>& templateRows() {
+  static const std::vector<TemplateRow> table = rows();
+  return table;
+}
+
+const ContestTemplate& templateFor(std::string_view contestName) {
+  std::string name = upperCase(trimmed(contestName));
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& n : row.names)
+      if (n == name) return row.layout;
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& n : row.names)
+      if (n.starts_with('*') && name.size() > n.size() - 1 && name.ends_with(n.substr(1))) return row.layout;
+  return kGeneric;
+}
+
+}  // namespace qso

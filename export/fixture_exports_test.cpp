@@ -1,0 +1,30 @@
+// The fixture contests exported: both files byte for byte as kept in
+// testdata, every question answered once.
+#include <gtest/gtest.h>
+
+#include "export_run.h"
+#include "testing/export_test_contest.h"
+#include "testing/fixture_contests.h"
+#include "testing/memory_folder_lock.h"
+#include "testing/scripted_console.h"
+
+namespace qso {
+namespace {
+
+TEST(FixtureExports, EachContestGivesItsExpectedFiles) {
+  for (const FixtureContest& contest : fixtureContests()) {
+    MemoryDisk disk;
+    logContest(disk, contest.typed);
+    ScriptedConsole console(contest.answers);
+    Screen screen(console);
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    EXPECT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+    EXPECT_FALSE(console.inputLeft()) << contest.base;
+    EXPECT_EQ(disk.files[contest.base + ".LOG"], testdataFile(contest.base + ".LOG")) << contest.base;
+    EXPECT_EQ(disk.files[contest.base + ".ADI"], testdataFile(contest.base + ".ADI")) << contest.base;
+  }
+}
+
+}  // namespace
+}  // namespace qso

@@ -1,0 +1,22 @@
+// The questions of the Cabrillo header: who sent the log and what the
+// entry is, each tag with the values the sponsors allow.
+#pragma once
+
+#include <string>
+
+#include "core/contest_state.h"
+#include "export_qso.h"
+#include "questions.h"
+
+namespace qso {
+
+// Every tag of the header, in file order, CLAIMED-SCORE from the
+// logger's score; optional tags left out when their answer is empty.
+ExportStation askHeader(Questions& ask, const ContestState& state);
+
+// The CATEGORY-BAND value an answer stands for: one of the category's
+// values, or a band as a sheet is named ("20", "70CM"); a band the
+// category has no value of its own for (60, 30, 17, 12 m, ...) is ALL.
+std::optional<std::string> categoryBand(const std::string& answer);
+
+}  // namespace qso

@@ -1,0 +1,201 @@
+// The exported files read back by readers made elsewhere: every Cabrillo
+// file by the TrustedQSL library's Cabrillo reader, every ADIF file by
+// the npm package tcadif, which checks every field's type and
+// enumeration and the fields a QSO must have.
+//
+// TrustedQSL knows the worked call's field for the contests of its own
+// list (ARRL-SS-CW, CQ-WW-SSB, ARRL-VHF-JUN, NY-QSO-PARTY here); for
+// others (ARRL-FD) it looks for the call itself.  Debian ships the
+// library without its headers: the few functions of its Cabrillo API
+// (cabrillo.h) are declared here and taken from the library at run time.
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "contest_template.h"
+#include "project_version.h"
+#include "testing/export_test_contest.h"
+#include "testsupport/temp_folder.h"
+#include "text_cleanup.h"
+
+// The library (with the XML and crypto libraries it starts) reads its
+// configuration once and keeps it for the life of the process: not a
+// leak of ours for the sanitized build to report.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtqsllib.so\nleak:libexpat.so\nleak:libcrypto.so\n";
+}
+
+namespace qso {
+namespace {
+
+const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW", "FIELD_DAY", "CQ_WW", "JUNE_VHF", "NY_QSO_PARTY"};
+
+// From the library's cabrillo.h.
+enum TqslCabrilloError { kCabrilloNoError, kCabrilloEof, kCabrilloEor = 6 };
+struct TqslCabrilloField {
+  char name[64 + 1];
+  char value[40 + 1];
+};
+
+class TrustedQsl {
+ public:
+  TrustedQsl() {
+    handle_ = ::dlopen("/usr/lib/trustedqsl/libtqsllib.so", RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) return;
+    init_ = reinterpret_cast<int (*)()>(::dlsym(handle_, "tqsl_init"));
+    begin_ = reinterpret_cast<int (*)(void**, const char*)>(::dlsym(handle_, "tqsl_beginCabrillo"));
+    contest_ = reinterpret_cast<int (*)(void*, char*, int)>(::dlsym(handle_, "tqsl_getCabrilloContest"));
+    field_ = reinterpret_cast<int (*)(void*, TqslCabrilloField*, int*)>(::dlsym(handle_, "tqsl_getCabrilloField"));
+    line_ = reinterpret_cast<int (*)(void*, int*)>(::dlsym(handle_, "tqsl_getCabrilloLine"));
+    end_ = reinterpret_cast<int (*)(void**)>(::dlsym(handle_, "tqsl_endCabrillo"));
+    error_ = reinterpret_cast<const char* (*)()>(::dlsym(handle_, "tqsl_getErrorString"));
+  }
+  bool loaded() const { return handle_ && init_ && begin_ && contest_ && field_ && line_ && end_ && error_; }
+
+  struct Read {
+    std::string contest;
+    std::vector<std::map<std::string, std::string>> records;
+    std::string error;  // with its line number
+  };
+
+  Read read(const std::string& path) {
+    Read out;
+    if (init_() != 0) return {"", {}, std::string("init: ") + error_()};
+    void* cabrillo = nullptr;
+    if (begin_(&cabrillo, path.c_str()) != 0) return {"", {}, error_()};
+    char name[256] = {};
+    contest_(cabrillo, name, sizeof name);
+    out.contest = name;
+    std::map<std::string, std::string> record;
+    for (;;) {
+      TqslCabrilloField field{};
+      int status = 0;
+      if (field_(cabrillo, &field, &status) != 0) {
+        int line = 0;
+        line_(cabrillo, &line);
+        out.error = "line " + std::to_string(line) + ": " + error_();
+        break;
+      }
+      if (status == kCabrilloEof) break;
+      record[field.name] = field.value;
+      if (status == kCabrilloEor) out.records.push_back(std::exchange(record, {}));
+    }
+    end_(&cabrillo);
+    return out;
+  }
+
+ private:
+  void* handle_ = nullptr;
+  int (*init_)() = nullptr;
+  int (*begin_)(void**, const char*) = nullptr;
+  int (*contest_)(void*, char*, int) = nullptr;
+  int (*field_)(void*, TqslCabrilloField*, int*) = nullptr;
+  int (*line_)(void*, int*) = nullptr;
+  int (*end_)(void**) = nullptr;
+  const char* (*error_)() = nullptr;
+};
+
+std::vector<std::string> qsoLines(const std::string& cabrillo) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < cabrillo.size()) {
+    std::size_t end = cabrillo.find("\r\n", at);
+    std::string line = cabrillo.substr(at, end - at);
+    if (line.starts_with("QSO:")) lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST(RealReaders, TrustedQslReadsEveryQsoLineAndFindsTheLoggedCall) {
+  // Its files (a certificate store) in a folder of the test's own.
+  testsupport::TempFolder home("qsoexport-tqsl");
+  ::setenv("TQSL_DIR", home.path().c_str(), 1);
+  static TrustedQsl tqsl;  // loaded once, never unloaded: it keeps state of its own
+  if (!tqsl.loaded()) GTEST_SKIP() << "the TrustedQSL library is not installed (Debian package trustedqsl)";
+  for (const char* base : kFixtureFiles) {
+    std::string cabrillo = testdataFile(std::string(base) + ".LOG");
+    std::string contest = cabrillo.substr(cabrillo.find("CONTEST: ") + 9);
+    contest = contest.substr(0, contest.find('\r'));
+    const ContestTemplate& layout = templateFor(contest);
+    home.write("log.cbr", cabrillo);
+    TrustedQsl::Read read = tqsl.read(home.file("log.cbr"));
+    EXPECT_EQ(read.error, "") << base;
+    EXPECT_EQ(read.contest, contest) << base;
+    std::vector<std::string> lines = qsoLines(cabrillo);
+    ASSERT_EQ(read.records.size(), lines.size()) << base;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      std::map<std::string, std::string>& record = read.records[i];
+      EXPECT_EQ(record["CALL"], trimmed(line.substr(layout.workedCallColumn - 1, layout.callWidth))) << line;
+      EXPECT_EQ(record["MYCALL"], trimmed(line.substr(layout.sentCallColumn - 1, layout.callWidth))) << line;
+      EXPECT_EQ(record["QSO_DATE"], line.substr(14, 10)) << line;
+      EXPECT_EQ(record["TIME_ON"], line.substr(25, 4)) << line;
+      EXPECT_FALSE(record["BAND"].empty()) << line;
+    }
+  }
+}
+
+// Our own reading of the files we wrote: every record's fields.
+std::vector<std::map<std::string, std::string>> adifRecords(const std::string& file) {
+  std::vector<std::map<std::string, std::string>> records(1);
+  std::size_t at = file.find("<EOH>") + 5;
+  while ((at = file.find('<', at)) != std::string::npos) {
+    std::size_t close = file.find('>', at);
+    std::string tag = file.substr(at + 1, close - at - 1);
+    at = close + 1;
+    if (tag == "EOR") {
+      records.emplace_back();
+      continue;
+    }
+    std::size_t colon = tag.find(':');
+    std::size_t length = std::stoul(tag.substr(colon + 1));
+    records.back()[tag.substr(0, colon)] = upperCase(file.substr(at, length));
+    at += length;
+  }
+  records.pop_back();
+  return records;
+}
+
+std::string commandOutput(const std::string& command, int* status) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  *status = ::pclose(pipe);
+  return output;
+}
+
+TEST(RealReaders, TcadifAcceptsEveryAdifFileAndReadsEveryFieldAsWritten) {
+  std::string checkDir = ADIF_CHECK_DIR;
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
+  testsupport::TempFolder temp("qsoexport-check");
+  for (const char* base : kFixtureFiles) {
+    std::string adif = testdataFile(std::string(base) + ".ADI");
+    temp.write("check.adi", adif);
+    int status = 0;
+    std::string parsed = commandOutput("node " + checkDir + "/check.js " + temp.file("check.adi"), &status);
+    EXPECT_EQ(status, 0) << base << ": " << parsed;
+
+    std::string contest = adif.substr(12, adif.find(" of ") - 12);
+    std::string expected = "ADIF_VER=3.1.4\nPROGRAMID=QSOEXPORT\nPROGRAMVERSION=" + std::string(kProjectVersion) +
+                           "\nTEXT=Contest log " + contest + " of W1AW\n--\n";
+    for (const auto& record : adifRecords(adif)) {
+      for (const auto& [name, value] : record) expected += name + "=" + value + "\n";
+      expected += "--\n";
+    }
+    EXPECT_EQ(upperCase(parsed), upperCase(expected)) << base;
+  }
+}
+
+}  // namespace
+}  // namespace qso

@@ -1,0 +1,44 @@
+// `cmake --install` of this build under a prefix of its own: exactly the
+// programs, their manual pages and the README, and the programs run from
+// there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "program_run.h"
+
+namespace install_test {
+namespace {
+
+TEST(Install, UnderAnyPrefixPutsExactlyTheProgramsPagesAndReadme) {
+  testsupport::TempFolder prefix("install prefix");  // a space, as a user's folder may have
+  testsupport::TempFolder log("install-log");
+  std::string command = std::string("env -u DESTDIR '") + CMAKE_COMMAND + "' --install '" + BUILD_TREE +
+                        "' --prefix '" + prefix.path() + "' >'" + log.file("log") + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << log.read("log");
+
+  std::set<std::string> installed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path()))
+    if (!entry.is_directory()) installed.insert(std::filesystem::relative(entry.path(), prefix.path()).string());
+  EXPECT_EQ(installed, (std::set<std::string>{
+                           "bin/qsoexport",
+                           "bin/qsokeeper",
+                           "bin/textcoder",
+                           "share/doc/qsokeeper/README.md",
+                           "share/man/man1/qsoexport.1",
+                           "share/man/man1/qsokeeper.1",
+                           "share/man/man1/textcoder.1",
+                       }));
+
+  for (const char* name : {"qsokeeper", "qsoexport", "textcoder"}) {
+    ProgramRun run = runProgram(prefix.path() + "/bin/" + name, "--version", log.path());
+    EXPECT_EQ(run.exitStatus, 0) << name;
+    EXPECT_EQ(run.output, std::string(name) + " " + PROJECT_VERSION + "\n");
+    std::string page = testsupport::readWholeFile(prefix.path() + "/share/man/man1/" + name + ".1");
+    EXPECT_NE(page.find(std::string(".TH \"") + name + "\" \"1\""), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace install_test

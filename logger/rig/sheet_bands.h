@@ -1,0 +1,45 @@
+// Which amateur band each log sheet is, as far as the radio goes.  A sheet
+// named plainly for a band ("20", "20M", "10GHZ") is that band; any other
+// name ("40CW", "FD") only as the operator said once at start-up.  Those
+// answers are kept in RIGBANDS.TXT for a resume of the same contest.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/amateur_bands.h"
+#include "core/station.h"
+#include "files/disk.h"
+
+namespace qso {
+
+class SheetBands {
+ public:
+  // Every sheet by its plain name only; nothing asked.
+  explicit SheetBands(const ContestState& state);
+
+  // The band of sheet p, or nullptr when it has none.
+  const AmateurBand* bandOf(int sheet) const;
+  // The first sheet of `band`, or 0.
+  int sheetOf(const AmateurBand* band) const;
+
+  // The start-up question: the band of each sheet whose name is no plain
+  // band, unless the file has the answer for this contest; the answers
+  // are then kept in the file.  A file fault ends the run.
+  void settle(Station& station, Disk& disk);
+
+ private:
+  std::vector<const AmateurBand*> bands_;  // [sheet], element 0 unused
+};
+
+// The file's text for the answers of `state`'s sheets (RIGBANDS.TXT), and
+// back: the answer of each sheet the text names for this contest, by its
+// name; a sheet it does not name is left out.
+struct SheetAnswer {
+  std::string sheet;
+  const AmateurBand* band;  // nullptr: the sheet is no band
+};
+std::string formatSheetAnswers(const ContestState& state, const std::vector<SheetAnswer>& answers);
+std::vector<SheetAnswer> parseSheetAnswers(const ContestState& state, const std::string& text);
+
+}  // namespace qso
