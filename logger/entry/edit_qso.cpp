@@ -25,19 +25,6 @@ struct QsoValues {
   std::string date, time, call, band, mode, report, multiplier;
 };
 
-// The n-th blank-separated token of a field (counted from 1), empty when
-// there is none.
-std::string tokenOf(std::string_view field, int n) {
-  std::size_t end = 0;
-  for (;;) {
-    std::size_t begin = field.find_first_not_of(' ', end);
-    if (begin == std::string_view::npos) return {};
-    end = field.find(' ', begin);
-    if (--n == 0) return std::string(field.substr(begin, end == std::string_view::npos ? end : end - begin));
-    if (end == std::string_view::npos) return {};
-  }
-}
-
 // The values of record n.  The log keeps a sheet's name cut to 5 and an
 // exchange cut to 15: the sheet's whole name stands for the band when the
 // record's sheet is known, and the exchange as typed, from the companion,
@@ -45,20 +32,14 @@ std::string tokenOf(std::string_view field, int n) {
 QsoValues valuesOf(const ContestState& s, const QsoRecord& record, const std::optional<QsoCompanion>& companion,
                    int sheet) {
   QsoValues v;
-  v.date = tokenOf(record.date, 1);
-  v.time = tokenOf(record.time, 1);
-  v.call = tokenOf(record.call, 1);
-  v.band = sheet != 0 ? s.bandName[sheet] : tokenOf(record.band, 1);
-  v.mode = tokenOf(record.mode, 1);
-  if (companion) {
-    v.report = s.wholeExchange() ? std::string() : companion->report;
-    v.multiplier = companion->multiplier;
-  } else if (s.wholeExchange()) {
-    v.multiplier = tokenOf(record.exchange, 2);  // behind the mark
-  } else {
-    v.report = tokenOf(record.exchange, 1);
-    v.multiplier = tokenOf(record.exchange, 3);
-  }
+  v.date = fieldWord(record.date, 1);
+  v.time = fieldWord(record.time, 1);
+  v.call = fieldWord(record.call, 1);
+  v.band = sheet != 0 ? s.bandName[sheet] : fieldWord(record.band, 1);
+  v.mode = fieldWord(record.mode, 1);
+  ExchangeWords words = exchangeWordsOf(record, companion, s.wholeExchange());
+  v.report = words.report;
+  v.multiplier = words.multiplier;
   return v;
 }
 
@@ -254,7 +235,7 @@ Edit askChanges(Screen& screen, const QsoValues& read, bool whole) {
 int targetSheetOf(ContestState& s, const LoggedRecord& logged, const QsoValues& edited) {
   if (edited.band == logged.values.band) return logged.sheet;
   int target = sheetNamed(s, edited.band);
-  if (target == 0 && edited.band == tokenOf(logged.record.band, 1)) target = logged.sheet;
+  if (target == 0 && edited.band == fieldWord(logged.record.band, 1)) target = logged.sheet;
   if (target == 0) s.entryStatus = kStatusNoBand;
   return target;
 }

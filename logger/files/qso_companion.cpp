@@ -173,4 +173,11 @@ std::optional<EditJournal> parseEditJournal(std::string_view bytes, const Compan
   return j;
 }
 
+ExchangeWords exchangeWordsOf(const QsoRecord& record, const std::optional<QsoCompanion>& companion,
+                              bool wholeExchange) {
+  if (companion) return {wholeExchange ? std::string() : companion->report, companion->multiplier};
+  if (wholeExchange) return {"", fieldWord(record.exchange, 2)};  // behind the mark
+  return {fieldWord(record.exchange, 1), fieldWord(record.exchange, 3)};
+}
+
 }  // namespace qso

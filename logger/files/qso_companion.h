@@ -54,6 +54,7 @@
 #include <string_view>
 
 #include "core/contest_state.h"
+#include "files/qso_record.h"
 
 namespace qso {
 
@@ -113,6 +114,14 @@ bool companionFits(const QsoCompanion& companion, int n, std::string_view logRec
 // sheet or more than one fits.
 int sheetOfRecord(const ContestState& state, int n, std::string_view logRecord,
                   const std::optional<QsoCompanion>& companion);
+
+// The report and multiplier words of a QSO: as typed, from its believed
+// companion; else as its record's exchange field keeps them, maybe cut.
+struct ExchangeWords {
+  std::string report, multiplier;
+};
+ExchangeWords exchangeWordsOf(const QsoRecord& record, const std::optional<QsoCompanion>& companion,
+                              bool wholeExchange);
 
 // For readers of whole files (the export): the believed companion of QSO n
 // in the bytes of the two files.

@@ -41,4 +41,15 @@ std::string exchangeText(const std::string& report, std::string_view mark, const
   return report + " " + std::string(mark) + " " + multiplier;
 }
 
+std::string fieldWord(std::string_view field, int n) {
+  std::size_t end = 0;
+  for (;;) {
+    std::size_t begin = field.find_first_not_of(' ', end);
+    if (begin == std::string_view::npos) return {};
+    end = field.find(' ', begin);
+    if (--n == 0) return std::string(field.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (end == std::string_view::npos) return {};
+  }
+}
+
 }  // namespace qso

@@ -49,5 +49,8 @@ QsoRecord parseQsoRecord(std::string_view bytes);
 std::string bandField(const std::string& bandName);
 // The exchange field's text: report, blank, mark, blank, multiplier.
 std::string exchangeText(const std::string& report, std::string_view mark, const std::string& multiplier);
+// The n-th blank-separated word of a field as read back (counted from 1),
+// empty when there is none.
+std::string fieldWord(std::string_view field, int n);
 
 }  // namespace qso

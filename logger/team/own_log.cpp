@@ -1,7 +1,5 @@
 #include "team/own_log.h"
 
-#include <string_view>
-
 namespace qso::team {
 
 namespace {
@@ -9,18 +7,6 @@ namespace {
 std::string trimmed(const std::string& field) {
   std::size_t end = field.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : field.substr(0, end + 1);
-}
-
-// The n-th blank-separated token of a field (counted from 1).
-std::string tokenOf(std::string_view field, int n) {
-  std::size_t end = 0;
-  for (;;) {
-    std::size_t begin = field.find_first_not_of(' ', end);
-    if (begin == std::string_view::npos) return {};
-    end = field.find(' ', begin);
-    if (--n == 0) return std::string(field.substr(begin, end == std::string_view::npos ? end : end - begin));
-    if (end == std::string_view::npos) return {};
-  }
 }
 
 }  // namespace
@@ -43,16 +29,10 @@ OwnQso ownQsoOf(ContestLog& log, const ContestState& s, int n) {
   q.time = printableText(trimmed(record.time), 8);
   q.sheet = printableText(sheet != 0 ? s.bandName[sheet] : trimmed(record.band), 8);
   q.mode = printableText(trimmed(record.mode), 5);
-  if (companion) {
-    q.report = s.wholeExchange() ? std::string() : companion->report;
-    q.multiplier = companion->multiplier;
-    q.frequencyHz = companion->frequencyHz;
-  } else if (s.wholeExchange()) {
-    q.multiplier = tokenOf(record.exchange, 2);  // behind the mark
-  } else {
-    q.report = tokenOf(record.exchange, 1);
-    q.multiplier = tokenOf(record.exchange, 3);
-  }
+  ExchangeWords words = exchangeWordsOf(record, companion, s.wholeExchange());
+  q.report = words.report;
+  q.multiplier = words.multiplier;
+  if (companion) q.frequencyHz = companion->frequencyHz;
   q.report = printableText(q.report, 20);
   q.multiplier = printableText(q.multiplier, 20);
   if (q.call.empty()) q.call = "?";  // a record with no call is still a QSO number used
