@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "contest_script.h"
+#include "figures.h"
 #include "files/file_names.h"
 #include "files/qso_record.h"
 #include "full_table.h"
@@ -29,20 +30,7 @@
 namespace qso::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 const std::string kPrompt = "COMMAND OR CALL:";
-
-double millisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
 
 using testsupport::ChildProgram;
 using testsupport::readWholeFile;

@@ -17,6 +17,7 @@
 
 #include "core/console.h"
 #include "core/station.h"
+#include "figures.h"
 #include "files/disk.h"
 #include "rig/hamlib_radio.h"
 #include "rig/radio_part.h"
@@ -27,19 +28,6 @@
 
 namespace qso::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
 
 // A screen nobody reads.
 class NoConsole : public Console {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "figures.h"
 #include "team/team_link.h"
 #include "team/team_names.h"
 #include "team/team_reader.h"
@@ -32,7 +33,8 @@
 namespace qso::team::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qso::bench::Clock;
+using qso::bench::percentile;
 using testsupport::ChildProgram;
 using testsupport::TempFolder;
 
@@ -40,13 +42,6 @@ const std::string kPrompt = testing::kPrompt;
 const std::string kContest = "FIELD DAY";
 
 double millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  std::size_t at = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
-}
 
 void expect(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
