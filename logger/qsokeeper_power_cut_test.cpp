@@ -128,32 +128,6 @@ Contest savedContest(const MemoryDisk& disk) {
   return c;
 }
 
-// Counts the prompts; in the run without a cut it also keeps the contest
-// on the disk at each, which must be all on the disk by then.
-class PromptConsole : public ScriptedConsole {
- public:
-  PromptConsole(std::vector<std::string> input, MemoryDisk& disk, std::vector<Contest>* atPrompts)
-      : ScriptedConsole(std::move(input)), disk_(disk), atPrompts_(atPrompts) {}
-  std::optional<std::string> readLine() override {
-    const std::string& shown = transcript();
-    const std::string prompt = "COMMAND OR CALL:";
-    if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0) {
-      ++prompts_;
-      if (atPrompts_) {
-        EXPECT_TRUE(disk_.allFlushed()) << "prompt " << prompts_ << " came back with changes not on the disk";
-        atPrompts_->push_back(savedContest(disk_));
-      }
-    }
-    return ScriptedConsole::readLine();
-  }
-  int prompts() const { return prompts_; }
-
- private:
-  MemoryDisk& disk_;
-  std::vector<Contest>* atPrompts_;
-  int prompts_ = 0;
-};
-
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
@@ -161,7 +135,15 @@ std::vector<std::string> joined(std::vector<std::string> first, const std::vecto
 
 int run(MemoryDisk& disk, const std::vector<std::string>& lines, std::vector<Contest>* atPrompts, int* prompts,
         std::string* screen) {
-  PromptConsole console(lines, disk, atPrompts);
+  // In the run without a cut, the contest on the disk at each prompt,
+  // which must be all on the disk by then.
+  ScriptedConsole console(lines);
+  if (atPrompts) {
+    console.atPrompt = [&disk, atPrompts](int prompt) {
+      EXPECT_TRUE(disk.allFlushed()) << "prompt " << prompt << " came back with changes not on the disk";
+      atPrompts->push_back(savedContest(disk));
+    };
+  }
   FixedClock clock;
   RecordingPrinter printer;
   MemoryLockFolder folder;

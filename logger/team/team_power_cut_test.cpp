@@ -97,34 +97,16 @@ std::string disagreement(const MemoryDisk& disk) {
   return "";
 }
 
-// At every prompt the outbox tells the own log, all on the disk.
-class PromptConsole : public ScriptedConsole {
- public:
-  PromptConsole(std::vector<std::string> input, MemoryDisk& disk, bool check)
-      : ScriptedConsole(std::move(input)), disk_(disk), check_(check) {}
-  std::optional<std::string> readLine() override {
-    const std::string& shown = transcript();
-    const std::string prompt = "COMMAND OR CALL:";
-    if (shown.size() >= prompt.size() && shown.compare(shown.size() - prompt.size(), prompt.size(), prompt) == 0) {
-      ++prompts_;
-      if (check_) {
-        EXPECT_TRUE(disk_.allFlushed()) << "prompt " << prompts_;
-        EXPECT_EQ(disagreement(disk_), "") << "prompt " << prompts_;
-      }
-    }
-    return ScriptedConsole::readLine();
-  }
-  int prompts() const { return prompts_; }
-
- private:
-  MemoryDisk& disk_;
-  bool check_;
-  int prompts_ = 0;
-};
-
 int run(MemoryDisk& disk, const std::vector<std::string>& lines, const TeamOptions& team, bool check,
         std::string* screen = nullptr) {
-  PromptConsole console(lines, disk, check);
+  // At every prompt the outbox tells the own log, all on the disk.
+  ScriptedConsole console(lines);
+  if (check) {
+    console.atPrompt = [&disk](int prompt) {
+      EXPECT_TRUE(disk.allFlushed()) << "prompt " << prompt;
+      EXPECT_EQ(disagreement(disk), "") << "prompt " << prompt;
+    };
+  }
   FixedClock clock;
   RecordingPrinter printer;
   MemoryLockFolder folder;

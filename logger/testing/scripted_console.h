@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,17 @@ class ScriptedConsole : public Console {
   std::string takeTranscript();
   bool inputLeft() const { return !input_.empty(); }
 
+  // Runs each time the prompt "COMMAND OR CALL:" has been shown and its
+  // line is asked for, with the prompt's count from 1: a test looks at the
+  // disk as the operator would find it then.
+  std::function<void(int prompt)> atPrompt;
+  int prompts() const { return prompts_; }
+
  private:
   std::deque<std::string> input_;
   std::string transcript_;
   std::size_t taken_ = 0;
+  int prompts_ = 0;
 };
 
 }  // namespace qso
