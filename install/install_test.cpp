@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "program_run.h"
+#include "testsupport/child_program.h"
+#include "testsupport/temp_folder.h"
 
 namespace install_test {
 namespace {
@@ -32,8 +33,9 @@ TEST(Install, UnderAnyPrefixPutsExactlyTheProgramsPagesAndReadme) {
                        }));
 
   for (const char* name : {"qsokeeper", "qsoexport", "textcoder"}) {
-    ProgramRun run = runProgram(prefix.path() + "/bin/" + name, "--version", log.path());
-    EXPECT_EQ(run.exitStatus, 0) << name;
+    testsupport::ProgramRun run =
+        testsupport::ChildProgram::run(prefix.path() + "/bin/" + name, log.path(), {}, {}, {"--version"});
+    EXPECT_EQ(run.exitCode, 0) << name;
     EXPECT_EQ(run.output, std::string(name) + " " + PROJECT_VERSION + "\n");
     std::string page = testsupport::readWholeFile(prefix.path() + "/share/man/man1/" + name + ".1");
     EXPECT_NE(page.find(std::string(".TH \"") + name + "\" \"1\""), std::string::npos) << name;

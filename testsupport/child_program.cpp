@@ -26,7 +26,11 @@ void changeEnvironment(const std::vector<std::string>& environment) {
 }  // namespace
 
 ChildProgram::ChildProgram(const std::string& program, const std::string& folder,
-                           const std::vector<std::string>& environment, bool errorsApart) {
+                           const std::vector<std::string>& environment, bool errorsApart,
+                           const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   int in[2], out[2], err[2] = {-1, -1};
   // Close-on-exec, so that no other program a test starts holds these
   // pipes open (a child that never sees the end of its input).
@@ -43,7 +47,7 @@ ChildProgram::ChildProgram(const std::string& program, const std::string& folder
       if (fd >= 0) close(fd);
     if (chdir(folder.c_str()) != 0) _exit(127);
     changeEnvironment(environment);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -64,8 +68,9 @@ ChildProgram::~ChildProgram() {
 }
 
 ProgramRun ChildProgram::run(const std::string& program, const std::string& folder,
-                             const std::vector<std::string>& lines, const std::vector<std::string>& environment) {
-  ChildProgram child(program, folder, environment, true);
+                             const std::vector<std::string>& lines, const std::vector<std::string>& environment,
+                             const std::vector<std::string>& arguments) {
+  ChildProgram child(program, folder, environment, true, arguments);
   for (const std::string& line : lines) child.send(line);
   child.finish();
   return {child.output_, child.errors_, child.exitStatus_};

@@ -21,7 +21,7 @@ class ChildProgram {
   // order: "NAME=value" sets a variable, a bare "NAME" removes it.  The
   // program's standard error joins its output, unless `errorsApart`.
   ChildProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& environment = {},
-               bool errorsApart = false);
+               bool errorsApart = false, const std::vector<std::string>& arguments = {});
   ~ChildProgram();
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
@@ -29,7 +29,8 @@ class ChildProgram {
   // Runs `program` in `folder` with `lines` as its input, each ended by LF,
   // to its end; its output and errors are kept apart.
   static ProgramRun run(const std::string& program, const std::string& folder, const std::vector<std::string>& lines,
-                        const std::vector<std::string>& environment = {});
+                        const std::vector<std::string>& environment = {},
+                        const std::vector<std::string>& arguments = {});
 
   void send(const std::string& line);  // the line and LF
   // Reads until `text` has appeared since the last wait; false when the
