@@ -40,8 +40,10 @@ bool answers(int port) {
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             ::send(fd, "f\n", 2, MSG_NOSIGNAL) == 2;
+  // A frequency in Hz: another test's server that took the port meanwhile
+  // greets with something else.
   char answer[64];
-  ok = ok && ::recv(fd, answer, sizeof answer, 0) > 0;
+  ok = ok && ::recv(fd, answer, sizeof answer, 0) > 0 && answer[0] >= '0' && answer[0] <= '9';
   if (fd >= 0) ::close(fd);
   return ok;
 }
@@ -52,7 +54,20 @@ void check(int result, const char* what) {
 
 }  // namespace
 
-Rigctld::Rigctld() : port_(freeLoopbackPort()) { start(); }
+// The port may be taken between finding it free and rigctld's start (tests
+// run side by side): then rigctld ends at once, and another port is tried.
+Rigctld::Rigctld() {
+  for (int attempt = 1;; ++attempt) {
+    port_ = freeLoopbackPort();
+    try {
+      start();
+      return;
+    } catch (const std::runtime_error&) {
+      if (pid_ > 0) kill();
+      if (attempt == 5) throw;
+    }
+  }
+}
 
 Rigctld::~Rigctld() {
   closeControl();

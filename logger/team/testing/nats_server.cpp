@@ -84,13 +84,29 @@ int freePort() {
 }
 
 NatsServer::NatsServer(Options options) : options_(std::move(options)) {
-  if (options_.port == 0) options_.port = freePort();
+  portChosen_ = options_.port == 0;
+  if (portChosen_) options_.port = freePort();
   std::filesystem::create_directories(options_.storeFolder);
 }
 
 NatsServer::~NatsServer() { kill(); }
 
+// A port found free may be taken before the server binds it (tests run
+// side by side): a first start on a port of our own that ends at once is
+// tried again on another.  A restart keeps its port: clients know it.
 bool NatsServer::start(std::chrono::milliseconds wait) {
+  for (int attempt = 1;; ++attempt) {
+    bool up = launch(wait);
+    bool endedAtOnce = !up && pid_ <= 0;
+    if (up || started_ || !portChosen_ || options_.routePort != 0 || !endedAtOnce || attempt == 5) {
+      started_ = started_ || up;
+      return up;
+    }
+    options_.port = freePort();
+  }
+}
+
+bool NatsServer::launch(std::chrono::milliseconds wait) {
   kill();
   std::vector<std::string> words = {
       serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1", "-p", std::to_string(options_.port)};

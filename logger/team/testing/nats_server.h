@@ -46,7 +46,11 @@ class NatsServer {
   std::string log() const;
 
  private:
+  bool launch(std::chrono::milliseconds wait);
+
   Options options_;
+  bool portChosen_ = false;  // the port is one this object found free
+  bool started_ = false;
   int pid_ = -1;
 };
 
