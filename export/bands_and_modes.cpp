@@ -16,15 +16,24 @@ std::optional<std::string> adifModeAnswer(const std::string& text) {
   return std::nullopt;
 }
 
+std::vector<std::string> sheetNames(const ContestState& state) {
+  std::vector<std::string> names;
+  for (int s = 1; s <= state.sheets(); ++s) names.push_back(state.bandName[s]);
+  return names;
+}
+
 }  // namespace
 
-BandsAndModes::BandsAndModes(Questions& ask, const ContestState& state) : ask_(ask), state_(state) {
-  for (int s = 1; s <= state.sheets(); ++s) band(state.bandName[s]);
+BandsAndModes::BandsAndModes(Questions& ask, const ContestState& state) : BandsAndModes(ask, sheetNames(state)) {}
+
+BandsAndModes::BandsAndModes(Questions& ask, const std::vector<std::string>& sheets)
+    : ask_(ask), sheets_(sheets) {
+  for (const std::string& name : sheets_) band(name);
 }
 
 std::optional<std::string> BandsAndModes::sheetOf(const std::string& recordBand) const {
-  for (int s = 1; s <= state_.sheets(); ++s)
-    if (trimmed(bandField(state_.bandName[s])) == recordBand) return state_.bandName[s];
+  for (const std::string& name : sheets_)
+    if (trimmed(bandField(name)) == recordBand) return name;
   return std::nullopt;
 }
 

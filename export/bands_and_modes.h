@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/amateur_bands.h"
 #include "core/contest_state.h"
@@ -17,6 +18,8 @@ class BandsAndModes {
  public:
   // Every sheet's band is settled at once, so the questions come together.
   BandsAndModes(Questions& ask, const ContestState& state);
+  // The same for the sheets of a team's set-up, by their whole names.
+  BandsAndModes(Questions& ask, const std::vector<std::string>& sheetNames);
 
   // The sheet a record's band text (a sheet's name cut to 5) stands for;
   // none when no sheet has it.
@@ -26,7 +29,7 @@ class BandsAndModes {
 
  private:
   Questions& ask_;
-  const ContestState& state_;
+  std::vector<std::string> sheets_;
   std::map<std::string, const AmateurBand*> bandOf_;
   std::map<std::string, ModeCodes> modeOf_;
 };

@@ -12,12 +12,13 @@ void tag(std::string& file, const std::string& name, const std::string& value) {
 // One QSO line, built field by field at the template's columns.
 class QsoLine {
  public:
-  QsoLine(int qso, std::vector<ExportWarning>& warnings) : qso_(qso), warnings_(warnings) {}
+  QsoLine(const ExportQso& qso, std::vector<ExportWarning>& warnings) : qso_(qso), warnings_(warnings) {}
 
   void put(int column, int width, const std::string& label, const std::string& value, bool right = false) {
     std::string text = value;
     if (text.size() > static_cast<std::size_t>(width)) {
-      warnings_.push_back({qso_, label + " \"" + value + "\" CUT TO " + std::to_string(width) + " CHARACTERS"});
+      warnings_.push_back(
+          {qso_.number, label + " \"" + value + "\" CUT TO " + std::to_string(width) + " CHARACTERS", qso_.position});
       text.resize(static_cast<std::size_t>(width));
     }
     if (right) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
@@ -30,14 +31,14 @@ class QsoLine {
   std::string text() const { return line_.substr(0, line_.find_last_not_of(' ') + 1); }
 
  private:
-  int qso_;
+  const ExportQso& qso_;
   std::vector<ExportWarning>& warnings_;
   std::string line_ = "QSO:";
 };
 
 std::string qsoLine(const ExportQso& q, const ExportStation& station, const ContestTemplate& layout,
                     std::vector<ExportWarning>& warnings) {
-  QsoLine line(q.number, warnings);
+  QsoLine line(q, warnings);
   line.put(6, 5, "FREQUENCY", cabrilloFrequency(q), true);
   line.put(12, 2, "MODE", q.mode.cabrillo);
   line.put(15, 10, "DATE", isoDate(q.date));
@@ -46,8 +47,7 @@ std::string qsoLine(const ExportQso& q, const ExportStation& station, const Cont
   for (std::size_t f = 0; f < layout.sent.size(); ++f) line.put(layout.sent[f], q.sent[f]);
   line.put(layout.workedCallColumn, layout.callWidth, "CALL", q.call);
   for (std::size_t f = 0; f < layout.received.size(); ++f) line.put(layout.received[f], q.received[f]);
-  if (layout.transmitterColumn > 0 && !q.transmitterId.empty())
-    line.put(layout.transmitterColumn, 1, "TRANSMITTER", q.transmitterId);
+  if (!q.transmitterId.empty()) line.put(transmitterColumnOf(layout), 1, "TRANSMITTER", q.transmitterId);
   return line.text();
 }
 

@@ -37,7 +37,7 @@ TEST(CabrilloLog, EachItemStandsAtItsTemplateColumnAndAValueTooLongIsCutAndNamed
   EXPECT_EQ(log.warnings, (std::vector<ExportWarning>{{7, "CALL \"KA5WSS/ARRL-JUBILEE\" CUT TO 10 CHARACTERS"}}));
 }
 
-TEST(CabrilloLog, TheTransmitterOfAMultiTransmitterEntryHasItsColumnWhereTheTemplateHasOne) {
+TEST(CabrilloLog, TheTransmitterOfAMultiTransmitterEntryIsAtTheTemplatesColumnElseAfterTheLastField) {
   std::vector<ExportQso> qsos = {qso("W1AW", "144", {"59", "05"}, {"59", "05"}),
                                  qso("K1AB", "LIGHT", {"59", "05"}, {"59", ""})};
   qsos[0].transmitterId = "1";
@@ -46,6 +46,14 @@ TEST(CabrilloLog, TheTransmitterOfAMultiTransmitterEntryHasItsColumnWhereTheTemp
             std::string::npos)
       << log.text;
   EXPECT_NE(log.text.find("QSO: LIGHT CW 1997-11-01 2102 HC8N          59  05     K1AB          59\r\n"),
+            std::string::npos)
+      << log.text;
+
+  // Sweepstakes has no column of its own: one after the section.
+  std::vector<ExportQso> ss = {qso("K9ZO", "20", {"3", "B", "74", "STX"}, {"2", "A", "69", "IL"})};
+  ss[0].transmitterId = "0";
+  log = composeCabrillo({"N5KO", "ARRL-SS-CW", {}}, templateFor("ARRL-SS-CW"), ss);
+  EXPECT_NE(log.text.find("QSO: 14000 CW 1997-11-01 2102 N5KO          3 B 74 STX K9ZO          2 A 69 IL  0\r\n"),
             std::string::npos)
       << log.text;
 }

@@ -100,6 +100,12 @@ const std::vector<TemplateRow>& templateRows() {
   return table;
 }
 
+int transmitterColumnOf(const ContestTemplate& layout) {
+  if (layout.transmitterColumn > 0) return layout.transmitterColumn;
+  const TemplateField& last = layout.received.back();
+  return last.column + last.width + 1;
+}
+
 const ContestTemplate& templateFor(std::string_view contestName) {
   std::string name = upperCase(trimmed(contestName));
   for (const TemplateRow& row : templateRows())

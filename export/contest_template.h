@@ -32,6 +32,11 @@ struct ContestTemplate {
   int transmitterColumn = 0;                  // 0: the template has none
 };
 
+// Where a multi-transmitter log writes each QSO's transmitter: at the
+// template's own column, else, as Cabrillo's common template has it, one
+// blank after the last received field, the last item of the line.
+int transmitterColumnOf(const ContestTemplate& layout);
+
 // The template a sponsor's contest name takes (case and blanks at either
 // end aside).
 const ContestTemplate& templateFor(std::string_view contestName);

@@ -12,7 +12,7 @@ std::vector<std::pair<int, int>> spans(const ContestTemplate& t) {
   for (const TemplateField& f : t.sent) all.push_back({f.column, f.width});
   all.push_back({t.workedCallColumn, t.callWidth});
   for (const TemplateField& f : t.received) all.push_back({f.column, f.width});
-  if (t.transmitterColumn > 0) all.push_back({t.transmitterColumn, 1});
+  all.push_back({transmitterColumnOf(t), 1});  // a multi-transmitter log's last item
   return all;
 }
 

@@ -99,11 +99,26 @@ void askCategories(Questions& ask, ExportStation& s) {
                         "CLASSIC, ROOKIE, TB-WIRES, YOUTH, NOVICE-TECH, YL, EMPTY FOR NONE")));
 }
 
-void askWhoSends(Questions& ask, ExportStation& s) {
+// With calls offered, the empty answer takes them and "-" is none; a
+// kept "-" stays none.
+Question operatorsQuestion(const std::string& offered) {
+  const std::string refusal = "CALL SIGNS WITH BLANKS BETWEEN THEM, SUCH AS W1AW @K1ABC.";
+  if (offered.empty())
+    return {"OPERATORS", "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR NONE)", operatorsAnswer,
+            refusal};
+  AnswerCheck check = [offered](const std::string& text) -> std::optional<std::string> {
+    if (text == "-") return text;
+    return operatorsAnswer(text.empty() ? offered : text);
+  };
+  return {"OPERATORS",
+          "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR " + offered + ", - FOR NONE)", check,
+          refusal + " - FOR NONE."};
+}
+
+void askWhoSends(Questions& ask, ExportStation& s, const std::string& offeredOperators) {
   const std::string text = "AT MOST 70 CHARACTERS, NO CONTROL CHARACTERS.";
-  put(s, "OPERATORS",
-      ask.answer({"OPERATORS", "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR NONE)",
-                  operatorsAnswer, "CALL SIGNS WITH BLANKS BETWEEN THEM, SUCH AS W1AW @K1ABC."}));
+  std::string operators = ask.answer(operatorsQuestion(offeredOperators));
+  put(s, "OPERATORS", operators == "-" ? "" : operators);
   put(s, "CLUB", ask.answer({"CLUB", "CLUB (EMPTY FOR NONE)", textAnswer, text, true}));
   put(s, "LOCATION",
       ask.answer({"LOCATION", "LOCATION (ARRL SECTION, STATE OR DX; EMPTY FOR NONE)", textAnswer, text}));
@@ -128,13 +143,17 @@ std::optional<std::string> categoryBand(const std::string& answer) {
 }
 
 ExportStation askHeader(Questions& ask, const ContestState& state) {
+  return askHeader(ask, HeaderFacts{std::llround(scoreFigures(state, true).score)});
+}
+
+ExportStation askHeader(Questions& ask, const HeaderFacts& facts) {
   ExportStation s;
   s.callsign = ask.answer({"CALLSIGN", "YOUR CALL SIGN", plainCallAnswer, "A CALL SIGN SUCH AS W1AW OR W1AW/3."});
   s.contest = ask.answer(
       {"CONTEST", "CABRILLO CONTEST NAME (E.G. ARRL-SS-CW)", contestNameAnswer, "LETTERS, DIGITS AND - ONLY."});
   askCategories(ask, s);
-  put(s, "CLAIMED-SCORE", std::to_string(static_cast<long long>(std::llround(scoreFigures(state, true).score))));
-  askWhoSends(ask, s);
+  if (facts.claimedScore) put(s, "CLAIMED-SCORE", std::to_string(*facts.claimedScore));
+  askWhoSends(ask, s, facts.operators);
   return s;
 }
 

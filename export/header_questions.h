@@ -2,6 +2,7 @@
 // entry is, each tag with the values the sponsors allow.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/contest_state.h"
@@ -10,8 +11,18 @@
 
 namespace qso {
 
-// Every tag of the header, in file order, CLAIMED-SCORE from the
-// logger's score; optional tags left out when their answer is empty.
+// What the header takes from the log rather than from the operator.
+struct HeaderFacts {
+  std::optional<long long> claimedScore;  // none: CLAIMED-SCORE left out
+  // The calls OPERATORS offers, taken by an empty answer; none offered
+  // when empty.
+  std::string operators{};
+};
+
+// Every tag of the header, in file order; optional tags left out when
+// their answer is empty.
+ExportStation askHeader(Questions& ask, const HeaderFacts& facts);
+// CLAIMED-SCORE from the logger's score.
 ExportStation askHeader(Questions& ask, const ContestState& state);
 
 // The CATEGORY-BAND value an answer stands for: one of the category's

@@ -24,11 +24,13 @@ struct LoggedQso {
   std::string multiplier;
   int sheet = 0;                  // from the companion record; 0 when not known
   std::uint64_t frequencyHz = 0;  // from the companion record; 0 when not known
+  std::string position{};         // of a team's merged log: the position whose QSO it is
 };
 
 struct ExportWarning {
   int qso = 0;
   std::string text;
+  std::string position{};  // of a team's merged log: the position whose QSO it is
   bool operator==(const ExportWarning&) const = default;
 };
 

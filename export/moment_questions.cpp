@@ -12,9 +12,9 @@ std::optional<std::string> dateAnswer(const std::string& text) {
 
 std::optional<std::string> timeAnswer(const std::string& text) { return readLogTime(text); }
 
-// "QSO # 12 W1AB: TIME 2400 CANNOT BE READ."
+// "QSO # 12 W1AB: TIME 2400 CANNOT BE READ.", a team's "RUN1 QSO # 12 ...".
 std::string what(const LoggedQso& qso, const std::string& item, const std::string& logged) {
-  std::string head = "QSO #" + formatNumber(qso.number) + qso.call + ": ";
+  std::string head = (qso.position.empty() ? "" : qso.position + " ") + "QSO #" + formatNumber(qso.number) + qso.call + ": ";
   if (logged.empty()) return head + "NO " + item + " LOGGED.";
   return head + item + " " + logged + " CANNOT BE READ.";
 }
@@ -22,7 +22,8 @@ std::string what(const LoggedQso& qso, const std::string& item, const std::strin
 }  // namespace
 
 void settleMoment(Questions& ask, LoggedQso& qso) {
-  const std::string n = std::to_string(qso.number);
+  // Each position numbers its own QSOs: its name keeps their answers apart.
+  const std::string n = (qso.position.empty() ? "" : qso.position + " ") + std::to_string(qso.number);
   if (!qso.readDate)
     qso.readDate =
         readLogDate(ask.answer({"DATE OF QSO " + n + " " + qso.date, what(qso, "DATE", qso.date) + " DATE (MM/DD/YY)",
