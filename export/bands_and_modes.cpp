@@ -26,8 +26,7 @@ std::vector<std::string> sheetNames(const ContestState& state) {
 
 BandsAndModes::BandsAndModes(Questions& ask, const ContestState& state) : BandsAndModes(ask, sheetNames(state)) {}
 
-BandsAndModes::BandsAndModes(Questions& ask, const std::vector<std::string>& sheets)
-    : ask_(ask), sheets_(sheets) {
+BandsAndModes::BandsAndModes(Questions& ask, const std::vector<std::string>& sheets) : ask_(ask), sheets_(sheets) {
   for (const std::string& name : sheets_) band(name);
 }
 

@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "core/option_table.h"
+#include "team/team_options.h"
 
 namespace qso {
 
 struct ExportOptions {
   bool help = false;
   bool version = false;
+  // The team's merged log: from its server, or from its positions' folders.
+  team::TeamOptions team;            // no position: the export is none
+  std::vector<std::string> folders;  // in the order given
+  bool merged() const { return team.enabled() || !folders.empty(); }
 };
 
 struct ParsedExportOptions {
@@ -20,7 +25,10 @@ struct ParsedExportOptions {
   std::string error;  // empty when the command line is good
 };
 
-// An option given on the command line wins over its variable.
+// An option given on the command line wins over its variable.  The
+// words after --folders, up to the next option, are its folders; the
+// team's variables count only with --team, so that the export of one
+// log stays as it is at a position whose environment names them.
 ParsedExportOptions parseExportOptions(const std::vector<std::string>& arguments, const Environment& environment);
 
 // The usage shown by --help and after a usage error.

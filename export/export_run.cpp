@@ -24,7 +24,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   LockResult locked = lock.take(LockKind::shared);
   if (locked.status == LockStatus::fault) return failExport(screen, locked.fault);
   if (locked.status != LockStatus::taken)
-    return failExport(screen, "QSOKEEPER IS USING THE CONTEST IN THIS FOLDER. END IT WITH QRT, THEN START QSOEXPORT AGAIN.");
+    return failExport(screen,
+                      "QSOKEEPER IS USING THE CONTEST IN THIS FOLDER. END IT WITH QRT, THEN START QSOEXPORT AGAIN.");
 
   const LoadedContest contest = loadContest(disk);
   if (!contest.fault.empty()) return failExport(screen, contest.fault);

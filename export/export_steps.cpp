@@ -25,7 +25,8 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
   LaidExchange laid = layExchange({l.report, l.multiplier}, kinds);
   std::string typed = trimmed(l.report + " " + l.multiplier);
   for (std::size_t f = 0; f < kinds.size(); ++f)
-    if (laid.values[f].empty()) warn("NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK");
+    if (laid.values[f].empty())
+      warn("NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK");
   for (std::size_t f : laid.notOfItsKind)
     warn(layout.received[f].label + " \"" + laid.values[f] + "\" IS NOT " + whatKindTakes(kinds[f]));
   for (const std::string& word : laid.leftOver)

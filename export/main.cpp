@@ -10,6 +10,7 @@
 #include "export_run.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "merged/team_export.h"
 #include "project_version.h"
 
 // A command line the program cannot take, as other tools say it.
@@ -35,7 +36,11 @@ int main(int argc, char** argv) {
   qso::Screen screen(console);
   qso::RealDisk disk(".");
   qso::FlockFolderLock lock(".");
+  const qso::ExportOptions& options = parsed.options;
   try {
+    // A team's log goes to the current folder, which is no position's unless named among them.
+    if (options.team.enabled()) return qso::runServerExport(screen, disk, options.team);
+    if (!options.folders.empty()) return qso::runFoldersExport(screen, disk, options.folders);
     return qso::runExport(screen, disk, lock);
   } catch (const qso::ProgramEnd& end) {
     // Input ended before the files were written: nothing was changed.

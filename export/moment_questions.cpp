@@ -14,7 +14,8 @@ std::optional<std::string> timeAnswer(const std::string& text) { return readLogT
 
 // "QSO # 12 W1AB: TIME 2400 CANNOT BE READ.", a team's "RUN1 QSO # 12 ...".
 std::string what(const LoggedQso& qso, const std::string& item, const std::string& logged) {
-  std::string head = (qso.position.empty() ? "" : qso.position + " ") + "QSO #" + formatNumber(qso.number) + qso.call + ": ";
+  std::string head =
+      (qso.position.empty() ? "" : qso.position + " ") + "QSO #" + formatNumber(qso.number) + qso.call + ": ";
   if (logged.empty()) return head + "NO " + item + " LOGGED.";
   return head + item + " " + logged + " CANNOT BE READ.";
 }

@@ -1,0 +1,21 @@
+// The team's merged log from its server: the stream of the contest read
+// to its end, as every position reads it.
+#pragma once
+
+#include <string>
+
+#include "merged/merged_log.h"
+#include "team/team_options.h"
+
+namespace qso {
+
+struct ServerRead {
+  MergedLog log;
+  int skipped = 0;    // messages of the stream that were no events
+  std::string fault;  // why the log cannot be had: nothing is written then
+};
+
+// `contestName` exactly as the positions' set-up has it.
+ServerRead readServerLog(const team::TeamOptions& server, const std::string& contestName);
+
+}  // namespace qso
