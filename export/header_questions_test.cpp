@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/program_end.h"
+#include "testing/fixture_contests.h"
 #include "testing/scripted_console.h"
 
 namespace qso {
@@ -110,6 +111,49 @@ TEST(HeaderQuestions, AMultiOperatorEntrySaysWhatItIsAndEveryAnswerIsKeptForTheN
   EXPECT_EQ(askHeader(askAgain, scoredContest()).tags, station.tags);
   EXPECT_EQ(again.transcript(), "") << "nothing asked twice";
   EXPECT_FALSE(askAgain.changed());
+}
+
+std::optional<std::string> tagOf(const ExportStation& station, const std::string& tag) {
+  for (const auto& [name, value] : station.tags)
+    if (name == tag) return value;
+  return std::nullopt;
+}
+
+// A team's log offers the positions' calls: the empty answer takes them,
+// "-" is none, and either is kept as it was meant.
+TEST(HeaderQuestions, OfferedOperatorsAreTakenByAnEmptyAnswerAndADashIsNone) {
+  ExportAnswers base;
+  {
+    ScriptedConsole console(headerAnswers("W1AW", "ARRL-DX-SSB", "ALL", "SSB"));
+    Screen screen(console);
+    Questions ask(screen, base);
+    askHeader(ask, scoredContest());
+  }
+  base.values.erase("OPERATORS");
+  struct Case {
+    std::string typed;
+    std::optional<std::string> operators;  // none: no tag
+  };
+  const Case cases[] = {{"", "K3AX W1AB"}, {"-", std::nullopt}, {"w2xyz @k3ax", "W2XYZ @K3AX"}};
+  for (const Case& c : cases) {
+    ExportAnswers answers = base;
+    ScriptedConsole console({c.typed});
+    Screen screen(console);
+    Questions ask(screen, answers);
+    const HeaderFacts facts{std::nullopt, "K3AX W1AB"};
+    ExportStation station = askHeader(ask, facts);
+    EXPECT_EQ(console.transcript(),
+              "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR K3AX W1AB, - FOR NONE) ? " +
+                  c.typed + "\n");
+    EXPECT_EQ(tagOf(station, "OPERATORS"), c.operators) << c.typed;
+    EXPECT_EQ(tagOf(station, "CLAIMED-SCORE"), std::nullopt) << "none known";
+
+    ScriptedConsole again;
+    Screen againScreen(again);
+    Questions askAgain(againScreen, answers);
+    EXPECT_EQ(tagOf(askHeader(askAgain, facts), "OPERATORS"), c.operators) << c.typed << ", kept";
+    EXPECT_EQ(again.transcript(), "");
+  }
 }
 
 TEST(HeaderQuestions, TheEndOfInputEndsTheQuestionsInsteadOfAskingAgain) {

@@ -36,7 +36,9 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace qso {
 namespace {
 
-const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW", "FIELD_DAY", "CQ_WW", "JUNE_VHF", "NY_QSO_PARTY"};
+// With a team's merged log: its transmitter column and its positions' field.
+const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW",        "FIELD_DAY",   "CQ_WW",
+                                     "JUNE_VHF",         "NY_QSO_PARTY", "team/ARRL_DX"};
 
 // From the library's cabrillo.h.
 enum TqslCabrilloError { kCabrilloNoError, kCabrilloEof, kCabrilloEor = 6 };

@@ -3,7 +3,8 @@
 // upper case, in name order), a line "--" after each part.  The records
 // come from tcadif, which checks every field's type and enumeration and
 // the fields a QSO must have, and refuses the file otherwise (exit 1);
-// the header from adif-parser-ts, since tcadif keeps none.
+// the header from adif-parser-ts, since tcadif keeps none, and so are the
+// application-defined fields (APP_...) of each record, which tcadif drops.
 const fs = require('fs');
 const { AdifParser } = require('adif-parser-ts');
 const { ADIF } = require('tcadif');
@@ -21,5 +22,9 @@ try {
   console.log(`REFUSED: ${error.message}`);
   process.exit(1);
 }
-show(AdifParser.parseAdi(text).header);
-for (const qso of qsos) show(qso);
+const parsed = AdifParser.parseAdi(text);
+show(parsed.header);
+qsos.forEach((qso, i) => {
+  const own = Object.entries((parsed.records || [])[i] || {}).filter(([name]) => /^app_/i.test(name));
+  show({ ...qso, ...Object.fromEntries(own) });
+});
