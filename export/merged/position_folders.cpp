@@ -38,7 +38,8 @@ std::optional<std::string> positionAnswer(const std::string& text) {
 std::string positionOf(Disk& disk, Questions& ask, const std::string& path) {
   std::string outbox;
   if (disk.readFile(kTeamOutboxFileName, &outbox).ok())
-    for (const team::TeamEvent& event : team::parseOutbox(outbox)) return event.position;
+    if (std::vector<team::TeamEvent> events = team::parseOutbox(outbox); !events.empty())
+      return events.front().position;
   if (std::string name = folderName(path); team::isPositionName(name)) return name;
   return ask.answer({"POSITION OF FOLDER " + path, "POSITION NAME OF FOLDER " + path + " (1 TO 8 LETTERS OR DIGITS)",
                      positionAnswer, "1 TO 8 LETTERS OR DIGITS, SUCH AS RUN1."});

@@ -7,6 +7,7 @@
 #include "core/program_end.h"
 #include "export_answers.h"
 #include "files/file_names.h"
+#include "files/qso_record.h"
 #include "merged/merged_log.h"
 #include "team/team_event.h"
 #include "team/team_files.h"
@@ -216,6 +217,28 @@ TEST_F(FoldersTest, TheTransmitterColumnFollowsTheCategory) {
   std::size_t at = log.find("QSO: 14000 PH 2026-06-25 1804 W1AW");  // K3AX's
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.substr(at + 78, 5), "  2\r\n") << log;
+}
+
+// Each position numbers its own QSOs: what is asked or warned of names
+// the position, and an answer for one position's QSO 1 is not another's.
+TEST_F(FoldersTest, QuestionsAndWarningsOfAQsoNameItsPosition) {
+  for (const std::string position : {"W1AB", "K3AX"}) {
+    std::string& log = folders[folderOf(position)].disk.files[kLogFileName];
+    log.replace(8, 4, "2400");  // QSO 1's time
+  }
+  folders[folderOf("W1AB")].disk.files[kLogFileName].replace(kQsoRecordSize + 22, 5, "17   ");  // QSO 2's band
+  std::vector<std::string> answers = teamAnswers();
+  answers.insert(answers.end(), {"1801", "1804"});
+  std::string screen = run(answers, paths());
+  EXPECT_NE(screen.find("W1AB QSO # 1 JA1ABC: TIME 2400 CANNOT BE READ. UTC ? 1801\n"
+                        "K3AX QSO # 1 JA1ABC: TIME 2400 CANNOT BE READ. UTC ? 1804\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("\nW1AB QSO # 2 : BAND \"17\" IS NO LOG SHEET OF THE CONTEST\n"), std::string::npos) << screen;
+  EXPECT_NE(out.files[kTeamBase + ".LOG"].find(" 1804 W1AW          59  CT     JA1ABC        59  100    1\r\n"),
+            std::string::npos)
+      << out.files[kTeamBase + ".LOG"];
+  EXPECT_NE(out.files[kExportAnswersFileName].find("TIME OF QSO K3AX 1 2400=1804\r\n"), std::string::npos);
 }
 
 TEST(OperatorCalls, ThePositionsNamedByCallsInTheOrderGiven) {
