@@ -193,7 +193,18 @@ TEST_F(TeamTest, AServerStoppedMidContestLosesNothingAndEveryPositionKnowsEveryt
   }
   ASSERT_TRUE(server->start()) << server->log();
   for (Position* p : team) EXPECT_TRUE(knowsAll(*p, 15)) << p->name() << "\n" << p->team();
-  for (Position* p : team) EXPECT_EQ(count(p->program().output(), "TEAM: LINK BACK. "), 1) << p->name();
+  // The link thread says it is back once its last event is sent, so the note
+  // may come at the prompt after the TEAM lines that showed nothing waiting.
+  for (Position* p : team) {
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+          p->team();
+          return count(p->program().output(), "TEAM: LINK BACK. ") > 0;
+        },
+        5s))
+        << p->name();
+    EXPECT_EQ(count(p->program().output(), "TEAM: LINK BACK. "), 1) << p->name();
+  }
 
   // On the stream: every QSO of each position once, in its own order.
   std::map<std::string, std::vector<std::pair<int, int>>> events = eventsOnStream(server->url());
