@@ -1,6 +1,7 @@
 #include <atomic>
 #include <list>
 #include <thread>
+#include <utility>
 
 #include "team/nats_support.h"
 #include "team/team_link.h"
@@ -92,6 +93,9 @@ class NatsLink : public TeamLink {
   bool beatNow_ = false;
   int openSubscriptions_ = 0;
   bool closed_ = false;
+  // The link was lost since the thread last looked: a short outage may
+  // pass while the thread waits on the server, and must still be "back".
+  bool lostSinceSeen_ = false;
 
   // The thread's own:
   bool wasConnected_ = false;
@@ -284,6 +288,7 @@ void NatsLink::onDisconnected(natsConnection*, void* closure) {
     link->st_.notes.push_back("TEAM: LINK LOST. QSOS ARE KEPT HERE AND SENT WHEN IT IS BACK.");
   link->st_.connected = false;
   link->st_.caughtUp = false;
+  link->lostSinceSeen_ = true;
   link->nudge();
 }
 
@@ -307,6 +312,7 @@ void NatsLink::run() {
   std::unique_lock lock(st_.mutex);
   while (!st_.stopping && !refused_) {
     bool connected = st_.connected;
+    if (std::exchange(lostSinceSeen_, false)) wasConnected_ = false;
     seen = wakeups_;
     lock.unlock();
     SteadyClock::time_point now = SteadyClock::now();

@@ -202,7 +202,8 @@ TEST_F(TeamTest, AServerStoppedMidContestLosesNothingAndEveryPositionKnowsEveryt
           return count(p->program().output(), "TEAM: LINK BACK. ") > 0;
         },
         5s))
-        << p->name();
+        << p->name() << "\n"
+        << p->team();
     EXPECT_EQ(count(p->program().output(), "TEAM: LINK BACK. "), 1) << p->name();
   }
 
