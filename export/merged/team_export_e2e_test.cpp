@@ -19,6 +19,7 @@
 #include "testing/scripted_console.h"
 #include "testing/team_contest.h"
 #include "testing/team_position.h"
+#include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -143,7 +144,7 @@ TEST_F(TeamExportTest, ThePositionsLogThroughTheServerAndBothSourcesGiveTheSameL
 
 TEST_F(TeamExportTest, AServerThatCannotGiveTheLogEndsTheRunWithNothingWritten) {
   startServer({"--auth", kToken});
-  const std::string free = "nats://127.0.0.1:" + std::to_string(team::testing::freePort());
+  const std::string free = "nats://127.0.0.1:" + std::to_string(testsupport::reservedPort());
   struct Case {
     std::string what, url, contest, environment, message;
   };

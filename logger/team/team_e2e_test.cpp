@@ -19,6 +19,7 @@
 #include "team/team_reader.h"
 #include "testing/nats_server.h"
 #include "testing/team_position.h"
+#include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso::team {
@@ -353,7 +354,7 @@ TEST_F(TeamTest, ANameInUseByALinkedPositionIsRefusedAtStart) {
 }
 
 TEST_F(TeamTest, OfTwoPositionsUnderOneNameThatMeetWhenTheServerComesOneStaysOffline) {
-  const int port = testing::freePort();
+  const int port = testsupport::reservedPort();
   const std::string url = "nats://127.0.0.1:" + std::to_string(port);
   auto waiting = position("RUN1", url);  // offline: it claims the name once linked
   startServer({}, port);
@@ -377,7 +378,7 @@ TEST_F(TeamTest, OfTwoPositionsUnderOneNameThatMeetWhenTheServerComesOneStaysOff
 }
 
 TEST_F(TeamTest, WithoutAServerAPositionStartsOfflineAndLinksWhenOneComes) {
-  const int port = testing::freePort();
+  const int port = testsupport::reservedPort();
   const std::string url = "nats://127.0.0.1:" + std::to_string(port);
   std::string shown;
   auto a = position("A", url, &shown);
@@ -405,7 +406,7 @@ TEST_F(TeamTest, WithoutAServerAPositionStartsOfflineAndLinksWhenOneComes) {
 }
 
 TEST_F(TeamTest, QrtOfflineSaysWhatIsNotSentAndTheNextStartSendsIt) {
-  const int port = testing::freePort();
+  const int port = testsupport::reservedPort();
   const std::string url = "nats://127.0.0.1:" + std::to_string(port);
   const std::string in = folder();
   auto a = open(in, "A", url, testing::newContest());
@@ -521,8 +522,8 @@ TEST_F(TeamTest, AStopSignalEndsALinkedPositionAtOnce) {
 TEST_F(TeamTest, AThreeServerClusterLosesNothingWhenTheStreamsLeaderIsKilled) {
   std::vector<int> clients, routes;
   for (int i = 0; i < 3; ++i) {
-    clients.push_back(testing::freePort());
-    routes.push_back(testing::freePort());
+    clients.push_back(testsupport::reservedPort());
+    routes.push_back(testsupport::reservedPort());
   }
   std::vector<std::unique_ptr<NatsServer>> cluster;
   std::string urls;

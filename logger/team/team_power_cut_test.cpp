@@ -21,6 +21,7 @@
 #include "testing/nats_server.h"
 #include "testing/recording_printer.h"
 #include "testing/scripted_console.h"
+#include "testsupport/reserved_port.h"
 
 namespace qso::team {
 namespace {
@@ -65,7 +66,7 @@ const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "",
 
 TeamOptions offline() {
   TeamOptions options;
-  options.url = "nats://127.0.0.1:" + std::to_string(testing::freePort());
+  options.url = "nats://127.0.0.1:" + std::to_string(testsupport::reservedPort());
   options.position = "RUN1";
   return options;
 }

@@ -18,6 +18,7 @@
 
 #include "team/nats_support.h"
 #include "team/team_names.h"
+#include "testsupport/reserved_port.h"
 
 namespace qso::team::testing {
 
@@ -69,23 +70,9 @@ struct Client {
   }
 };
 
-int freePort() {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-    throw std::runtime_error("no free port");
-  int port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
-
 NatsServer::NatsServer(Options options) : options_(std::move(options)) {
   portChosen_ = options_.port == 0;
-  if (portChosen_) options_.port = freePort();
+  if (portChosen_) options_.port = testsupport::reservedPort();
   std::filesystem::create_directories(options_.storeFolder);
 }
 
@@ -102,7 +89,7 @@ bool NatsServer::start(std::chrono::milliseconds wait) {
       started_ = started_ || up;
       return up;
     }
-    options_.port = freePort();
+    options_.port = testsupport::reservedPort();
   }
 }
 

@@ -13,9 +13,6 @@
 
 namespace qso::team::testing {
 
-// A loopback port nothing listens on now.
-int freePort();
-
 class NatsServer {
  public:
   struct Options {
