@@ -152,8 +152,10 @@ HamlibRadio::~HamlibRadio() {
   rig_cleanup(rig_);
 }
 
+// Tried twice: rigctld (hamlib 4.5) at times resets a client taken just as
+// another leaves, and the radio would seem gone until the next retry.
 bool HamlibRadio::open() {
-  if (!open_) open_ = rig_open(rig_) == RIG_OK;
+  for (int attempt = 0; attempt < 2 && !open_; ++attempt) open_ = rig_open(rig_) == RIG_OK;
   return open_;
 }
 

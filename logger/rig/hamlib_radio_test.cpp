@@ -153,5 +153,19 @@ TEST(HamlibRadio, AnswersThatAreNoReadingGiveNone) {
   EXPECT_FALSE(radio->read());
 }
 
+// A connection reset as it is taken is tried again at once; two in a row
+// are a radio that does not answer.
+TEST(HamlibRadio, OpensThroughAConnectionResetAtOnce) {
+  FakeRigctld fake;
+  std::unique_ptr<HamlibRadio> radio = radioAt(fake.address(), milliseconds(100));
+  fake.resetNextClients(1);
+  ASSERT_TRUE(radio->open());
+  EXPECT_EQ(radio->read()->frequencyHz, 14'025'000u);
+  radio->close();
+  fake.resetNextClients(2);
+  EXPECT_FALSE(radio->open());
+  EXPECT_TRUE(radio->open());
+}
+
 }  // namespace
 }  // namespace qso

@@ -90,6 +90,13 @@ void FakeRigctld::serve() {
     if (ready[1].revents) return;
     int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
+    if (resets_ > 0) {
+      --resets_;
+      linger reset{1, 0};  // closed with a reset, not a goodbye
+      ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      ::close(client);
+      continue;
+    }
     int on = 1;
     ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     bool stop = !answerClient(client);

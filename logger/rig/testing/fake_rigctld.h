@@ -38,6 +38,10 @@ class FakeRigctld {
   // From now on each command is answered by the next of `answers`, as it
   // is; the last is followed by a hang-up.  For the fuzz target.
   void answerEveryCommandWith(std::vector<std::string> answers);
+  // The next `count` clients are reset as soon as they are taken, as
+  // hamlib 4.5's rigctld at times resets one that comes just as another
+  // leaves.
+  void resetNextClients(int count) { resets_ = count; }
   // Commands read so far ("f", "\dump_state", ...).
   int commandsRead() const { return commands_; }
 
@@ -61,6 +65,7 @@ class FakeRigctld {
   std::string frequency_ = "14025000";
   std::string mode_ = "CW";
   std::atomic<int> commands_{0};
+  std::atomic<int> resets_{0};
 };
 
 }  // namespace qso

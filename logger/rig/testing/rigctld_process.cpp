@@ -15,21 +15,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "testsupport/reserved_port.h"
+
 namespace qso {
 namespace {
-
-int freeLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-    throw std::runtime_error("rigctld: no free loopback port");
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // Whether a rigctld on `port` answers a frequency read.
 bool answers(int port) {
@@ -58,7 +47,7 @@ void check(int result, const char* what) {
 // run side by side): then rigctld ends at once, and another port is tried.
 Rigctld::Rigctld() {
   for (int attempt = 1;; ++attempt) {
-    port_ = freeLoopbackPort();
+    port_ = testsupport::reservedPort();
     try {
       start();
       return;
@@ -126,7 +115,9 @@ s_rig* Rigctld::control() {
   std::string path = address();
   rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), path.c_str());
   rig_set_conf(rig, rig_token_lookup(rig, "cache_timeout"), "0");
-  if (rig_open(rig) != RIG_OK) {
+  // Twice, as the program does: rigctld at times resets a client taken just
+  // as another (the start's check) leaves.
+  if (rig_open(rig) != RIG_OK && rig_open(rig) != RIG_OK) {
     rig_cleanup(rig);
     throw std::runtime_error("rigctld: cannot open it through hamlib");
   }
