@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace qso::team {
@@ -17,6 +19,29 @@ constexpr int64_t kDuplicateWindowNs = 48LL * 3600 * 1000000000LL;
 
 // The client's own faults go nowhere near the operator's screen.
 void quietly(natsConnection*, natsSubscription*, natsStatus, void*) {}
+
+// Why the credentials file cannot serve, before the client tries it: the
+// client's own failure reads as a server that cannot be reached.
+std::string credentialsFault(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  if (!file || file.bad()) return "THE CREDENTIALS FILE " + path + " CANNOT BE READ";
+  // A user's JWT and its seed, each between the markers nsc writes.
+  const std::string body = text.str();
+  if (body.find("-----BEGIN NATS USER JWT-----") == std::string::npos ||
+      body.find("NKEY SEED-----") == std::string::npos)
+    return "THE CREDENTIALS FILE " + path + " HOLDS NO NATS USER'S CREDENTIALS";
+  return "";
+}
+
+std::string screenText(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  }
+  return text.substr(0, 120);
+}
 
 }  // namespace
 
@@ -56,6 +81,10 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
     *why = "THE TOKEN CANNOT BE USED";
     return nullptr;
   }
+  if (!team.credentialsFile.empty()) {
+    *why = credentialsFault(team.credentialsFile);
+    if (!why->empty()) return nullptr;
+  }
   if (!team.credentialsFile.empty() &&
       natsOptions_SetUserCredentialsFromFiles(raw, team.credentialsFile.c_str(), nullptr) != NATS_OK) {
     *why = "THE CREDENTIALS FILE CANNOT BE USED";
@@ -79,17 +108,47 @@ std::string whyNotConnected(natsStatus status) {
     case NATS_NOT_PERMITTED: return "THE SERVER REFUSES THIS POSITION'S CREDENTIALS";
     case NATS_SSL_ERROR: return "THE SERVER'S TLS CANNOT BE TRUSTED";
     case NATS_SECURE_CONNECTION_REQUIRED: return "THE SERVER ASKS FOR tls://";
+    case NATS_SECURE_CONNECTION_WANTED: return "THE SERVER HAS NO TLS: USE nats:// OR START IT WITH --tls";
     case NATS_TIMEOUT: return "THE SERVER DOES NOT ANSWER IN TIME";
     default: return "THE SERVER CANNOT BE REACHED";
   }
 }
 
-StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing) {
+std::string jetStreamFault(jsCtx* js) {
+  jsAccountInfo* info = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  jsOptions options;
+  jsOptions_Init(&options);
+  options.Wait = 2000;
+  natsStatus status = js_GetAccountInfo(&info, js, &options, &error);
+  if (info) jsAccountInfo_Destroy(info);
+  if (status == NATS_OK) return "";
+  // Nobody answers the JetStream API on a server started without it.
+  if (status == NATS_NO_RESPONDERS || error == JSNotEnabledErr || error == JSNotEnabledForAccountErr)
+    return kNoJetStream;
+  if (error != 0) return serverReason("THE SERVER REFUSES JETSTREAM");
+  return "";
+}
+
+std::string serverReason(const std::string& fallback) {
+  const char* text = nats_GetLastError(nullptr);
+  return text && *text ? screenText(text) : fallback;
+}
+
+StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing,
+                         std::string* why) {
   jsStreamInfo* info = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
   *missing = false;
+  std::string ignored;
+  if (!why) why = &ignored;
+  why->clear();
   natsStatus status = js_GetStreamInfo(&info, js, names.stream.c_str(), nullptr, &error);
   if (status == NATS_OK) return StreamInfoPtr(info);
+  if (status == NATS_NO_RESPONDERS || error == JSNotEnabledErr || error == JSNotEnabledForAccountErr) {
+    *why = kNoJetStream;
+    return nullptr;
+  }
   if (status != NATS_NOT_FOUND && error != JSStreamNotFoundErr) return nullptr;
   *missing = true;
   if (!create) return nullptr;
@@ -121,7 +180,10 @@ StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames&
       return StreamInfoPtr(info);
     }
     if (error == JSStreamNameExistErr) break;  // another position made it first
-    if (replicas == 1) return nullptr;
+    if (replicas == 1) {
+      if (error != 0) *why = serverReason("THE SERVER CANNOT MAKE THE TEAM'S STREAM");
+      return nullptr;
+    }
   }
   info = nullptr;
   if (js_GetStreamInfo(&info, js, names.stream.c_str(), nullptr, &error) != NATS_OK) return nullptr;

@@ -95,8 +95,13 @@ bool NatsServer::start(std::chrono::milliseconds wait) {
 
 bool NatsServer::launch(std::chrono::milliseconds wait) {
   kill();
-  std::vector<std::string> words = {
-      serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
+  std::vector<std::string> words = {serverProgram(), "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
+  if (jetStream_) words.insert(words.end(), {"-js", "-sd", options_.storeFolder});
+  if (!positions_.empty()) {
+    std::string config = options_.storeFolder + ".conf";
+    std::ofstream(config) << teamAuthorization(positions_);
+    words.insert(words.end(), {"-c", config});
+  }
   if (!options_.name.empty()) words.insert(words.end(), {"-n", options_.name});
   if (options_.routePort != 0) {
     words.insert(words.end(),
@@ -140,6 +145,27 @@ bool NatsServer::launch(std::chrono::milliseconds wait) {
              },
              wait) &&
          pid_ > 0;
+}
+
+std::string NatsServer::urlFor(const std::string& position) const {
+  return "nats://" + position + ":" + positionPassword(position) + "@127.0.0.1:" + std::to_string(options_.port);
+}
+
+std::string positionPassword(const std::string& position) { return position + "-s3cret"; }
+
+std::string teamAuthorization(const std::vector<std::string>& positions) {
+  std::string users;
+  for (const std::string& p : positions) {
+    users += "    { user: \"" + p + "\", password: \"" + positionPassword(p) + "\", permissions: {\n";
+    users += "        publish: { allow: [\"qsokeeper.*.log.qso." + p + "\", \"qsokeeper.*.beat." + p +
+             "\", \"qsokeeper.*.claim." + p + "\",\n";
+    users += "                           \"qsokeeper.*.log.setup\", \"$JS.API.INFO\", \"$JS.API.STREAM.INFO.*\",\n";
+    users += "                           \"$JS.API.STREAM.CREATE.*\", \"$JS.API.CONSUMER.CREATE.*\",\n";
+    users += "                           \"$JS.API.CONSUMER.CREATE.*.>\", \"$JS.API.CONSUMER.DELETE.*.*\", \"$JS.FC.>\"] }\n";
+    users += "        subscribe: { allow: [\"_INBOX.>\", \"qsokeeper.*.beat.*\", \"qsokeeper.*.claim." + p + "\"] }\n";
+    users += "        allow_responses: true } }\n";
+  }
+  return "authorization {\n  users = [\n" + users + "  ]\n}\n";
 }
 
 void NatsServer::kill() {
@@ -200,6 +226,7 @@ bool StreamPublisher::publish(const std::string& subject, const std::string& dat
   jsPubOptions options;
   jsPubOptions_Init(&options);
   if (!id.empty()) options.MsgId = id.c_str();
+  options.MaxWait = 2000;  // a refused message is never acknowledged
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
   natsStatus status =
