@@ -118,6 +118,8 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);
   if (!clientOptions_) {
     started.why = why;
+    std::lock_guard lock(st_.mutex);
+    st_.notLinkedWhy = why;
     return started;
   }
   natsOptions* options = clientOptions_.get();

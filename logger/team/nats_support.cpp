@@ -1,12 +1,14 @@
 #include "team/nats_support.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 namespace qso::team {
@@ -20,18 +22,39 @@ constexpr int64_t kDuplicateWindowNs = 48LL * 3600 * 1000000000LL;
 // The client's own faults go nowhere near the operator's screen.
 void quietly(natsConnection*, natsSubscription*, natsStatus, void*) {}
 
+// The first bytes of a file named in the options: none, with the reason,
+// when it is no plain file (a FIFO would hold the start) or cannot be read.
+std::optional<std::string> optionFile(const std::string& path, const char* what, std::string* why) {
+  const std::string shown = printableText(path, 200);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    bool exists = fd >= 0;
+    if (fd >= 0) ::close(fd);
+    *why = std::string("THE ") + what + " " + shown + (exists ? " IS NOT A FILE" : " CANNOT BE READ");
+    return std::nullopt;
+  }
+  std::string text(65536, '\0');
+  ssize_t got = ::read(fd, text.data(), text.size());
+  ::close(fd);
+  if (got < 0) {
+    *why = std::string("THE ") + what + " " + shown + " CANNOT BE READ";
+    return std::nullopt;
+  }
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
 // Why the credentials file cannot serve, before the client tries it: the
 // client's own failure reads as a server that cannot be reached.
 std::string credentialsFault(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file || file.bad()) return "THE CREDENTIALS FILE " + path + " CANNOT BE READ";
+  std::string why;
+  std::optional<std::string> body = optionFile(path, "CREDENTIALS FILE", &why);
+  if (!body) return why;
   // A user's JWT and its seed, each between the markers nsc writes.
-  const std::string body = text.str();
-  if (body.find("-----BEGIN NATS USER JWT-----") == std::string::npos ||
-      body.find("NKEY SEED-----") == std::string::npos)
-    return "THE CREDENTIALS FILE " + path + " HOLDS NO NATS USER'S CREDENTIALS";
+  if (body->find("-----BEGIN NATS USER JWT-----") == std::string::npos ||
+      body->find("NKEY SEED-----") == std::string::npos)
+    return "THE CREDENTIALS FILE " + printableText(path, 200) + " HOLDS NO NATS USER'S CREDENTIALS";
   return "";
 }
 
@@ -66,6 +89,9 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
     *why = "THE SERVER'S URL IS NOT ONE";
     return nullptr;
   }
+  // A tls:// server without TLS is refused, not talked to in the clear.
+  for (const std::string& url : urls)
+    if (url.rfind("tls://", 0) == 0) natsOptions_SetSecure(raw, true);
   natsOptions_SetName(raw, clientName.c_str());
   natsOptions_SetTimeout(raw, 2000);
   natsOptions_SetAllowReconnect(raw, true);
@@ -90,6 +116,7 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
     *why = "THE CREDENTIALS FILE CANNOT BE USED";
     return nullptr;
   }
+  if (!team.caFile.empty() && !optionFile(team.caFile, "CERTIFICATES FILE", why)) return nullptr;
   if (!team.caFile.empty()) {
     if (natsOptions_LoadCATrustedCertificates(raw, team.caFile.c_str()) != NATS_OK) {
       *why = "THE CERTIFICATES FILE CANNOT BE READ";
