@@ -59,6 +59,11 @@ std::string credentialsFault(const std::string& path) {
 }
 
 std::string screenText(std::string text) {
+  // The client puts where in its code it failed first: "(js.c:535): ".
+  if (!text.empty() && text[0] == '(') {
+    std::size_t end = text.find("): ");
+    if (end != std::string::npos) text.erase(0, end + 3);
+  }
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';

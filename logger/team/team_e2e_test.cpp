@@ -565,6 +565,26 @@ TEST_F(TeamTest, AServerWithoutJetStreamIsNeverShownAsLinked) {
   EXPECT_EQ(teamLogOnServer(url), "A 1 W1AB 20\n");
 }
 
+// A server whose store is full refuses the next event: the position says
+// the server's reason and is not linked while it lasts.
+TEST_F(TeamTest, AServerThatCannotStoreTheNextEventSaysWhy) {
+  server = std::make_unique<NatsServer>(NatsServer::Options{stores.path() + "/full", 0, "", 0, {}, {}});
+  server->configure("jetstream { max_file_store: 4096 }\n");
+  ASSERT_TRUE(server->start()) << server->log();
+  auto a = position("A", server->url());
+  const std::string told =
+      "TEAM: THE SERVER AT " + server->url() + " DOES NOT KEEP THE TEAM'S EVENTS: INSUFFICIENT RESOURCES\n";
+  auto refused = [&] { return a->program().output().find(told) != std::string::npos; };
+  for (int n = 0; n < 40 && !refused(); ++n) {
+    a->enter({"W" + std::to_string(n) + "AB 59 CT 1801"});
+    testing::waitUntil([&] { return a->team().find(", 0 EVENTS WAITING") != std::string::npos || refused(); }, 5s);
+  }
+  ASSERT_TRUE(refused()) << a->program().recentOutput() << server->log();
+  std::string lines = a->team();
+  EXPECT_NE(lines.find("NOT LINKED: INSUFFICIENT RESOURCES\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + server->url() + ")"), std::string::npos) << lines;
+}
+
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
   // A station's own server, its certificate made for the test.
   const std::string cert = stores.file("cert.pem"), key = stores.file("key.pem");

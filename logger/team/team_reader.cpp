@@ -125,8 +125,8 @@ TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestNam
   TeamLog log;
   int skipped = 0;
   for (const StreamMessage& m : messages) {
-    std::optional<TeamEvent> event = parseEvent(m.data);
-    if (!event || !names.fits(m.subject, *event)) {
+    std::optional<TeamEvent> event = names.eventOn(m.subject, m.data);
+    if (!event) {
       ++skipped;
       continue;
     }

@@ -97,9 +97,9 @@ bool NatsServer::launch(std::chrono::milliseconds wait) {
   kill();
   std::vector<std::string> words = {serverProgram(), "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
   if (jetStream_) words.insert(words.end(), {"-js", "-sd", options_.storeFolder});
-  if (!positions_.empty()) {
+  if (!positions_.empty() || !config_.empty()) {
     std::string config = options_.storeFolder + ".conf";
-    std::ofstream(config) << teamAuthorization(positions_);
+    std::ofstream(config) << (positions_.empty() ? "" : teamAuthorization(positions_)) << config_;
     words.insert(words.end(), {"-c", config});
   }
   if (!options_.name.empty()) words.insert(words.end(), {"-n", options_.name});

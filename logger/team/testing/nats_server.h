@@ -39,6 +39,8 @@ class NatsServer {
   // Before a start: false for a plain server, as a distribution's service
   // starts it.
   void jetStream(bool on) { jetStream_ = on; }
+  // Before a start: more of the server's configuration file.
+  void configure(std::string text) { config_ = std::move(text); }
   // Kills it at once (SIGKILL), as a crash or a pulled plug would.
   void kill();
   bool running() const { return pid_ > 0; }
@@ -57,6 +59,7 @@ class NatsServer {
   Options options_;
   std::vector<std::string> positions_;
   bool jetStream_ = true;
+  std::string config_;
   bool portChosen_ = false;  // the port is one this object found free
   bool started_ = false;
   int pid_ = -1;
