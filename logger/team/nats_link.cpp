@@ -242,11 +242,11 @@ void NatsLink::streamFaultIs(const std::string& why) {
   bool was = !st_.streamFault.empty();
   st_.streamFault = why;
   if (why == kNoJetStream)
-    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo + " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
+    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo +
+                        " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
   else if (!why.empty())
     st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo + " DOES NOT KEEP THE TEAM'S EVENTS: " + why);
-  else if (was)
-    toAnnounce_ = true;
+  else if (was) toAnnounce_ = true;
   nudge();
 }
 

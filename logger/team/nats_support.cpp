@@ -158,7 +158,8 @@ std::string jetStreamFault(jsCtx* js) {
   // Nobody answers the JetStream API on a server started without it.
   if (status == NATS_NO_RESPONDERS || error == JSNotEnabledErr || error == JSNotEnabledForAccountErr)
     return kNoJetStream;
-  if (error != 0) return serverReason("THE SERVER REFUSES JETSTREAM");
+  // Anything else may pass (a cluster choosing its leader): the stream and
+  // the events say what the server refuses.
   return "";
 }
 

@@ -36,9 +36,8 @@ std::string whyNotConnected(natsStatus status);
 StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing,
                          std::string* why = nullptr);
 
-// Why the server's JetStream cannot keep the team's events now:
-// kNoJetStream when the server has none, the server's own reason (made
-// fit for the screen) when it refuses, empty when it can or cannot tell.
+// kNoJetStream when the server has no JetStream to keep the team's events;
+// empty when it has, or cannot tell now.
 inline constexpr const char* kNoJetStream = "THE SERVER HAS NO JETSTREAM";
 std::string jetStreamFault(jsCtx* js);
 // The reason the server gave for the last refusal of this thread's call,

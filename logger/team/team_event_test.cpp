@@ -120,11 +120,11 @@ TEST(TeamEvent, AMessageCountsOnlyOnTheSubjectOfThePositionItIsOf) {
     TeamEvent event;
     bool counts;
   } cases[] = {
-      {names.eventsOf("RUN1"), logged(), true},   {names.eventsOf("RUN1"), edit, true},
-      {names.eventsOf("RUN2"), logged(), false},  {names.eventsOf("RUN2"), edit, false},
-      {names.eventsOf("RUN"), logged(), false},   {names.setup(), logged(), false},
-      {other.eventsOf("RUN1"), logged(), false},  {names.setup(), setup, true},
-      {names.eventsOf("RUN1"), setup, false},     {names.eventsOf("RUN1"), beat, false},
+      {names.eventsOf("RUN1"), logged(), true},  {names.eventsOf("RUN1"), edit, true},
+      {names.eventsOf("RUN2"), logged(), false}, {names.eventsOf("RUN2"), edit, false},
+      {names.eventsOf("RUN"), logged(), false},  {names.setup(), logged(), false},
+      {other.eventsOf("RUN1"), logged(), false}, {names.setup(), setup, true},
+      {names.eventsOf("RUN1"), setup, false},    {names.eventsOf("RUN1"), beat, false},
       {names.beatOf("RUN1"), beat, false},
   };
   for (const Case& c : cases) {

@@ -161,7 +161,8 @@ std::string teamAuthorization(const std::vector<std::string>& positions) {
              "\", \"qsokeeper.*.claim." + p + "\",\n";
     users += "                           \"qsokeeper.*.log.setup\", \"$JS.API.INFO\", \"$JS.API.STREAM.INFO.*\",\n";
     users += "                           \"$JS.API.STREAM.CREATE.*\", \"$JS.API.CONSUMER.CREATE.*\",\n";
-    users += "                           \"$JS.API.CONSUMER.CREATE.*.>\", \"$JS.API.CONSUMER.DELETE.*.*\", \"$JS.FC.>\"] }\n";
+    users += "                           \"$JS.API.CONSUMER.CREATE.*.>\", \"$JS.API.CONSUMER.DELETE.*.*\",";
+    users += " \"$JS.FC.>\"] }\n";
     users += "        subscribe: { allow: [\"_INBOX.>\", \"qsokeeper.*.beat.*\", \"qsokeeper.*.claim." + p + "\"] }\n";
     users += "        allow_responses: true } }\n";
   }
