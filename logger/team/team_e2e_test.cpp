@@ -554,6 +554,9 @@ TEST_F(TeamTest, AServerWithoutJetStreamIsNeverShownAsLinked) {
   EXPECT_NE(lines.find("NOT LINKED: THE SERVER HAS NO JETSTREAM\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + url + "), 1 EVENT WAITING"), std::string::npos) << lines;
   EXPECT_EQ(a->program().output().find("LINKED TO"), std::string::npos) << a->program().output();
+  TeamOptions reader;  // as the export reads the team's log
+  reader.url = url;
+  EXPECT_EQ(readTeamLog(reader, kContest).error, "THE SERVER HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
 
   server->kill();
   server->jetStream(true);
