@@ -202,6 +202,7 @@ std::string NatsLink::beatText(bool linked) {
   {
     std::lock_guard lock(st_.mutex);
     beat.waiting = st_.waiting();
+    beat.linked = linked && st_.streamFault.empty();  // not while nothing is shared
   }
   return encodeEvent(beat);
 }

@@ -550,7 +550,14 @@ TEST_F(TeamTest, AServerWithoutJetStreamIsNeverShownAsLinked) {
             std::string::npos)
       << shown;
   a->enter({"W1AB 59 CT 1801"});
+  auto b = position("B", url);
+  EXPECT_FALSE(b->dupe("W1AB"));
+  // Each hears the other's beat, and neither calls the other linked.
+  EXPECT_TRUE(
+      testing::waitUntil([&] { return b->team().find("\nA         0           NOT LINKED") != std::string::npos; }, 5s))
+      << b->team();
   std::string lines = a->team();
+  EXPECT_NE(lines.find("\nB         0           NOT LINKED"), std::string::npos) << lines;
   EXPECT_NE(lines.find("NOT LINKED: THE SERVER HAS NO JETSTREAM\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + url + "), 1 EVENT WAITING"), std::string::npos) << lines;
   EXPECT_EQ(a->program().output().find("LINKED TO"), std::string::npos) << a->program().output();
