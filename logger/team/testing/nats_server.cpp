@@ -153,18 +153,25 @@ std::string NatsServer::urlFor(const std::string& position) const {
 
 std::string positionPassword(const std::string& position) { return position + "-s3cret"; }
 
+// The README's block itself, its one user written out for each position:
+// what the tests run is what the README tells a station to run.
 std::string teamAuthorization(const std::vector<std::string>& positions) {
+  std::ifstream file(QSOKEEPER_README);
+  std::stringstream whole;
+  whole << file.rdbuf();
+  const std::string readme = whole.str();
+  const std::size_t block = readme.find("# team.conf");
+  const std::size_t from = readme.find("    { user: \"RUN1\"", block);
+  const std::size_t to = readme.find("} }\n", from);
+  if (block == std::string::npos || from == std::string::npos || to == std::string::npos)
+    throw std::runtime_error("README.md has no team.conf with a user RUN1");
+  const std::string user = readme.substr(from, to + 4 - from);
   std::string users;
   for (const std::string& p : positions) {
-    users += "    { user: \"" + p + "\", password: \"" + positionPassword(p) + "\", permissions: {\n";
-    users += "        publish: { allow: [\"qsokeeper.*.log.qso." + p + "\", \"qsokeeper.*.beat." + p +
-             "\", \"qsokeeper.*.claim." + p + "\",\n";
-    users += "                           \"qsokeeper.*.log.setup\", \"$JS.API.INFO\", \"$JS.API.STREAM.INFO.*\",\n";
-    users += "                           \"$JS.API.STREAM.CREATE.*\", \"$JS.API.CONSUMER.CREATE.*\",\n";
-    users += "                           \"$JS.API.CONSUMER.CREATE.*.>\", \"$JS.API.CONSUMER.DELETE.*.*\",";
-    users += " \"$JS.FC.>\"] }\n";
-    users += "        subscribe: { allow: [\"_INBOX.>\", \"qsokeeper.*.beat.*\", \"qsokeeper.*.claim." + p + "\"] }\n";
-    users += "        allow_responses: true } }\n";
+    std::string entry = user;  // its password is positionPassword() of its name
+    for (std::size_t at = entry.find("RUN1"); at != std::string::npos; at = entry.find("RUN1", at + p.size()))
+      entry.replace(at, 4, p);
+    users += entry;
   }
   return "authorization {\n  users = [\n" + users + "  ]\n}\n";
 }

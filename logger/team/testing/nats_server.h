@@ -69,7 +69,7 @@ class NatsServer {
 std::string positionPassword(const std::string& position);
 
 // The authorization block of a team's server with one user per position,
-// each publishing only on its own subjects (the README's, filled in).
+// each publishing only on its own subjects: the README's, filled in.
 std::string teamAuthorization(const std::vector<std::string>& positions);
 
 // Waits until JetStream at `url` answers (in a cluster: once it has
