@@ -88,6 +88,19 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
     if (comma == std::string::npos) break;
     at = comma + 1;
   }
+  // A user named in the URL without a password (nats://RUN1@HOST) takes the
+  // token as its password: a position's own user, its secret kept from ps.
+  std::string user;
+  if (!team.token.empty()) {
+    for (std::string& url : urls) {
+      std::size_t host = url.find("://"), at = url.rfind('@');
+      if (host == std::string::npos || at == std::string::npos || at < host + 3) continue;
+      std::string info = url.substr(host + 3, at - host - 3);
+      if (info.empty() || info.find(':') != std::string::npos) continue;
+      if (user.empty()) user = info;
+      url.erase(host + 3, at - host - 2);
+    }
+  }
   std::vector<const char*> servers;
   for (const std::string& url : urls) servers.push_back(url.c_str());
   if (natsOptions_SetServers(raw, servers.data(), static_cast<int>(servers.size())) != NATS_OK) {
@@ -108,7 +121,11 @@ NatsOptionsPtr clientOptions(const TeamOptions& team, const std::string& clientN
   natsOptions_SetNoEcho(raw, true);
   natsOptions_SetFailRequestsOnDisconnect(raw, true);
   natsOptions_SetErrorHandler(raw, quietly, nullptr);
-  if (!team.token.empty() && natsOptions_SetToken(raw, team.token.c_str()) != NATS_OK) {
+  if (!user.empty() && natsOptions_SetUserInfo(raw, user.c_str(), team.token.c_str()) != NATS_OK) {
+    *why = "THE TOKEN CANNOT BE USED";
+    return nullptr;
+  }
+  if (user.empty() && !team.token.empty() && natsOptions_SetToken(raw, team.token.c_str()) != NATS_OK) {
     *why = "THE TOKEN CANNOT BE USED";
     return nullptr;
   }

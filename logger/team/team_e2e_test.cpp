@@ -509,7 +509,11 @@ TEST_F(TeamTest, OnAServerWithAUserPerPositionNoneCanWriteAnothersEvents) {
   auto run1 = position("RUN1", server->urlFor("RUN1"), &shown);
   EXPECT_NE(shown.find("TEAM: POSITION RUN1, LINKED TO " + server->url() + "."), std::string::npos) << shown;
   run1->enter({"W1AB 59 CT 1801"});
-  auto run2 = position("RUN2", server->urlFor("RUN2"), &shown);
+  // The user in the URL, its password in the token's variable, away from ps.
+  const std::string userOnly = "nats://RUN2@127.0.0.1:" + std::to_string(server->port());
+  auto run2 = position("RUN2", userOnly, &shown, testing::newContest(),
+                       {"QSOKEEPER_TEAM_TOKEN=" + testing::positionPassword("RUN2")});
+  EXPECT_NE(shown.find("TEAM: POSITION RUN2, LINKED TO " + server->url() + "."), std::string::npos) << shown;
   EXPECT_TRUE(testing::waitUntil([&] { return run2->dupe("W1AB"); }, 5s));
   run2->enter({"N0OK 59 CO 1802"});
   ASSERT_TRUE(testing::waitUntil([&] { return run1->dupe("N0OK"); }, 5s));
@@ -529,9 +533,14 @@ TEST_F(TeamTest, OnAServerWithAUserPerPositionNoneCanWriteAnothersEvents) {
   EXPECT_TRUE(run2->dupe("W1AB"));
   const std::string log = teamLogOnServer(server->urlFor("RUN1"));
   EXPECT_EQ(log, "RUN1 1 W1AB 20\nRUN2 1 N0OK 20\nRUN2 2 W9XY 20\n") << log;
+  TeamOptions reader;  // as qsoexport --team reads it, with RUN2's user
+  reader.url = userOnly;
+  reader.token = testing::positionPassword("RUN2");
+  EXPECT_EQ(teamLog(readTeamLog(reader, kContest)), log);
   std::string all = run1->program().output() + run2->program().output();
   EXPECT_EQ(all.find("LETS ANY CLIENT WRITE"), std::string::npos) << all;
   EXPECT_EQ(all.find("SKIPPED"), std::string::npos) << all;
+  EXPECT_EQ(all.find(testing::positionPassword("RUN2")), std::string::npos) << all;
 }
 
 // A server started as a distribution's service starts it: no JetStream.
