@@ -449,7 +449,7 @@ void NatsLink::watch() {
   std::string why;
   StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing, &why);
   if (!info) {
-    // Silence from the server is no fault of the stream: the link's own watch says so.
+    // No answer is no fault of the stream's: a lost link is told by the client.
     if (!why.empty()) streamFaultIs(why);
     return;
   }
@@ -575,7 +575,6 @@ bool NatsLink::sendNext() {
   if (status != NATS_OK) {
     // Refused by the server (its store full, say): its reason, until an event goes.
     if (error != 0) streamFaultIs(serverReason("THE SERVER REFUSES THE EVENT"));
-    else if (status == NATS_NO_RESPONDERS) streamFaultIs(kNoJetStream);
     return false;
   }
   streamFaultIs("");
