@@ -10,7 +10,8 @@ namespace {
 const char* textOf(DiskFault fault) {
   switch (fault) {
     case DiskFault::none:
-    case DiskFault::damaged: return "";
+    case DiskFault::damaged:
+    case DiskFault::link: return "";
     case DiskFault::notFound: return plainWords(SystemError::notFound);
     case DiskFault::diskFull: return plainWords(SystemError::diskFull);
     case DiskFault::permissionDenied: return plainWords(SystemError::permissionDenied);
@@ -32,11 +33,19 @@ DiskStatus DiskStatus::damaged(std::string file, std::string what, int line) {
   return status;
 }
 
+DiskStatus DiskStatus::link(std::string file, std::string where) {
+  DiskStatus status(DiskFault::link, std::move(file));
+  status.what_ = std::move(where);
+  return status;
+}
+
 std::string DiskStatus::message() const {
   if (ok()) return "";
   std::string text;
   if (fault_ == DiskFault::damaged) {
     text = file_ + (line_ > 0 ? " LINE " + std::to_string(line_) : "") + " DAMAGED: " + what_;
+  } else if (fault_ == DiskFault::link) {
+    text = file_ + " IS A LINK: " + what_;
   } else {
     text = std::string(textOf(fault_)) + " - " + file_;
   }

@@ -22,6 +22,7 @@ enum class DiskFault {
   pastEnd,           // "Input past end of file"
   badRecordNumber,   // "Bad record number"
   damaged,           // the file holds what cannot be: "NAME DAMAGED: WHAT"
+  link,              // a link that leads out of the folder: "NAME IS A LINK: WHERE"
 };
 
 // What became of an operation on a file: ok, or its fault together with
@@ -32,6 +33,8 @@ class DiskStatus {
   DiskStatus(DiskFault fault, std::string file) : fault_(fault), file_(std::move(file)) {}
   // `what` is wrong with `file`, found on its line `line` when not 0.
   static DiskStatus damaged(std::string file, std::string what, int line = 0);
+  // `file` is a link that leads out of the folder; `where` says where to.
+  static DiskStatus link(std::string file, std::string where);
 
   bool ok() const { return fault_ == DiskFault::none; }
   DiskFault fault() const { return fault_; }
@@ -46,7 +49,7 @@ class DiskStatus {
  private:
   DiskFault fault_ = DiskFault::none;
   std::string file_;
-  std::string what_;  // of a damaged file
+  std::string what_;  // of a damaged file, or where a link leads
   int line_ = 0;
   std::string then_;  // the message of a fault that goes with this one
 };
