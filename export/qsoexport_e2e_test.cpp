@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "testing/export_test_contest.h"
@@ -73,6 +74,34 @@ TEST(QsoexportBesideQsokeeper, ClosedOutputsNeverLetTheScreenIntoAFile) {
   for (const auto& file : std::filesystem::directory_iterator(folder.path()))
     EXPECT_EQ(folder.read(file.path().filename().string()).find("WRITTEN: "), std::string::npos) << file.path();
   EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.LOG"), testdataFile("ARRL_SWEEPSTAKES.LOG"));
+}
+
+// A disk that fills while the logs are written (a file may grow to 512
+// bytes and no further): the logs as they were stay, none is left cut,
+// and the message says why.
+TEST(QsoexportBesideQsokeeper, AFullDiskLeavesTheLogsAsTheyWere) {
+  ContestFolder folder;
+  const std::string old(2000, 'o');
+  folder.write("ARRL_SWEEPSTAKES.LOG", old);
+  folder.write("ARRL_SWEEPSTAKES.ADI", old);
+  std::string input;
+  for (const std::string& answer : kAnswers) input += answer + "\n";
+  folder.write(".input", input);
+  // Its output through a pipe, which no limit on files cuts.
+  std::string command = "cd '" + folder.path() + "' && trap '' XFSZ && ulimit -f 1 && exec '" QSOEXPORT_PATH
+                        "' < .input 2>&1";
+  FILE* program = ::popen(command.c_str(), "r");
+  ASSERT_NE(program, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, program)) > 0;) output.append(buffer, n);
+  int status = ::pclose(program);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(output.find("Disk full - ARRL_SWEEPSTAKES."), std::string::npos) << output;
+  EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.LOG"), old);
+  EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.ADI"), old);
+  for (const auto& file : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_NE(file.path().extension(), ".TMP") << file.path();
 }
 
 }  // namespace

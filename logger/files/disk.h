@@ -82,7 +82,8 @@ class Disk {
   virtual DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) = 0;
   virtual DiskStatus exists(const std::string& name) = 0;  // ok or notFound
   virtual DiskStatus readFile(const std::string& name, std::string* contents) = 0;
-  // Creates the file or empties it, then writes `contents`.
+  // Creates the file or replaces it whole with `contents`: on a real disk
+  // the old file stays as it was until the new one is whole.
   virtual DiskStatus writeFile(const std::string& name, std::string_view contents) = 0;
   virtual DiskStatus appendFile(const std::string& name, std::string_view bytes) = 0;
   // Writes `contents` over the file's own bytes and cuts it to their size,
@@ -99,6 +100,8 @@ class Disk {
   virtual DiskStatus flushFile(const std::string& name) = 0;
   // Returns once the folder's entries (creations, renames) are on the disk.
   virtual DiskStatus flushFolder() = 0;
+  // The longest file name the folder takes, in bytes.
+  virtual std::size_t longestName() { return 255; }
 };
 
 // The files of `folder` through POSIX calls.
@@ -116,6 +119,7 @@ class RealDisk : public Disk {
   DiskStatus rename(const std::string& from, const std::string& to) override;
   DiskStatus flushFile(const std::string& name) override;
   DiskStatus flushFolder() override;
+  std::size_t longestName() override;
 
  private:
   std::string path(const std::string& name) const { return folder_ + "/" + name; }

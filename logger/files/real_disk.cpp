@@ -301,4 +301,9 @@ DiskStatus RealDisk::flushFolder() {
   return status;
 }
 
+std::size_t RealDisk::longestName() {
+  long longest = ::pathconf(folder_.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
+}
+
 }  // namespace qso
