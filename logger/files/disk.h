@@ -58,6 +58,14 @@ class DiskStatus {
 // file fault becomes the end of the run.
 void check(const DiskStatus& status);
 
+// The largest the file `name` of a contest can be, in bytes: one larger is
+// refused (as damaged) before it is read, so that no file of the folder
+// can take more memory than a contest needs.
+std::uint64_t largestFileSize(const std::string& name);
+
+// The fault of a file of `size` bytes, larger than largestFileSize allows.
+DiskStatus tooLarge(const std::string& name, std::uint64_t size);
+
 // The fault of a failed system call, for the file `file`, as
 // core/system_error.h words it.
 DiskStatus statusOfErrno(int error, std::string file);
@@ -82,6 +90,8 @@ class Disk {
   virtual DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) = 0;
   virtual DiskStatus exists(const std::string& name) = 0;  // ok or notFound
   virtual DiskStatus readFile(const std::string& name, std::string* contents) = 0;
+  // Its first `size` bytes at most: what lies behind them is never read.
+  virtual DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents);
   // Creates the file or replaces it whole with `contents`: on a real disk
   // the old file stays as it was until the new one is whole.
   virtual DiskStatus writeFile(const std::string& name, std::string_view contents) = 0;
@@ -110,7 +120,9 @@ class RealDisk : public Disk {
   explicit RealDisk(std::string folder = ".");
   DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) override;
   DiskStatus exists(const std::string& name) override;
+  // A file larger than largestFileSize is refused, never read.
   DiskStatus readFile(const std::string& name, std::string* contents) override;
+  DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents) override;
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
   DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 
 #include "files/disk.h"
@@ -193,17 +195,29 @@ DiskStatus RealDisk::exists(const std::string& name) {
 }
 
 DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
+  return readStart(name, std::numeric_limits<std::uint64_t>::max(), contents);
+}
+
+DiskStatus RealDisk::readStart(const std::string& name, std::uint64_t size, std::string* contents) {
   int fd = -1;
   DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
   if (!opened.ok()) return opened;
   // Read in place, at the size the file has (a resume reads the whole log),
-  // and on while it grows.
+  // and on while it grows, but never past what a contest's file can be.
+  std::uint64_t largest = largestFileSize(name);
   struct stat info {};
-  std::size_t room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  contents->assign(room + 1, '\0');
+  std::uint64_t length = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (length > largest) {
+    ::close(fd);
+    return tooLarge(name, length);
+  }
+  std::uint64_t wanted = std::min(size, largest + 1);
+  std::size_t room = static_cast<std::size_t>(std::min(length, wanted));
+  contents->assign(room + (room < wanted ? 1 : 0), '\0');
   std::size_t done = 0;
-  for (;;) {
-    if (done == contents->size()) contents->resize(done + 65536);
+  while (done < wanted) {
+    if (done == contents->size())
+      contents->resize(static_cast<std::size_t>(std::min<std::uint64_t>(done + 65536, wanted)));
     ssize_t n = ::read(fd, contents->data() + done, contents->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -217,6 +231,10 @@ DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
   }
   contents->resize(done);
   ::close(fd);
+  if (done > largest) {
+    contents->clear();
+    return tooLarge(name, done);
+  }
   return {};
 }
 

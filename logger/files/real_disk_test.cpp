@@ -327,5 +327,47 @@ TEST_F(RealDiskTest, AFifoInAFilesPlaceIsRefusedWithoutWaiting) {
   EXPECT_EQ(contents("DUPELOGA"), composeStateFile(state));
 }
 
+// A file larger than any contest's is refused with its name before a byte
+// of it is read (sparse files: no disk space, only their size), and one
+// within bounds is read whole.
+TEST_F(RealDiskTest, AFileLargerThanAnyContestsIsRefusedUnread) {
+  RealDisk disk(folder_);
+  for (const char* name : {kLogFileName, kCompanionFileName, kStateFileName, kSlotFileName, kNewSlotFileName,
+                           kTeamReceivedFileName, kTeamOutboxFileName, kRadioBandsFileName}) {
+    std::uint64_t largest = largestFileSize(name);
+    temp_.write(name, "");
+    std::filesystem::resize_file(temp_.file(name), largest);
+    std::string read;
+    EXPECT_TRUE(disk.readFile(name, &read).ok()) << name;
+    EXPECT_EQ(read.size(), largest) << name;
+    std::filesystem::resize_file(temp_.file(name), largest + 1);
+    EXPECT_EQ(disk.readFile(name, &read).message(),
+              std::string(name) + " DAMAGED: " + std::to_string(largest + 1) +
+                  " BYTES, LARGER THAN ANY CONTEST'S (AT MOST " + std::to_string(largest) + ")");
+    std::filesystem::remove(temp_.file(name));
+  }
+}
+
+// The resume reads the log only as far as the QSOs the save counts: a
+// log of 10 GB is refused at once, and records behind the counted ones
+// are left unread.
+TEST_F(RealDiskTest, TheResumeReadsTheLogOnlyAsFarAsTheSaveCounts) {
+  RealDisk disk(folder_);
+  temp_.write(kLogFileName, sampleLog());
+  saveContest(station, disk);
+  StationRig resumed;
+  std::filesystem::resize_file(temp_.file(kLogFileName), 10ull << 30);
+  EXPECT_EQ(faultOf([&] { resumeContest(resumed.station, disk); }),
+            "CONTSTLG DAMAGED: 10737418240 BYTES, LARGER THAN ANY CONTEST'S (AT MOST " +
+                std::to_string(largestFileSize(kLogFileName)) + ")");
+
+  std::filesystem::resize_file(temp_.file(kLogFileName), largestFileSize(kLogFileName));
+  std::string start;
+  ASSERT_TRUE(disk.readStart(kLogFileName, 3 * kQsoRecordSize, &start).ok());
+  EXPECT_EQ(start, sampleLog().substr(0, 3 * kQsoRecordSize));
+  resumeContest(resumed.station, disk);
+  EXPECT_EQ(composeStateFile(resumed.state), composeStateFile(state));
+}
+
 }  // namespace
 }  // namespace qso
