@@ -104,5 +104,22 @@ TEST(QsoexportBesideQsokeeper, AFullDiskLeavesTheLogsAsTheyWere) {
     EXPECT_NE(file.path().extension(), ".TMP") << file.path();
 }
 
+// Links planted as the logs it writes: replaced by the logs, never
+// written through.
+TEST(QsoexportBesideQsokeeper, ALinkInALogsPlaceIsReplacedNotWrittenThrough) {
+  ContestFolder folder;
+  testsupport::TempFolder elsewhere("qsoexport-elsewhere");
+  elsewhere.write("TARGET", "not the export's");
+  for (const char* log : {"ARRL_SWEEPSTAKES.LOG", "ARRL_SWEEPSTAKES.ADI", "QSOEXPORT.TXT"})
+    std::filesystem::create_symlink(elsewhere.file("TARGET"), folder.file(log));
+  ChildProgram exporter(QSOEXPORT_PATH, folder.path(), programEnvironment());
+  for (const std::string& answer : kAnswers) exporter.send(answer);
+  exporter.finish();
+  EXPECT_EQ(exporter.exitStatus(), 0) << exporter.output();
+  EXPECT_EQ(elsewhere.read("TARGET"), "not the export's");
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.file("ARRL_SWEEPSTAKES.LOG")));
+  EXPECT_EQ(folder.read("ARRL_SWEEPSTAKES.LOG"), testdataFile("ARRL_SWEEPSTAKES.LOG"));
+}
+
 }  // namespace
 }  // namespace qso
