@@ -114,11 +114,32 @@ bool takeFolder(FolderLock& lock, Screen& screen) {
   return false;
 }
 
+// The operator's console, with a check after every line typed (at the
+// prompt and at every question of an entry), before the line is used.
+class CheckedConsole : public Console {
+ public:
+  explicit CheckedConsole(Console& console) : console_(console) {}
+  void write(std::string_view text) override { console_.write(text); }
+  std::optional<std::string> readLine() override {
+    std::optional<std::string> line = console_.readLine();
+    if (line && afterLine) afterLine();
+    return line;
+  }
+  void clearScreen() override { console_.clearScreen(); }
+  void reverseVideo() override { console_.reverseVideo(); }
+  void normalVideo() override { console_.normalVideo(); }
+
+  std::function<void()> afterLine;
+
+ private:
+  Console& console_;
+};
+
 // A lock file removed or replaced under the run lets another qsokeeper in
-// on a new one: before each prompt, each line's row and each save the lock
-// must still be the folder's (or be taken again on the new file while it
-// is free), or the run ends at once and writes nothing more.
-void keepFolder(Program& p, FolderLock& lock) {
+// on a new one: before each prompt, after each line typed and before each
+// save the lock must still be the folder's (or be taken again on a new
+// file while it is free), or the run ends at once and writes nothing more.
+void keepFolder(Program& p, FolderLock& lock, CheckedConsole& console) {
   p.lock = &lock;
   auto check = [&p] {
     if (!p.folderLost && p.lock->stillHeld()) return;
@@ -127,7 +148,7 @@ void keepFolder(Program& p, FolderLock& lock) {
   };
   p.autoSave.beforeSave = check;
   p.table.beforePrompt.insert(p.table.beforePrompt.begin(), check);
-  p.table.lineTaken.insert(p.table.lineTaken.begin(), check);
+  console.afterLine = check;
 }
 
 // Every folder's command rows.  A part of its own (the radio's, say) adds
@@ -268,9 +289,10 @@ int endByInput(Program& p, bool stopSignalled) {
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
                  const std::function<bool()>& stopSignalled, const ProgramParts& parts) {
-  Program program(console, clock, printer, disk);
+  CheckedConsole checked(console);
+  Program program(checked, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
-  keepFolder(program, lock);
+  keepFolder(program, lock, checked);
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);

@@ -194,6 +194,34 @@ TEST(WholeProgram, AFolderTakenOverWhileAtAPromptEndsTheRunWithoutWriting) {
         << console.transcript();
     EXPECT_EQ(disk.files, atTakeOver) << lines.size();
   }
+
+  // Taken over while the entry asks for the exchange: the QSO is not
+  // written either.
+  struct TakenOverAtALine : ScriptedConsole {
+    using ScriptedConsole::ScriptedConsole;
+    std::optional<std::string> readLine() override {
+      std::optional<std::string> line = ScriptedConsole::readLine();
+      if (line == "59 MD") takeOver();
+      return line;
+    }
+    std::function<void()> takeOver;
+  };
+  MemoryDisk disk;
+  std::vector<std::string> script = kNewContest;
+  script.insert(script.end(), {"W1AB 59 CT 1201", "K3AX", "59 MD", "1202"});
+  TakenOverAtALine console(script);
+  FixedClock clock;
+  FailingPrinter printer(1000);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  std::map<std::string, std::string> atTakeOver;
+  console.takeOver = [&] {
+    folder.takenOver = true;
+    atTakeOver = disk.files;
+  };
+  EXPECT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9), kExitFault);
+  EXPECT_NE(console.transcript().find("THIS ONE ENDS WITHOUT WRITING"), std::string::npos) << console.transcript();
+  EXPECT_EQ(disk.files, atTakeOver);
 }
 
 // Two sheets whose names share their first 5 characters: an edit of a QSO
