@@ -1,5 +1,9 @@
 #include "export_run.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "adif_log.h"
 #include "cabrillo_log.h"
 #include "core/number_format.h"
@@ -10,11 +14,18 @@
 
 namespace qso {
 
-std::string exportBaseName(const std::string& contestName) {
+std::size_t exportNameRoom(std::size_t longestName) {
+  std::size_t taken = std::max(std::strlen(kCabrilloSuffix), std::strlen(kAdifSuffix)) + std::strlen(kNewFileSuffix);
+  return longestName > taken ? longestName - taken : 0;
+}
+
+std::string exportBaseName(const std::string& contestName, std::size_t room) {
   std::string name;
   for (char c : upperCase(trimmed(contestName)))
     name += (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ? c : '_';
-  return name.empty() ? "CONTEST" : name;
+  if (name.empty()) name = "CONTEST";
+  if (name.size() > room) name.resize(room);
+  return name;
 }
 
 ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
@@ -30,6 +41,11 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   const LoadedContest contest = loadContest(disk);
   if (!contest.fault.empty()) return failExport(screen, contest.fault);
   const ContestState& state = contest.state;
+  // Said before any question, not after the last: a name the folder takes
+  // only cut to fewer characters than "CONTEST" names no contest.
+  std::size_t room = exportNameRoom(disk.longestName());
+  if (exportBaseName(state.contestName, SIZE_MAX).size() > room && room < std::strlen("CONTEST"))
+    return failExport(screen, "THE CONTEST NAME IS TOO LONG FOR A FILE NAME: " + state.contestName);
   screen.line("CONTEST: " + state.contestName + "  QSOS:" + formatNumber(static_cast<int>(state.nextQsoNumber) - 1) +
               " DELETED:" + formatNumber(contest.logged.deleted));
 
@@ -50,7 +66,7 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, qsos);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
-  std::string base = exportBaseName(state.contestName);
+  std::string base = exportBaseName(state.contestName, room);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
   DiskStatus written = writeLogs(
       disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});

@@ -14,6 +14,7 @@
 #include "testing/fixture_contests.h"
 #include "testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
@@ -242,6 +243,35 @@ TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {
   EXPECT_EQ(exportBaseName("ARRL SWEEPSTAKES"), "ARRL_SWEEPSTAKES");
   EXPECT_EQ(exportBaseName("../cq ww/dx"), "___CQ_WW_DX");
   EXPECT_EQ(exportBaseName("  "), "CONTEST");
+}
+
+// A contest name longer than a file name may be: the logs' names are cut
+// so that the folder takes them, and the new file each is written as.
+TEST(BaseName, IsCutToWhatTheFolderTakes) {
+  testsupport::TempFolder folder("qsoexport-names");
+  RealDisk disk(folder.path());
+  std::string base = exportBaseName(std::string(260, 'A'), exportNameRoom(disk.longestName()));
+  EXPECT_EQ(base, std::string(247, 'A'));
+  for (const char* suffix : {kCabrilloSuffix, kAdifSuffix})
+    EXPECT_TRUE(disk.writeFile(base + suffix, "log").ok()) << disk.writeFile(base + suffix, "log").message();
+  EXPECT_EQ(exportNameRoom(8), 0u);
+}
+
+// A folder whose names are too short for the contest's: said before any
+// question, with nothing written.
+TEST_F(ExportRunTest, AContestNameTheFolderCannotTakeIsRefusedBeforeAnyQuestion) {
+  struct ShortNames : MemoryDisk {
+    std::size_t longestName() override { return 12; }
+  } shortNames;
+  shortNames.files = disk.files;
+  ScriptedConsole console(firstAnswers());
+  Screen screen(console);
+  MemoryFolderLock lock(folder);
+  EXPECT_EQ(runExport(screen, shortNames, lock), kExportFailed);
+  EXPECT_EQ(console.transcript(),
+            "QSOEXPORT: THE CONTEST LOG AS CABRILLO AND ADIF\n"
+            "THE CONTEST NAME IS TOO LONG FOR A FILE NAME: ARRL SWEEPSTAKES\a\n");
+  EXPECT_EQ(shortNames.files, disk.files);
 }
 
 // The logger's own Sweepstakes: the exchange as typed comes from CONTSTLX,

@@ -31,6 +31,7 @@ class AutoSave {
 
   // A save cut off by its own fault is not tried again.
   void save() {
+    if (beforeSave) beforeSave();
     midChange_ = true;
     saveAfterChange(station_, disk_);
     midChange_ = false;
@@ -61,6 +62,9 @@ class AutoSave {
   // Whether the state is whole: no row that changes or saves it was cut off.
   bool stateIsWhole() const { return !midChange_; }
 
+  // Runs first in every save; may end the run instead.
+  std::function<void()> beforeSave;
+
  private:
   Station& station_;
   Disk& disk_;
@@ -90,6 +94,9 @@ struct Program {
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
+  // The folder's lock, and whether another qsokeeper took the folder.
+  FolderLock* lock = nullptr;
+  bool folderLost = false;
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
@@ -105,6 +112,43 @@ bool takeFolder(FolderLock& lock, Screen& screen) {
     screen.line("QSOEXPORT IS READING THE CONTEST IN THIS FOLDER. START AGAIN WHEN IT HAS ENDED.");
   else screen.line(locked.fault);
   return false;
+}
+
+// The operator's console, with a check after every line typed (at the
+// prompt and at every question of an entry), before the line is used.
+class CheckedConsole : public Console {
+ public:
+  explicit CheckedConsole(Console& console) : console_(console) {}
+  void write(std::string_view text) override { console_.write(text); }
+  std::optional<std::string> readLine() override {
+    std::optional<std::string> line = console_.readLine();
+    if (line && afterLine) afterLine();
+    return line;
+  }
+  void clearScreen() override { console_.clearScreen(); }
+  void reverseVideo() override { console_.reverseVideo(); }
+  void normalVideo() override { console_.normalVideo(); }
+
+  std::function<void()> afterLine;
+
+ private:
+  Console& console_;
+};
+
+// A lock file removed or replaced under the run lets another qsokeeper in
+// on a new one: before each prompt, after each line typed and before each
+// save the lock must still be the folder's (or be taken again on a new
+// file while it is free), or the run ends at once and writes nothing more.
+void keepFolder(Program& p, FolderLock& lock, CheckedConsole& console) {
+  p.lock = &lock;
+  auto check = [&p] {
+    if (!p.folderLost && p.lock->stillHeld()) return;
+    p.folderLost = true;
+    fault("ANOTHER QSOKEEPER TOOK THE CONTEST IN THIS FOLDER: THIS ONE ENDS WITHOUT WRITING");
+  };
+  p.autoSave.beforeSave = check;
+  p.table.beforePrompt.insert(p.table.beforePrompt.begin(), check);
+  console.afterLine = check;
 }
 
 // Every folder's command rows.  A part of its own (the radio's, say) adds
@@ -210,7 +254,7 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
 int endByFault(Program& p, const ProgramEnd& end) {
-  if (p.contestExists && p.autoSave.stateIsWhole()) {
+  if (p.contestExists && p.autoSave.stateIsWhole() && !p.folderLost) {
     try {
       p.autoSave.save();
     } catch (const ProgramEnd&) {
@@ -230,6 +274,7 @@ int endByInput(Program& p, bool stopSignalled) {
     return kExitStopped;
   }
   try {
+    if (p.autoSave.beforeSave) p.autoSave.beforeSave();
     p.log.close();
     saveContest(p.station, p.disk);
   } catch (const ProgramEnd& saveFault) {
@@ -244,8 +289,10 @@ int endByInput(Program& p, bool stopSignalled) {
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
                  const std::function<bool()>& stopSignalled, const ProgramParts& parts) {
-  Program program(console, clock, printer, disk);
+  CheckedConsole checked(console);
+  Program program(checked, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
+  keepFolder(program, lock, checked);
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);

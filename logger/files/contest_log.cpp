@@ -1,5 +1,7 @@
 #include "files/contest_log.h"
 
+#include <algorithm>
+
 #include "files/file_names.h"
 
 namespace qso {
@@ -133,8 +135,9 @@ std::optional<QsoCompanion> ContestLog::readCompanion(int n) {
 int ContestLog::recordSheet(int n) { return sheetOfRecord(state_, n, logBytes(n), readCompanion(n)); }
 
 DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
+  // Records behind the QSOs the save counts are never read.
   std::string log;
-  DiskStatus read = disk.readFile(kLogFileName, &log);
+  DiskStatus read = disk.readStart(kLogFileName, static_cast<std::uint64_t>(std::max(qsoCount, 0)) * kQsoRecordSize, &log);
   if (!read.ok() && read != DiskFault::notFound) return read;
   int missing = 0;
   for (int n = 1; n <= qsoCount; ++n) {

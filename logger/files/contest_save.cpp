@@ -35,6 +35,8 @@ DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName)
   for (const SlotFileRule& candidate : candidates) {
     std::string slotFile;
     DiskStatus read = disk.readFile(candidate.name, &slotFile);
+    // A save never leaves a link as its slot file: a planted one is a stray.
+    if (read == DiskFault::link && candidate.name == kNewSlotFileName) continue;
     if (!read.ok() && read != DiskFault::notFound) return read;
     DiskStatus loaded = readSavedContest(stateFile, slotFile, state, candidate);
     if (loaded.ok()) {

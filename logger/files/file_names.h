@@ -28,6 +28,11 @@ inline constexpr const char* kTeamReceivedFileName = "TEAMRCVD";
 inline constexpr const char* kNewTeamOutboxFileName = "TEAMOUTB.NEW";
 inline constexpr const char* kNewTeamReceivedFileName = "TEAMRCVD.NEW";
 
+// A file written whole is written under its name and this suffix, then
+// renamed into place (files/real_disk.cpp); one left by a cut-off run is
+// stale and goes before the next is made.
+inline constexpr const char* kNewFileSuffix = ".TMP";
+
 // The lock of the folder (files/folder_lock.h).  It holds nothing and is
 // never removed: removing it would let two programs lock two different files.
 inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";

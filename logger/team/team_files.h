@@ -43,9 +43,10 @@ class LineFile {
  public:
   LineFile(Disk& disk, const char* name, const char* newName) : disk_(disk), name_(name), newName_(newName) {}
 
-  // The file's lines that `keep` takes, in order, without their LF;
-  // opens the file for appending, creating it when missing.
-  std::vector<std::string> load(const std::function<bool(std::string_view)>& keep);
+  // Gives `keep` the file's lines, in order, without their LF, read in
+  // pieces; opens the file for appending, creating it when missing.  The
+  // lines it does not take are dropped.
+  void load(const std::function<bool(std::string_view)>& keep);
   // Appends whole lines, each ended by LF.
   void append(std::string_view lines);
   // Returns once what was appended is on the disk.

@@ -55,5 +55,34 @@ TEST(TeamFiles, TheReceivedFileKeepsSequencesStreamsAndSkippedMessages) {
   EXPECT_FALSE(lines[2].event);
 }
 
+// A received file of many lines is read in pieces: lines across a piece's
+// end read whole, and a damaged line among them is dropped as in a small one.
+TEST(TeamFiles, ALargeFileIsReadInPiecesLineByLine) {
+  MemoryDisk disk;
+  std::string whole, kept;
+  std::size_t lines = 0;
+  for (std::uint64_t n = 1; whole.size() < (9u << 17); ++n) {
+    std::string line = receivedLine(n, encodeEvent(qso(static_cast<int>(n)))) + "\n";
+    if (n == 4000) {
+      whole += "damaged\n";
+      continue;
+    }
+    whole += line;
+    kept += line;
+    ++lines;
+  }
+  whole += "7";  // cut off
+  disk.files[kTeamReceivedFileName] = whole;
+  LineFile file(disk, kTeamReceivedFileName, kNewTeamReceivedFileName);
+  std::vector<ReceivedLine> read = readReceived(file);
+  EXPECT_EQ(read.size(), lines);
+  EXPECT_TRUE(disk.files[kTeamReceivedFileName] == kept);
+  EXPECT_EQ(read[3998].sequence, 3999u);
+  EXPECT_EQ(read[3999].sequence, 4001u);
+  EXPECT_EQ(read.back().sequence, read.size() + 1);
+  file.append(receivedLine(99999, "") + "\n");
+  EXPECT_TRUE(disk.files[kTeamReceivedFileName] == kept + "99999\n");
+}
+
 }  // namespace
 }  // namespace qso::team
