@@ -8,18 +8,18 @@ RadioPart::RadioPart(Station& station, Disk& disk, Radio& radio, RadioTiming tim
       radio_(radio),
       bands_(station.state),
       follower_(station, bands_),
-      timing_(timing),
       link_(radio, timing) {
   link_.start();
 }
 
+// No reading yet, while the link is up, leaves everything as it is.
 void RadioPart::read() {
-  follower_.take(link_.read());
-  lastRead_ = std::chrono::steady_clock::now();
+  RadioAnswer answer = link_.read();
+  if (answer.lost || answer.reading) follower_.take(answer.reading);
 }
 
 void RadioPart::beforePrompt() {
-  if (!lastRead_ || std::chrono::steady_clock::now() - *lastRead_ >= timing_.freshFor) read();
+  read();
   follower_.showLines();
 }
 
@@ -28,8 +28,6 @@ void RadioPart::lineTaken() { read(); }
 void RadioPart::tell(const RadioOrder& order) {
   if (order.tuneHz) link_.tune(*order.tuneHz);
   if (!order.mode.empty()) link_.setMode(order.mode);
-  // The prompt reads where the radio went, after the orders.
-  if (order.tuneHz || !order.mode.empty()) lastRead_.reset();
 }
 
 void addRadioCommands(CommandTable& table, RadioPart& part) {

@@ -26,7 +26,7 @@ class RadioPart {
   void settleSheetBands() { bands_.settle(station_, disk_); }
 
   // The prompt loop's hooks: a reading once a line is read, and before
-  // each prompt unless the line's own reading is still fresh.
+  // each prompt (radio_link.h says which reading serves).
   void beforePrompt();
   void lineTaken();
   // After a typed QSY or MODE ran.
@@ -46,8 +46,6 @@ class RadioPart {
   Radio& radio_;
   SheetBands bands_;
   RadioFollower follower_;
-  RadioTiming timing_;
-  std::optional<std::chrono::steady_clock::time_point> lastRead_;
   RadioLink link_;
 };
 
