@@ -99,9 +99,10 @@ std::optional<RadioAddress> rigctldAddress(const std::string& hostAndPort, std::
 }
 
 std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits) {
-  if (!std::isfinite(frequencyHz) || frequencyHz < 1 || frequencyHz > kHighestFrequencyHz) return std::nullopt;
+  if (!std::isfinite(frequencyHz) || frequencyHz < 0 || frequencyHz > kHighestFrequencyHz) return std::nullopt;
   RadioReading reading;
-  reading.frequencyHz = static_cast<std::uint64_t>(std::llround(frequencyHz));
+  // Below 1 Hz no radio is tuned: it has no frequency to give.
+  reading.frequencyHz = frequencyHz < 1 ? 0 : static_cast<std::uint64_t>(std::llround(frequencyHz));
   reading.kind = kindOfRadioMode(static_cast<rmode_t>(modeBits));
   // Only a single mode has a name of its own.
   if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
@@ -169,7 +170,11 @@ std::optional<RadioReading> HamlibRadio::read() {
   freq_t frequency = 0;
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
-  if (rig_get_freq(rig_, RIG_VFO_CURR, &frequency) != RIG_OK) return std::nullopt;
+  // hamlib's rig_get_freq hands back the frequency it had last when the
+  // radio answers 0 Hz, even with no cache: the model itself is asked.
+  int answered = rig_->caps->get_freq ? rig_->caps->get_freq(rig_, RIG_VFO_CURR, &frequency)
+                                      : rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
+  if (answered != RIG_OK) return std::nullopt;
   if (rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) return std::nullopt;
   return readingOf(frequency, mode);
 }

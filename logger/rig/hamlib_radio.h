@@ -28,9 +28,10 @@ inline constexpr int kRigctldPort = 4532;
 // with `error` set, for anything else.
 std::optional<RadioAddress> rigctldAddress(const std::string& hostAndPort, std::string* error);
 
-// What hamlib's answer turns into: none unless the frequency is a whole,
-// finite, positive number of hertz the bands can hold.  `modeBits` is
-// hamlib's rmode_t.
+// What hamlib's answer turns into: none unless the frequency is a finite
+// number of hertz from 0 to what the bands can hold; 0 Hz (a radio that
+// lost its frequency) is a reading without one.  `modeBits` is hamlib's
+// rmode_t.
 std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits);
 
 class HamlibRadio : public Radio {

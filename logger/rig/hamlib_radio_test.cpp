@@ -56,8 +56,15 @@ TEST(RigctldAddress, HostAndPortOrTheUsualPort) {
 
 // What hamlib hands over is held to a frequency the bands can have.
 TEST(RadioReadings, OnlyAWholeFiniteFrequencyIsAReading) {
-  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -14e6, 0.0, 0.4, 1e17})
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -14e6, -0.5, 1e17})
     EXPECT_FALSE(readingOf(bad, RIG_MODE_CW)) << bad;
+  // A radio that says 0 Hz answered: its mode, and no frequency.
+  for (double none : {0.0, 0.4}) {
+    std::optional<RadioReading> reading = readingOf(none, RIG_MODE_USB);
+    ASSERT_TRUE(reading) << none;
+    EXPECT_EQ(reading->frequencyHz, 0u);
+    EXPECT_EQ(reading->kind, RadioModeKind::phone);
+  }
   std::optional<RadioReading> reading = readingOf(14'025'000.4, RIG_MODE_CWR);
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->frequencyHz, 14'025'000u);
@@ -89,6 +96,11 @@ TEST(HamlibRadio, ReadsAndSetsTheDummyRadioThroughRigctld) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->frequencyHz, 14'200'000u);
   EXPECT_EQ(reading->kind, RadioModeKind::phone);
+  // Moved to 0 Hz: no frequency, not the one hamlib had last.
+  rigctld.tune(0);
+  reading = radio->read();
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->frequencyHz, 0u);
 
   EXPECT_TRUE(radio->tune(21'025'000));
   EXPECT_TRUE(radio->setMode("CW"));

@@ -13,7 +13,7 @@ namespace qso {
 enum class RadioModeKind { none, cw, phone, fm, rtty, data };
 
 struct RadioReading {
-  std::uint64_t frequencyHz = 0;  // never 0 in a reading
+  std::uint64_t frequencyHz = 0;  // 0: the radio answered, but gave no frequency
   RadioModeKind kind = RadioModeKind::none;
   std::string modeName;  // as the radio names it: "USB", "PKTUSB"; for RIG
 };

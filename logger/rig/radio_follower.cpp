@@ -12,6 +12,7 @@ void RadioFollower::take(const std::optional<RadioReading>& reading) {
     s.radioFrequencyHz = 0;
     if (answering_ != false) lines_.push_back("RADIO NOT ANSWERING - BAND AND MODE AS TYPED");
     answering_ = false;
+    hasFrequency_ = true;  // none when it is back is said again
     band_.reset();
     kind_.reset();
     return;
@@ -23,6 +24,14 @@ void RadioFollower::take(const std::optional<RadioReading>& reading) {
   modesNoted_ = true;
   // The mode first, so that a sheet's status lines show it.
   followMode(*reading);
+  // No frequency: none goes with the QSO, and the sheet stays as it is.
+  bool hadFrequency = hasFrequency_;
+  hasFrequency_ = reading->frequencyHz != 0;
+  if (!hasFrequency_) {
+    s.radioFrequencyHz = 0;
+    if (hadFrequency) lines_.push_back("RADIO GIVES NO FREQUENCY - LOG SHEET AS TYPED");
+    return;
+  }
   followBand(*reading);
   const AmateurBand* band = bandOfFrequency(reading->frequencyHz);
   s.radioFrequencyHz = band && band == bands_.bandOf(s.sheet()) ? reading->frequencyHz : 0;
@@ -109,6 +118,9 @@ RadioOrder RadioFollower::typedMode() {
     return order;
   }
   std::uint64_t at = last_ ? last_->frequencyHz : 0;
+  // A radio without a frequency takes the sideband of the sheet's band.
+  if (at == 0)
+    if (const AmateurBand* band = bands_.bandOf(station_.state.sheet())) at = tuningFor(*band, kind);
   std::string wanted = radioModeFor(mode, at);
   // A sideband typed by name is set even within its kind.
   bool named = mode == "USB" || mode == "LSB" || mode == "AM";
@@ -127,13 +139,18 @@ void RadioFollower::showState(const std::string& radioName) {
     screen.line("NOT LINKED - BAND AND MODE AS TYPED");
     return;
   }
+  std::string modeName = last_->modeName.empty() ? std::string("?") : last_->modeName;
+  if (last_->frequencyHz == 0) {
+    screen.line("LINKED: NO FREQUENCY FROM THE RADIO, " + modeName + ", LOG SHEET " + s.bandName[s.sheet()] +
+                " AS TYPED");
+    return;
+  }
   std::string where;
   const AmateurBand* band = bandOfFrequency(last_->frequencyHz);
   if (!band) where = "NO AMATEUR BAND";
   else if (bands_.bandOf(s.sheet()) == band) where = "LOG SHEET " + s.bandName[s.sheet()];
   else where = "NO LOG SHEET FOR " + spokenBand(*band);
-  screen.line("LINKED: " + spokenFrequency(last_->frequencyHz) + " " +
-              (last_->modeName.empty() ? std::string("?") : last_->modeName) + ", " + where);
+  screen.line("LINKED: " + spokenFrequency(last_->frequencyHz) + " " + modeName + ", " + where);
 }
 
 }  // namespace qso

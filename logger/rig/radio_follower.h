@@ -52,6 +52,7 @@ class RadioFollower {
   const SheetBands& bands_;
   std::optional<bool> answering_;  // none before the first read
   std::optional<RadioReading> last_;
+  bool hasFrequency_ = true;  // the last reading gave one
   // The band and kind last seen on the radio, or told it; unset, they are
   // taken from the next reading whatever they are.
   std::optional<const AmateurBand*> band_;

@@ -5,6 +5,7 @@
 #include "entry/band_mode_date.h"
 #include "rig/hamlib_radio.h"
 #include "rig/testing/fake_rigctld.h"
+#include "rig/testing/rigctld_process.h"
 #include "rig/testing/scripted_radio.h"
 #include "testing/memory_disk.h"
 #include "testing/station_rig.h"
@@ -72,6 +73,33 @@ TEST(RadioPart, ARigctldThatAnswersIn150MsIsFollowed) {
   part.beforePrompt();
   EXPECT_EQ(contest.console.takeTranscript().find("NOT ANSWERING"), std::string::npos);
   EXPECT_TRUE(part.link().linked());
+}
+
+// hamlib's own dummy radio set to 0 Hz answers 0 Hz: linked, no frequency
+// kept for the QSO, and RIG says so.
+TEST(RadioPart, ARigctldOn0HzStaysLinkedAndKeepsNoFrequency) {
+  Rigctld rigctld;
+  rigctld.tune(14'025'000);
+  rigctld.setMode("CW");
+  std::string error;
+  std::unique_ptr<HamlibRadio> radio =
+      HamlibRadio::create(*rigctldAddress(rigctld.address(), &error), RadioTiming{}.answerLimit, &error);
+  ASSERT_TRUE(radio) << error;
+  Contest contest;
+  RadioPart part(contest.station, contest.disk, *radio, RadioTiming{});
+  part.settleSheetBands();
+  part.lineTaken();
+  ASSERT_EQ(contest.state.radioFrequencyHz, 14'025'000u);
+  rigctld.tune(0);
+  contest.console.takeTranscript();
+  part.lineTaken();
+  part.beforePrompt();
+  part.showState();
+  EXPECT_EQ(contest.state.radioFrequencyHz, 0u);
+  std::string shown = contest.console.takeTranscript();
+  EXPECT_NE(shown.find("RADIO GIVES NO FREQUENCY"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("LINKED: NO FREQUENCY FROM THE RADIO, CW, LOG SHEET 20 AS TYPED"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("NOT ANSWERING"), std::string::npos) << shown;
 }
 
 }  // namespace
