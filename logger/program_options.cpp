@@ -1,6 +1,9 @@
 #include "program_options.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <string_view>
 
 namespace qso {
@@ -27,6 +30,11 @@ std::string settleRadio(ProgramOptions& o) {
   }
   if (o.radio) return "--rig and --rig-model name two radios: give one";
   o.radio = RadioAddress{o.rigModel, o.rigDevice, o.rigSpeed};
+  // A device path (a host:port has no slash) that is not there is a typing
+  // fault, said before anything is asked; one that goes later is RIG's.
+  struct stat device;
+  if (o.rigDevice.find('/') != std::string::npos && ::stat(o.rigDevice.c_str(), &device) != 0 && errno == ENOENT)
+    return "--rig-device: no such device " + o.rigDevice;
   return "";
 }
 

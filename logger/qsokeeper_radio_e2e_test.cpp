@@ -185,7 +185,8 @@ TEST(QsokeeperWithARadio, OpensTheRadioByItsModelNumber) {
   EXPECT_EQ(frequencyOf(folder, 1), 145'000'000u);
 
   // A radio hamlib cannot set up is refused before anything is asked.
-  for (const char* refused : {"--rig-model 99999", "--rig-model 1 --rig-speed 9600"}) {
+  for (const char* refused :
+       {"--rig-model 99999", "--rig-model 1 --rig-speed 9600", "--rig-model 2014 --rig-device /dev/no-such-tty9"}) {
     testsupport::TempFolder empty("qsokeeper-radio");
     run = ChildProgram::run(withArguments(empty.path(), refused), empty.path(), {}, programEnvironment());
     EXPECT_EQ(run.exitCode, 2) << refused;
@@ -207,7 +208,7 @@ TEST(QsokeeperWithARadio, ARigctldThatFailsNeverStopsTheContest) {
     testsupport::ProgramRun run =
         ChildProgram::run(QSOKEEPER_PATH, folder, lines, programEnvironment({"QSOKEEPER_RIG=" + nowhere}));
     EXPECT_EQ(count(run.output, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
-    EXPECT_NE(run.output.find("\nNOT LINKED - BAND AND MODE AS TYPED\n"), std::string::npos);
+    EXPECT_NE(run.output.find("\nNOT LINKED (CONNECTION REFUSED) - BAND AND MODE AS TYPED\n"), std::string::npos);
     EXPECT_NE(run.output.find(prompt(3, "20-SSB") + "COMMAND OR CALL:\nEND OF INPUT. CONTEST SAVED.\n"),
               std::string::npos);
     EXPECT_EQ(frequencyOf(folder, 1), 0u);

@@ -2,9 +2,14 @@
 
 #include <hamlib/rig.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 
 namespace qso {
 namespace {
@@ -57,6 +62,36 @@ RadioModeKind kindOfRadioMode(rmode_t mode) {
     case RIG_MODE_PSKR:
     case RIG_MODE_FAX: return RadioModeKind::data;
     default: return RadioModeKind::none;
+  }
+}
+
+// The system's words for an error: "CONNECTION REFUSED".
+std::string systemText(int error) { return upper(std::error_code(error, std::system_category()).message()); }
+
+// Why hamlib could not open or read the radio, as RIG says it: the
+// system's reason where hamlib leaves one to trust, else hamlib's own.
+// hamlib's errno is not always the port's (it looks for settings files
+// of its own), so a device is looked at here.
+std::string faultOf(RIG* rig, int code, int systemError) {
+  int port = rig->caps->port_type;
+  if (port == RIG_PORT_NETWORK || port == RIG_PORT_UDP_NETWORK) {
+    if (code == -RIG_ECONF) return "HOST UNKNOWN";  // what hamlib says of a name that does not resolve
+    for (int known : {ECONNREFUSED, ETIMEDOUT, EHOSTUNREACH, ENETUNREACH, ECONNRESET})
+      if (systemError == known) return systemText(known);
+    if (code == -RIG_EIO) return "CONNECTION LOST";
+  } else if (const char* path = rig->state.rigport.pathname; std::strchr(path, '/')) {
+    struct stat device;
+    if (::stat(path, &device) != 0) return errno == ENOENT ? "NO SUCH DEVICE" : systemText(errno);
+    for (int known : {EACCES, EPERM, EBUSY, EISDIR, ENOTTY, ENXIO, ENODEV})
+      if (code == -RIG_EIO && systemError == known) return systemText(known);
+  }
+  switch (-code) {
+    case RIG_ETIMEOUT: return "NO ANSWER";
+    case RIG_EPROTO: return "ANSWER NOT UNDERSTOOD";
+    case RIG_EIO: return "INPUT/OUTPUT ERROR";
+    case RIG_ENAVAIL:
+    case RIG_ENIMPL: return "THE RADIO CANNOT TELL";
+    default: return "HAMLIB ERROR " + std::to_string(-code);
   }
 }
 
@@ -156,7 +191,13 @@ HamlibRadio::~HamlibRadio() {
 // Tried twice: rigctld (hamlib 4.5) at times resets a client taken just as
 // another leaves, and the radio would seem gone until the next retry.
 bool HamlibRadio::open() {
-  for (int attempt = 0; attempt < 2 && !open_; ++attempt) open_ = rig_open(rig_) == RIG_OK;
+  int code = RIG_OK;
+  for (int attempt = 0; attempt < 2 && !open_; ++attempt) {
+    errno = 0;
+    code = rig_open(rig_);
+    open_ = code == RIG_OK;
+  }
+  fault_ = open_ ? "" : faultOf(rig_, code, errno);
   return open_;
 }
 
@@ -172,11 +213,17 @@ std::optional<RadioReading> HamlibRadio::read() {
   pbwidth_t width = 0;
   // hamlib's rig_get_freq hands back the frequency it had last when the
   // radio answers 0 Hz, even with no cache: the model itself is asked.
+  errno = 0;
   int answered = rig_->caps->get_freq ? rig_->caps->get_freq(rig_, RIG_VFO_CURR, &frequency)
                                       : rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
-  if (answered != RIG_OK) return std::nullopt;
-  if (rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) return std::nullopt;
-  return readingOf(frequency, mode);
+  if (answered == RIG_OK) answered = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+  if (answered != RIG_OK) {
+    fault_ = faultOf(rig_, answered, errno);
+    return std::nullopt;
+  }
+  std::optional<RadioReading> reading = readingOf(frequency, mode);
+  fault_ = reading ? "" : "ANSWER NOT UNDERSTOOD";
+  return reading;
 }
 
 bool HamlibRadio::tune(std::uint64_t frequencyHz) {

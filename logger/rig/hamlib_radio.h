@@ -49,6 +49,7 @@ class HamlibRadio : public Radio {
   bool open() override;
   void close() override;
   std::optional<RadioReading> read() override;
+  std::string fault() const override { return fault_; }
   bool tune(std::uint64_t frequencyHz) override;
   bool setMode(const std::string& mode) override;
 
@@ -57,6 +58,7 @@ class HamlibRadio : public Radio {
   s_rig* rig_;
   std::string name_;
   bool open_ = false;
+  std::string fault_;
 };
 
 }  // namespace qso

@@ -165,6 +165,33 @@ TEST(HamlibRadio, AnswersThatAreNoReadingGiveNone) {
   EXPECT_FALSE(radio->read());
 }
 
+// A radio that cannot be opened says why, in the system's or hamlib's words.
+TEST(HamlibRadio, SaysWhyItCannotBeOpened) {
+  std::string nowhere = FakeRigctld().address();  // nothing listens once it is gone
+  struct {
+    RadioAddress address;
+    const char* fault;
+  } cases[] = {
+      {{kNetRigctlModel, nowhere, 0}, "CONNECTION REFUSED"},
+      {{kNetRigctlModel, "no-such-host.invalid:4532", 0}, "HOST UNKNOWN"},
+      {{2014, "/dev/no-such-tty9", 0}, "NO SUCH DEVICE"},  // a serial radio whose cable is gone
+      {{2014, "/tmp", 0}, "IS A DIRECTORY"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    std::unique_ptr<HamlibRadio> radio = HamlibRadio::create(c.address, milliseconds(100), &error);
+    ASSERT_TRUE(radio) << error;
+    EXPECT_FALSE(radio->open()) << c.address.pathname;
+    EXPECT_EQ(radio->fault(), c.fault) << c.address.pathname;
+  }
+  FakeRigctld fake;
+  std::unique_ptr<HamlibRadio> radio = radioAt(fake.address(), milliseconds(100));
+  ASSERT_TRUE(radio->open());
+  fake.answerReads(FakeRigctld::Reads::late, milliseconds(5000));
+  EXPECT_FALSE(radio->read());
+  EXPECT_EQ(radio->fault(), "NO ANSWER");
+}
+
 // A connection reset as it is taken is tried again at once; two in a row
 // are a radio that does not answer.
 TEST(HamlibRadio, OpensThroughAConnectionResetAtOnce) {

@@ -130,13 +130,13 @@ RadioOrder RadioFollower::typedMode() {
   return order;
 }
 
-void RadioFollower::showState(const std::string& radioName) {
+void RadioFollower::showState(const std::string& radioName, const std::string& fault) {
   Screen& screen = station_.screen;
   const ContestState& s = station_.state;
   screen.line();
   screen.line("RADIO " + radioName);
   if (answering_ != true || !last_) {
-    screen.line("NOT LINKED - BAND AND MODE AS TYPED");
+    screen.line("NOT LINKED" + (fault.empty() ? std::string() : " (" + fault + ")") + " - BAND AND MODE AS TYPED");
     return;
   }
   std::string modeName = last_->modeName.empty() ? std::string("?") : last_->modeName;

@@ -38,8 +38,9 @@ class RadioFollower {
   RadioOrder typedBand();
   RadioOrder typedMode();
 
-  // RIG: the radio's name, its state, the sheet it is on.
-  void showState(const std::string& radioName);
+  // RIG: the radio's name, its state, the sheet it is on; why it is not
+  // linked, when that is known.
+  void showState(const std::string& radioName, const std::string& fault = "");
 
  private:
   void followMode(const RadioReading& reading);

@@ -177,6 +177,8 @@ TEST(RadioFollower, RigShowsTheRadiosState) {
   contest.follower->showState("127.0.0.1:4532 (HAMLIB NET RIGCTL)");
   EXPECT_EQ(contest.console.takeTranscript(),
             "\nRADIO 127.0.0.1:4532 (HAMLIB NET RIGCTL)\nNOT LINKED - BAND AND MODE AS TYPED\n");
+  contest.follower->showState("R", "HOST UNKNOWN");
+  EXPECT_EQ(contest.console.takeTranscript(), "\nRADIO R\nNOT LINKED (HOST UNKNOWN) - BAND AND MODE AS TYPED\n");
   contest.atPrompt(on(14'025'500, "CW"));
   contest.follower->showState("R");
   EXPECT_EQ(contest.console.takeTranscript(), "\nRADIO R\nLINKED: 14025.500 KHZ CW, LOG SHEET 20\n");

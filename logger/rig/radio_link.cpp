@@ -67,8 +67,10 @@ void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
     begun = Clock::now();
     first = radio_.read();
   }
+  std::string fault = first ? "" : radio_.fault();
   if (!first) radio_.close();
   lock.lock();
+  fault_ = fault;
   if (first) {
     state_ = State::up;
     newest_ = first;
@@ -115,10 +117,12 @@ void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
   busySince_ = begun;
   lock.unlock();
   std::optional<RadioReading> reading = radio_.read();
+  std::string fault = reading ? "" : radio_.fault();
   lock.lock();
   busySince_.reset();
   if (state_ != State::up) return;
   if (!reading) {
+    fault_ = fault;
     lose();
     return;
   }
@@ -161,6 +165,7 @@ RadioAnswer RadioLink::read() {
   if (newestHasOrders() && now - newestAt_ < timing_.freshFor) return {false, newest_};
   if (busySince_ && now - *busySince_ > kAnswersPastAnyExchange * timing_.answerLimit) {
     // The thread finds out once the exchange ends, if ever.
+    fault_ = "NO ANSWER";
     lose();
     return {true, std::nullopt};
   }
@@ -186,6 +191,11 @@ void RadioLink::setMode(const std::string& mode) {
 bool RadioLink::linked() {
   std::lock_guard<std::mutex> lock(mutex_);
   return state_ == State::up;
+}
+
+std::string RadioLink::fault() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_ == State::up ? "" : fault_;
 }
 
 bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {

@@ -70,6 +70,9 @@ class RadioLink {
   void setMode(const std::string& mode);
 
   bool linked();
+  // Why the link is down, as the radio said it ("CONNECTION REFUSED"); ""
+  // when it is up or the reason is not known.
+  std::string fault();
   // Waits until the link is up (or down) or `limit` has passed; whether it is.
   bool waitUntilLinked(bool up, std::chrono::milliseconds limit);
 
@@ -104,6 +107,7 @@ class RadioLink {
   Clock::time_point newestAt_{}, nextReadAt_{};
   std::chrono::milliseconds newestTook_{0};  // from its start to its end
   bool readWanted_ = false;
+  std::string fault_;
   // Since when the thread is in an exchange with the radio, if it is.
   std::optional<Clock::time_point> busySince_;
   std::thread thread_;

@@ -33,7 +33,7 @@ class RadioPart {
   void typedBand() { tell(follower_.typedBand()); }
   void typedMode() { tell(follower_.typedMode()); }
   // RIG.
-  void showState() { follower_.showState(radio_.name()); }
+  void showState() { follower_.showState(radio_.name(), link_.fault()); }
 
   RadioLink& link() { return link_; }
 
