@@ -1,5 +1,6 @@
 #include "rig/radio_follower.h"
 
+#include "core/command_table.h"
 #include "entry/band_mode_date.h"
 #include "entry/status_display.h"
 #include "rig/radio_modes.h"
@@ -37,9 +38,16 @@ void RadioFollower::take(const std::optional<RadioReading>& reading) {
   s.radioFrequencyHz = band && band == bands_.bandOf(s.sheet()) ? reading->frequencyHz : 0;
 }
 
+void RadioFollower::takeAtLine(const std::optional<RadioReading>& reading, TypedLine line) {
+  atLine_ = line;
+  take(reading);
+  atLine_.reset();
+}
+
 void RadioFollower::followMode(const RadioReading& reading) {
   if (reading.kind == RadioModeKind::none || kind_ == reading.kind) return;
   kind_ = reading.kind;
+  if (atLine_ && atLine_->setsMode) return;
   if (typedKind() == reading.kind) return;  // the operator's mode of that kind stays
   ContestState& s = station_.state;
   std::string& mode = modeOf(reading.kind);
@@ -52,6 +60,7 @@ void RadioFollower::followBand(const RadioReading& reading) {
   const AmateurBand* band = bandOfFrequency(reading.frequencyHz);
   if (band_ == band) return;
   band_ = band;
+  if (atLine_ && atLine_->setsBand) return;
   ContestState& s = station_.state;
   if (!band) {
     lines_.push_back("RADIO ON " + spokenFrequency(reading.frequencyHz) + ": NO LOG SHEET FOR THAT FREQUENCY");
@@ -67,6 +76,12 @@ void RadioFollower::followBand(const RadioReading& reading) {
   s.currentSheet = static_cast<real>(sheet);
   if (s.hardCopy()) printQsyLine(station_);
   showStatus(station_);
+  // The screen was cleared under the line just typed: it is shown again,
+  // at the prompt of the sheet it now goes on.
+  if (atLine_) {
+    showPrompt(station_);
+    station_.screen.line(s.entryLine);
+  }
 }
 
 void RadioFollower::showLines() {

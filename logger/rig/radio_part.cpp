@@ -1,5 +1,7 @@
 #include "rig/radio_part.h"
 
+#include <sstream>
+
 namespace qso {
 
 RadioPart::RadioPart(Station& station, Disk& disk, Radio& radio, RadioTiming timing)
@@ -23,7 +25,23 @@ void RadioPart::beforePrompt() {
   follower_.showLines();
 }
 
-void RadioPart::lineTaken() { read(); }
+// A typed QSY sets the band (with a third word, the mode too) unless
+// there is one sheet only; MODE sets the mode.
+void RadioPart::lineTaken() {
+  const ContestState& s = station_.state;
+  TypedLine line;
+  if (s.token == "QSY" && s.sheets() > 1) {
+    std::istringstream words(s.entryLine);
+    std::string word;
+    int count = 0;
+    while (words >> word) ++count;
+    line.setsBand = true;
+    line.setsMode = count >= 3;
+  }
+  line.setsMode = line.setsMode || s.token == "MODE";
+  RadioAnswer answer = link_.read();
+  if (answer.lost || answer.reading) follower_.takeAtLine(answer.reading, line);
+}
 
 void RadioPart::tell(const RadioOrder& order) {
   if (order.tuneHz) link_.tune(*order.tuneHz);
