@@ -129,6 +129,16 @@ std::string programUsage() {
          "Environment:\n"
          "  QSOKEEPER_PRINTER         where the hard copy goes: a printer device or a\n"
          "                            file (the file HARDCOPY in the folder when unset)\n"
+         "  QSOKEEPER_RIG             the rigctld to follow, as --rig names it, when the\n"
+         "                            command line names no radio\n"
+         "  QSOKEEPER_TEAM            the team's server, as --team names it\n"
+         "  QSOKEEPER_POSITION        this position's name, as --position gives it\n"
+         "  QSOKEEPER_TEAM_CREDENTIALS\n"
+         "                            the server's credentials file (--team-credentials)\n"
+         "  QSOKEEPER_TEAM_TOKEN      the server's token, with --team; never given on\n"
+         "                            the command line\n"
+         "  QSOKEEPER_TEAM_CA         the certificates to trust (--team-ca)\n"
+         "An option on the command line wins over its variable.\n"
          "\n"
          "The manual: man qsokeeper\n";
 }

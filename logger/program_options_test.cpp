@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace qso {
@@ -115,6 +116,15 @@ TEST(ProgramOptions, UsageListsEveryOption) {
   for (const char* team : {"  --team URL ", "  --position NAME ", "  --team-credentials FILE", "  --team-ca FILE ",
                            "(or QSOKEEPER_TEAM)", "QSOKEEPER_TEAM_TOKEN"})
     EXPECT_NE(usage.find(team), std::string::npos) << team;
+  // Every variable read is in the Environment list, each line in 80 columns.
+  std::string environment = usage.substr(usage.find("\nEnvironment:\n"));
+  for (const char* variable : {"QSOKEEPER_PRINTER", "QSOKEEPER_RIG", "QSOKEEPER_TEAM ", "QSOKEEPER_POSITION",
+                               "QSOKEEPER_TEAM_CREDENTIALS", "QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CA"})
+    EXPECT_NE(environment.find(std::string("\n  ") + variable), std::string::npos) << variable;
+  std::size_t widest = 0;
+  for (std::size_t at = 0, end; (end = usage.find('\n', at)) != std::string::npos; at = end + 1)
+    widest = std::max(widest, end - at);
+  EXPECT_LE(widest, 80u);
 }
 
 }  // namespace
