@@ -188,11 +188,13 @@ HamlibRadio::~HamlibRadio() {
   rig_cleanup(rig_);
 }
 
-// Tried twice: rigctld (hamlib 4.5) at times resets a client taken just as
-// another leaves, and the radio would seem gone until the next retry.
+// Tried twice on the network: rigctld (hamlib 4.5) at times resets a
+// client taken just as another leaves, and the radio would seem gone until
+// the next retry.  A serial port hamlib already tries for 2 s.
 bool HamlibRadio::open() {
   int code = RIG_OK;
-  for (int attempt = 0; attempt < 2 && !open_; ++attempt) {
+  int attempts = rig_->caps->port_type == RIG_PORT_NETWORK ? 2 : 1;
+  for (int attempt = 0; attempt < attempts && !open_; ++attempt) {
     errno = 0;
     code = rig_open(rig_);
     open_ = code == RIG_OK;
