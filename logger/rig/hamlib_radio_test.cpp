@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "rig/testing/fake_kenwood.h"
 #include "rig/testing/fake_rigctld.h"
 #include "rig/testing/rigctld_process.h"
 
@@ -163,6 +164,26 @@ TEST(HamlibRadio, AnswersThatAreNoReadingGiveNone) {
   ASSERT_TRUE(radio->open());
   fake.answerReads(FakeRigctld::Reads::hangUp);
   EXPECT_FALSE(radio->read());
+}
+
+// A serial TS-2000 that says 0 Hz gives no frequency, not the one hamlib
+// had last; its frequency back is read again.
+TEST(HamlibRadio, ASerialRadioAt0HzGivesNoFrequency) {
+  FakeKenwood kenwood;
+  std::string error;
+  std::unique_ptr<HamlibRadio> radio = HamlibRadio::create({2014, kenwood.device(), 9600}, milliseconds(300), &error);
+  ASSERT_TRUE(radio) << error;
+  ASSERT_TRUE(radio->open()) << radio->fault();
+  std::optional<RadioReading> reading = radio->read();
+  ASSERT_TRUE(reading) << radio->fault();
+  EXPECT_EQ(reading->frequencyHz, 14'025'000u);
+  EXPECT_EQ(reading->modeName, "CW");
+  kenwood.tune(0);
+  reading = radio->read();
+  ASSERT_TRUE(reading) << radio->fault();
+  EXPECT_EQ(reading->frequencyHz, 0u);
+  kenwood.tune(7'025'000);
+  EXPECT_EQ(radio->read()->frequencyHz, 7'025'000u);
 }
 
 // A radio that cannot be opened says why, in the system's or hamlib's words.
