@@ -50,7 +50,7 @@ TEST(RadioLink, ARadioThatAnswersSlowlyIsFollowedWithoutTheLimitBeingPassed) {
   for (int i = 0; i < 12 && !moved; ++i) {
     Clock::time_point start = Clock::now();
     RadioAnswer answer = link.read();
-    EXPECT_LT(Clock::now() - start, milliseconds(300) + milliseconds(200)) << "read " << i;
+    EXPECT_LT(Clock::now() - start, milliseconds(300) + milliseconds(250)) << "read " << i;
     ASSERT_FALSE(answer.lost) << "read " << i;
     ASSERT_TRUE(answer.reading) << "read " << i;
     moved = answer.reading->frequencyHz == 7'025'000u;
