@@ -195,6 +195,28 @@ TEST(QsokeeperWithARadio, OpensTheRadioByItsModelNumber) {
   }
 }
 
+// A rigctld across a network: each answer 150 ms late, a whole reading
+// 300 ms, the limit.  It is followed, and each QSO keeps its frequency.
+TEST(QsokeeperWithARadio, FollowsARigctldThatAnswersIn150Ms) {
+  testsupport::TempFolder temp("qsokeeper-radio");
+  const std::string folder = temp.path();
+  FakeRigctld fake;  // on 14.025 MHz CW
+  fake.answerReads(FakeRigctld::Reads::late, std::chrono::milliseconds(150));
+  ChildProgram keeper(QSOKEEPER_PATH, folder, programEnvironment({"QSOKEEPER_RIG=" + fake.address()}));
+  typeInto(keeper, newContest());
+  ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << keeper.recentOutput();
+  ASSERT_TRUE(waitUntilLinked(keeper)) << keeper.recentOutput();
+  for (const char* line : {"W1AB 59 CT 1801", "K3AX 59 MD 1802", "RIG"}) {
+    keeper.send(line);
+    ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << line;
+  }
+  keeper.finish();
+  EXPECT_EQ(count(keeper.output(), "NOT ANSWERING"), 0) << keeper.output();
+  EXPECT_NE(keeper.output().find(prompt(3, "20-CW")), std::string::npos) << keeper.output();
+  EXPECT_EQ(frequencyOf(folder, 1), 14'025'000u);
+  EXPECT_EQ(frequencyOf(folder, 2), 14'025'000u);
+}
+
 // Nothing listening, an answer that never comes in time, nonsense, a
 // hang-up: the contest goes on and no QSO gets a wrong frequency.
 TEST(QsokeeperWithARadio, ARigctldThatFailsNeverStopsTheContest) {
