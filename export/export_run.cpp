@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "export_steps.h"
 #include "files/file_names.h"
+#include "files/radio_bands_file.h"
 #include "header_questions.h"
 #include "text_cleanup.h"
 
@@ -52,6 +53,12 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   ExportAnswers answers;
   std::string answersText;
   if (disk.readFile(kExportAnswersFileName, &answersText).ok()) answers = parseExportAnswers(answersText);
+  // The band the operator gave a sheet for the radio is its band here too,
+  // unless an answer of the export's own says otherwise.
+  std::string radioBandsText;
+  if (disk.readFile(kRadioBandsFileName, &radioBandsText).ok())
+    for (const SheetAnswer& kept : parseSheetAnswers(state, radioBandsText))
+      if (kept.band && !answers.find("BAND OF " + kept.sheet)) answers.values["BAND OF " + kept.sheet] = kept.band->names[0];
   Questions ask(screen, answers);
   const ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));
   BandsAndModes resolve(ask, state);

@@ -10,6 +10,8 @@
 #include "export_answers.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
+#include "files/radio_bands_file.h"
+#include "export_steps.h"
 #include "testing/export_test_contest.h"
 #include "testing/fixture_contests.h"
 #include "testing/memory_folder_lock.h"
@@ -109,6 +111,25 @@ TEST_F(ExportRunTest, ASecondRunAsksNothingAndWritesTheSameLogs) {
   disk.files.erase("ARRL_SWEEPSTAKES.ADI");
   EXPECT_EQ(run({}), kOpening + kTemplate + kClosing);
   EXPECT_EQ(disk.files, first);
+}
+
+// A sheet's band the operator gave the logger for the radio is not asked
+// again; the file of another contest is not taken for this one's.
+TEST_F(ExportRunTest, TheBandGivenForTheRadioIsNotAskedAgain) {
+  ContestState state = loadContest(disk).state;
+  std::vector<std::string> answers = firstAnswers();
+  answers.resize(answers.size() - 2);  // the band's answers
+  disk.files[kRadioBandsFileName] = formatSheetAnswers(state, {{"40CW", bandNamed("40")}});
+  std::string screen = run(answers);
+  EXPECT_EQ(screen.find("WHICH BAND IS LOG SHEET"), std::string::npos) << screen;
+  EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
+
+  disk.files.erase(kExportAnswersFileName);
+  state.contestName = "ANOTHER CONTEST";
+  disk.files[kRadioBandsFileName] = formatSheetAnswers(state, {{"40CW", bandNamed("80")}});
+  screen = run(firstAnswers());
+  EXPECT_NE(screen.find("WHICH BAND IS LOG SHEET 40CW ? 40\n"), std::string::npos) << screen;
+  EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
 }
 
 TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
