@@ -87,7 +87,7 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
     if (auto found = transmitters.find(q.logged.position); found != transmitters.end())
       merged.back().transmitterId = found->second;
   }
-  putInTimeOrder(merged);
+  putInTeamOrder(merged);
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, merged);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
