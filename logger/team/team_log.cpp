@@ -87,6 +87,31 @@ int TeamLog::highestQso(const std::string& position) const {
   return after->first.first == position ? after->first.second : 0;
 }
 
+std::vector<const TeamQso*> TeamLog::qsosOf(const std::string& position) const {
+  std::vector<const TeamQso*> qsos;
+  for (auto at = qsos_.lower_bound({position, 0}); at != qsos_.end() && at->first.first == position; ++at)
+    qsos.push_back(&at->second);
+  return qsos;
+}
+
+LogDigest TeamLog::digestOf(const std::string& position) const {
+  LogDigest digest{0, kDigestStart};
+  for (const TeamQso* qso : qsosOf(position)) addToDigest(digest, qso->qso, qso->revision);
+  return digest;
+}
+
+void TeamLog::replacePosition(const std::string& position, const std::vector<TeamEvent>& events) {
+  for (auto at = qsos_.lower_bound({position, 0}); at != qsos_.end() && at->first.first == position;) {
+    if (at->second.live()) {
+      unindex(at->second);
+      --live_;
+    }
+    at = qsos_.erase(at);
+  }
+  for (const TeamEvent& event : events)
+    if (event.position == position) apply(event, true);
+}
+
 std::vector<PositionCount> TeamLog::positions() const {
   std::vector<PositionCount> counts;
   for (const auto& [key, qso] : qsos_) {
