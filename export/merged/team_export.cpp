@@ -119,6 +119,12 @@ ExportExit runServerExport(Screen& screen, Disk& out, const team::TeamOptions& s
   if (!read.fault.empty()) return failExport(screen, read.fault);
   if (read.skipped > 0)
     screen.line(std::to_string(read.skipped) + " MESSAGE(S) OF THE STREAM WERE NO EVENTS: LEFT OUT.");
+  // A copy of the stream in a cluster may have lost messages: the log is
+  // written, and the operator told whose QSOs it may lack.
+  for (const team::TeamLogRead::Unmet& u : read.unmet)
+    screen.line("THE STREAM MAY LACK QSOS OF POSITION " + u.position + ": ITS LAST DIGEST COUNTS " +
+                std::to_string(u.said) + " QSO NUMBERS, THE STREAM HOLDS " + std::to_string(u.read) +
+                " OR OTHER REVISIONS. START IT LINKED TO SEND THEM AGAIN, OR EXPORT WITH --folders.");
   return exportMerged(screen, out, ask, answers, read.log);
 }
 
