@@ -128,6 +128,7 @@ class NatsLink : public TeamLink {
   std::optional<LogDigest> digestSent_;                   // on the stream in use
   std::int64_t digestStream_ = 0;                          // that stream's creation
   std::uint64_t resends_ = 0;
+  std::optional<std::uint64_t> ownCounted_;  // the stream's count of this position's messages, last checked
 };
 
 TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
@@ -660,7 +661,7 @@ void NatsLink::rereadAsked() {
 
 // The stream holds as many messages on this position's subject as were
 // read of it, or its subject is read again: a copy of the stream may have
-// lost some, or hold others in their place.
+// lost some, or hold others in their place.  Cheap: the server counts.
 void NatsLink::checkOwn() {
   std::uint64_t read = 0;
   {
@@ -669,7 +670,10 @@ void NatsLink::checkOwn() {
     read = st_.ownMessages;
   }
   std::optional<std::uint64_t> count = subjectCount(st_.names.eventsOf(st_.position));
-  if (count && *count != read) reread(st_.position);
+  // Two counts alike in a row: not a message still on its way here.
+  bool steady = count && count == ownCounted_;
+  ownCounted_ = count;
+  if (steady && *count != read) reread(st_.position);
 }
 
 // Once all of this position's log is on the stream, its digest goes there
