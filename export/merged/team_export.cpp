@@ -122,9 +122,10 @@ ExportExit runServerExport(Screen& screen, Disk& out, const team::TeamOptions& s
   // A copy of the stream in a cluster may have lost messages: the log is
   // written, and the operator told whose QSOs it may lack.
   for (const team::TeamLogRead::Unmet& u : read.unmet)
-    screen.line("THE STREAM MAY LACK QSOS OF POSITION " + u.position + ": ITS LAST DIGEST COUNTS " +
-                std::to_string(u.said) + " QSO NUMBERS, THE STREAM HOLDS " + std::to_string(u.read) +
-                " OR OTHER REVISIONS. START IT LINKED TO SEND THEM AGAIN, OR EXPORT WITH --folders.");
+    screen.line("THE STREAM MAY LACK QSOS OF POSITION " + u.position + ": WHAT IT HOLDS OF THEM (" +
+                std::to_string(u.read) + (u.read == 1 ? " QSO NUMBER" : " QSO NUMBERS") +
+                ") DOES NOT MEET THE POSITION'S LAST DIGEST (" + std::to_string(u.said) + "). START " + u.position +
+                " LINKED TO SEND THEM AGAIN, OR EXPORT WITH --folders.");
   return exportMerged(screen, out, ask, answers, read.log);
 }
 
