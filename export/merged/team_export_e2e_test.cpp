@@ -184,7 +184,7 @@ TEST_F(TeamExportTest, WhatIsNoEventIsLeftOutAndWhatTheStreamMayLackIsSaid) {
   team::TeamEvent digest;  // MULT's log had a QSO 2 the stream lost
   digest.kind = team::EventKind::digest;
   digest.position = "MULT";
-  digest.digest = team::LogDigest{0, team::kDigestStart};
+  digest.digest = team::LogDigest{};
   team::addToDigest(*digest.digest, 1, 1);
   team::addToDigest(*digest.digest, 2, 1);
   ASSERT_TRUE(publisher.publish(names.eventsOf("MULT"), team::encodeEvent(digest)));

@@ -290,15 +290,28 @@ std::string printableText(std::string_view text, std::size_t longest) {
   return out;
 }
 
+namespace {
+
+// A pair's own hash: SplitMix64's finaliser, so that sums of them differ
+// for any other set of pairs but by chance.
+std::uint64_t pairHash(int qso, int revision) {
+  std::uint64_t z = (static_cast<std::uint64_t>(qso) << 32) ^ static_cast<std::uint32_t>(revision);
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
 void addToDigest(LogDigest& digest, int qso, int revision) {
-  // FNV-1a over each number's eight bytes: cheap, and any change of a
-  // number, a revision or the count shows.
-  for (std::uint64_t value : {static_cast<std::uint64_t>(qso), static_cast<std::uint64_t>(revision)})
-    for (int byte = 0; byte < 8; ++byte) {
-      digest.hash ^= (value >> (8 * byte)) & 0xFF;
-      digest.hash *= 1099511628211ULL;
-    }
+  digest.hash += pairHash(qso, revision);
   ++digest.count;
+}
+
+void takeFromDigest(LogDigest& digest, int qso, int revision) {
+  digest.hash -= pairHash(qso, revision);
+  --digest.count;
 }
 
 bool isPositionName(std::string_view name) {

@@ -70,10 +70,11 @@ struct LogDigest {
   std::uint64_t hash = 0;
   bool operator==(const LogDigest&) const = default;
 };
-// The digest of QSO numbers and their last revisions, fed in rising QSO
-// number: `hash` starts as kDigestStart.
-inline constexpr std::uint64_t kDigestStart = 14695981039346656037ULL;
+// The digest of QSO numbers and their last revisions, in any order: each
+// pair counts once and adds its own hash, so that a log keeps its digest
+// as it changes, pair by pair.
 void addToDigest(LogDigest& digest, int qso, int revision);
+void takeFromDigest(LogDigest& digest, int qso, int revision);
 
 // What a logged QSO is.
 struct QsoFields {

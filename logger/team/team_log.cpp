@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "entry/call_sign.h"
@@ -25,6 +26,8 @@ bool TeamLog::apply(const TeamEvent& event, bool fromStream) {
         (!fromStream || (held.kind == event.kind && (!held.live() || held.fields == event.fields))))
       return false;
   }
+  std::optional<int> replaced;  // the revision
+  if (found != qsos_.end()) replaced = found->second.revision;
   TeamQso next;
   next.position = event.position;
   next.qso = event.qso;
@@ -42,6 +45,9 @@ bool TeamLog::apply(const TeamEvent& event, bool fromStream) {
   } else {
     found = qsos_.emplace(key, next).first;
   }
+  LogDigest& digest = digests_[event.position];
+  if (replaced) takeFromDigest(digest, event.qso, *replaced);
+  addToDigest(digest, event.qso, event.revision);
   TeamQso& now = found->second;
   if (now.live()) {
     if (now.order == 0) now.order = nextOrder_++;
@@ -95,9 +101,8 @@ std::vector<const TeamQso*> TeamLog::qsosOf(const std::string& position) const {
 }
 
 LogDigest TeamLog::digestOf(const std::string& position) const {
-  LogDigest digest{0, kDigestStart};
-  for (const TeamQso* qso : qsosOf(position)) addToDigest(digest, qso->qso, qso->revision);
-  return digest;
+  auto found = digests_.find(position);
+  return found == digests_.end() ? LogDigest{} : found->second;
 }
 
 void TeamLog::replacePosition(const std::string& position, const std::vector<TeamEvent>& events) {
@@ -108,6 +113,7 @@ void TeamLog::replacePosition(const std::string& position, const std::vector<Tea
     }
     at = qsos_.erase(at);
   }
+  digests_.erase(position);
   for (const TeamEvent& event : events)
     if (event.position == position) apply(event, true);
 }

@@ -87,6 +87,7 @@ class TeamLog {
   void unindex(const TeamQso& qso);
 
   std::map<Key, TeamQso> qsos_;
+  std::map<std::string, LogDigest> digests_;  // of each position's QSO numbers, kept as they change
   std::map<CallKey, std::vector<Key>> calls_;  // each in the order the QSOs were indexed
   std::optional<TeamSetup> setup_;
   std::string setupPosition_;

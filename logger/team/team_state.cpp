@@ -20,6 +20,10 @@ void TeamState::receive(std::uint64_t sequence, std::string_view subject, std::s
   if (subject == names.eventsOf(position)) ++ownMessages;
   if (event->kind == EventKind::setup) setupOnStream = true;
   if (isQsoEvent(event->kind) && event->position == rereading) rereadMeanwhile.push_back(*event);
+  // A digest follows all of its position's events on the stream: a view
+  // of it that does not meet the digest missed some, or holds others.
+  if (event->kind == EventKind::digest && event->position != position && log.digestOf(event->position) != event->digest)
+    toReread.insert(event->position);
   bool setupKnown = log.setup().has_value();
   if (isQsoEvent(event->kind) && event->position == position) {
     onStream.insert({event->qso, event->revision});

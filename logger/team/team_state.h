@@ -44,7 +44,7 @@ struct TeamState {
   // The stream is not trusted to be whole (a copy of it in a cluster may
   // lose messages, or hold others at the same sequences):
   std::uint64_t ownMessages = 0;      // read on this position's subject from the stream in use
-  std::set<std::string> toReread;     // positions whose subject is read again, their digests unmet
+  std::set<std::string> toReread;     // positions whose subject is read again: a digest of theirs unmet
   std::vector<TeamEvent> toResend;    // own events the stream lacks: sent again under new ids
   bool resent = false;                // since the last digest put on the stream
   std::string rereading;              // whose subject is being read again now

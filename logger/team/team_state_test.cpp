@@ -63,6 +63,20 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
     EXPECT_EQ(st.toReread.count("B"), c.reread ? 1u : 0u);
   }
 
+  // A digest on the stream follows all of its position's events there: one the view does not meet.
+  for (bool met : {true, false}) {
+    Team team;
+    TeamState& st = team.st;
+    for (int n : {1, 2}) st.log.apply(qso("B", n), true);
+    if (!met) st.log.apply(qso("B", 9), true);
+    TeamEvent onStream;
+    onStream.kind = EventKind::digest;
+    onStream.position = "B";
+    onStream.digest = digest;
+    st.receive(5, st.names.eventsOf("B"), encodeEvent(onStream));
+    EXPECT_EQ(st.toReread.count("B"), met ? 0u : 1u);
+  }
+
   Team team;
   TeamState& st = team.st;
   for (int n : {1, 9}) st.log.apply(qso("B", n), true);
