@@ -128,7 +128,8 @@ class NatsLink : public TeamLink {
   std::optional<LogDigest> digestSent_;                   // on the stream in use
   std::int64_t digestStream_ = 0;                          // that stream's creation
   std::uint64_t resends_ = 0;
-  std::optional<std::uint64_t> ownCounted_;  // the stream's count of this position's messages, last checked
+  std::optional<std::uint64_t> ownCounted_;
+  bool shorter_ = false;  // the stream watched holds fewer messages than were read of it  // the stream's count of this position's messages, last checked
 };
 
 TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
@@ -424,6 +425,11 @@ void NatsLink::linkedStep() {
 // reading stalls while it holds more.
 void NatsLink::watch() {
   bool missing = false;
+  std::uint64_t readBefore = 0;  // before asking: more may come meanwhile
+  {
+    std::lock_guard lock(st_.mutex);
+    readBefore = st_.lastSequence;
+  }
   StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing);
   if (!info) return;
   bool again = !followed_;
@@ -435,7 +441,8 @@ void NatsLink::watch() {
     std::lock_guard lock(st_.mutex);
     // A stream that holds fewer than were read of it is another copy, or
     // the file of received QSOs says more than was read: read it anew.
-    if (info->Created != st_.streamCreated || info->State.LastSeq < st_.lastSequence) {
+    shorter_ = info->Created == st_.streamCreated && info->State.LastSeq < readBefore;
+    if (info->Created != st_.streamCreated || shorter_) {
       again = true;
     } else if (info->State.LastSeq <= st_.lastSequence) {
       stalled_ = 0;
@@ -462,7 +469,7 @@ bool NatsLink::follow(const jsStreamInfo* info) {
   natsSubscription* old = nullptr;
   {
     std::lock_guard lock(st_.mutex);
-    if (info->Created != st_.streamCreated || info->State.LastSeq < st_.lastSequence) {
+    if (info->Created != st_.streamCreated || std::exchange(shorter_, false)) {
       st_.newStream(info->Created);
       setupTried_ = false;
     }
