@@ -660,7 +660,12 @@ void NatsLink::rereadAsked() {
   SteadyClock::time_point now = SteadyClock::now();
   for (const std::string& who : asked) {
     auto last = reread_.find(who);
-    if (last != reread_.end() && now - last->second < kRereadAgain) continue;  // asked again by a later beat
+    if (last != reread_.end() && now - last->second < kRereadAgain) {
+      // Read a moment ago: once more later, for a digest on the stream is not heard again.
+      std::lock_guard lock(st_.mutex);
+      st_.toReread.insert(who);
+      continue;
+    }
     reread_[who] = now;
     reread(who);
   }
