@@ -128,10 +128,19 @@ std::function<bool(std::string_view)> outboxLines(std::vector<TeamEvent>* events
   };
 }
 
+// Within one stream, sequences only rise: a line that breaks the order
+// was put there by something other than this position's reading (an old
+// copy appended, a hand), and whatever it says of the team is not trusted.
 std::function<bool(std::string_view)> receivedLines(std::vector<ReceivedLine>* lines) {
-  return [lines](std::string_view line) {
+  return [lines, last = std::uint64_t{0}](std::string_view line) mutable {
     std::optional<ReceivedLine> received = parseReceivedLine(line);
     if (!received) return false;
+    if (received->streamCreated != 0) {
+      last = 0;
+    } else {
+      if (received->sequence <= last) return false;
+      last = received->sequence;
+    }
     lines->push_back(std::move(*received));
     return true;
   };

@@ -19,6 +19,9 @@
 // line is of the stream in use; an event before it still tells a QSO
 // that the stream made anew will hold again.
 //
+// Within a stream the sequences rise; a line whose sequence is not above
+// the one before is dropped like a damaged one.
+//
 // A line cut off by a power cut, or one that is not of its file, is
 // dropped when the file is read, and the file is written anew without it
 // before anything is appended.
