@@ -131,8 +131,8 @@ std::function<bool(std::string_view)> outboxLines(std::vector<TeamEvent>* events
 // Within one stream, sequences only rise: a line that breaks the order
 // was put there by something other than this position's reading (an old
 // copy appended, a hand), and whatever it says of the team is not trusted.
-std::function<bool(std::string_view)> receivedLines(std::vector<ReceivedLine>* lines) {
-  return [lines, last = std::uint64_t{0}](std::string_view line) mutable {
+std::function<bool(std::string_view)> receivedLines(const std::function<void(ReceivedLine&&)>& take) {
+  return [&take, last = std::uint64_t{0}](std::string_view line) mutable {
     std::optional<ReceivedLine> received = parseReceivedLine(line);
     if (!received) return false;
     if (received->streamCreated != 0) {
@@ -141,7 +141,7 @@ std::function<bool(std::string_view)> receivedLines(std::vector<ReceivedLine>* l
       if (received->sequence <= last) return false;
       last = received->sequence;
     }
-    lines->push_back(std::move(*received));
+    take(std::move(*received));
     return true;
   };
 }
@@ -160,9 +160,11 @@ std::vector<TeamEvent> readOutbox(LineFile& file) {
   return events;
 }
 
+void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take) { file.load(receivedLines(take)); }
+
 std::vector<ReceivedLine> readReceived(LineFile& file) {
   std::vector<ReceivedLine> lines;
-  file.load(receivedLines(&lines));
+  eachReceived(file, [&lines](ReceivedLine&& line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
@@ -174,7 +176,8 @@ std::vector<TeamEvent> parseOutbox(std::string_view contents) {
 
 std::vector<ReceivedLine> parseReceived(std::string_view contents) {
   std::vector<ReceivedLine> lines;
-  eachLine(contents, receivedLines(&lines));
+  std::function<void(ReceivedLine&&)> take = [&lines](ReceivedLine&& line) { lines.push_back(std::move(line)); };
+  eachLine(contents, receivedLines(take));
   return lines;
 }
 

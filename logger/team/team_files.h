@@ -80,6 +80,9 @@ std::string streamLine(std::int64_t created);
 // opened for appending.
 std::vector<TeamEvent> readOutbox(LineFile& file);
 std::vector<ReceivedLine> readReceived(LineFile& file);
+// The same one line at a time, for a reader that keeps only what the lines
+// tell (a long contest's file is not held whole).
+void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take);
 // The same from a file's bytes, for readers that change nothing.
 std::vector<TeamEvent> parseOutbox(std::string_view contents);
 std::vector<ReceivedLine> parseReceived(std::string_view contents);
