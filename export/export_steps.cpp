@@ -110,6 +110,32 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   return q;
 }
 
+void dateAfterMidnight(std::vector<ExportQso>& qsos, std::vector<ExportWarning>& warnings) {
+  std::vector<ExportQso*> inOrder;
+  for (ExportQso& q : qsos) inOrder.push_back(&q);
+  std::stable_sort(inOrder.begin(), inOrder.end(), [](const ExportQso* a, const ExportQso* b) {
+    return std::tie(a->position, a->number) < std::tie(b->position, b->number);
+  });
+  const ExportQso* previous = nullptr;
+  LogDate previousLogged, previousDated;
+  for (ExportQso* q : inOrder) {
+    LogDate logged = q->date;
+    if (previous && previous->position == q->position && logged == previousLogged) {
+      q->date = previousDated;
+      if (q->time < previous->time) {
+        q->date = nextDay(previousDated);
+        warnings.push_back({q->number,
+                            "AT " + q->time + " AFTER " + previous->time + " ON " + isoDate(previousDated) +
+                                ": DATED " + isoDate(q->date) + " (NO DATE COMMAND WAS TYPED)",
+                            q->position, true});
+      }
+    }
+    previous = q;
+    previousLogged = logged;
+    previousDated = q->date;
+  }
+}
+
 void putInTimeOrder(std::vector<ExportQso>& qsos) {
   std::stable_sort(qsos.begin(), qsos.end(), [](const ExportQso& a, const ExportQso& b) {
     return std::tie(a.date.year, a.date.month, a.date.day, a.time) <
@@ -136,7 +162,8 @@ void reportWritten(Screen& screen, std::vector<ExportWarning> warnings, const st
     return std::tie(a.position, a.qso) < std::tie(b.position, b.qso);
   });
   for (const ExportWarning& w : warnings)
-    screen.line((w.position.empty() ? "" : w.position + " ") + "QSO #" + formatNumber(w.qso) + ": " + w.text);
+    screen.line((w.position.empty() ? "" : w.position + " ") + "QSO #" + formatNumber(w.qso) +
+                (w.sentence ? "" : ": ") + w.text);
   for (const std::string& line : before) screen.line(line);
   screen.line("WRITTEN: " + cabrillo + " AND " + adif + " WITH" + formatNumber(static_cast<long>(qsos)) + "QSOS");
   if (!warnings.empty()) {
