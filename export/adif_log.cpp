@@ -1,5 +1,7 @@
 #include "adif_log.h"
 
+#include "adif_contest_id.h"
+
 namespace qso {
 namespace {
 
@@ -69,7 +71,7 @@ std::string composeAdif(const ExportStation& station, const ContestTemplate& lay
     field(file, "STX_STRING", sent.text);
     field(file, "SRX_STRING", received.text);
     field(file, "STATION_CALLSIGN", station.callsign);
-    field(file, "CONTEST_ID", station.contest);
+    field(file, "CONTEST_ID", adifContestId(station.contest));
     field(file, kPositionField, q.position);
     file += "<EOR>\r\n";
   }

@@ -16,10 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adif_contest_id.h"
 #include "contest_template.h"
 #include "project_version.h"
 #include "testing/export_test_contest.h"
@@ -197,6 +199,37 @@ TEST(RealReaders, TcadifAcceptsEveryAdifFileAndReadsEveryFieldAsWritten) {
     }
     EXPECT_EQ(upperCase(parsed), upperCase(expected)) << base;
   }
+}
+
+// A logbook files a QSO under ADIF's identifier of the contest, from the
+// Contest_ID list as the reader carries it: every template's contest has
+// one, and a name the list lacks writes no CONTEST_ID at all.
+TEST(RealReaders, EveryTemplatesContestHasItsIdentifierFromAdifsList) {
+  std::string checkDir = ADIF_CHECK_DIR;
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
+  int status = 0;
+  std::string listed = commandOutput("node -e 'for (const id of Object.keys(require(\"" + checkDir +
+                                         "/node_modules/tcadif/lib/enums/ContestID.js\"))) console.log(id)'",
+                                     &status);
+  ASSERT_EQ(status, 0);
+  std::set<std::string> ids;
+  for (std::size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+    ids.insert(listed.substr(at, end - at));
+  ASSERT_GT(ids.size(), 100u);
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& name : row.names) {
+      if (name.starts_with('*')) continue;
+      EXPECT_TRUE(ids.count(adifContestId(name))) << name << " as " << adifContestId(name);
+    }
+  for (const std::string& id : ids) {
+    if (id.ends_with("(import-only)")) continue;  // never written
+    EXPECT_EQ(adifContestId(id), id);
+  }
+  EXPECT_EQ(adifContestId("ARRL-FD"), "ARRL-FIELD-DAY");
+  EXPECT_EQ(adifContestId(" cqp "), "CA-QSO-PARTY");
+  EXPECT_EQ(adifContestId("FIELD-DAY"), "");
+  EXPECT_EQ(adifContestId("XX-QSO-PARTY"), "");
 }
 
 }  // namespace
