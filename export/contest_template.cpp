@@ -1,5 +1,9 @@
 #include "contest_template.h"
 
+#include <algorithm>
+#include <set>
+#include <tuple>
+
 #include "text_cleanup.h"
 
 namespace qso {
@@ -93,6 +97,37 @@ std::vector<TemplateRow> rows() {
 
 const ContestTemplate kGeneric = reportAndWord("REPORT AND EXCHANGE", "EXCHANGE", K::exchange);
 
+// The words of a name or title, split at blanks and "-".
+std::set<std::string> wordsOf(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if (c != ' ' && c != '-') {
+      word += c;
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+// Letters to change, add or drop to make one name the other.
+std::size_t lettersApart(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 }  // namespace
 
 const std::vector<TemplateRow>& templateRows() {
@@ -115,6 +150,36 @@ const ContestTemplate& templateFor(std::string_view contestName) {
     for (const std::string& n : row.names)
       if (n.starts_with('*') && name.size() > n.size() - 1 && name.ends_with(n.substr(1))) return row.layout;
   return kGeneric;
+}
+
+bool hasTemplate(std::string_view contestName) { return &templateFor(contestName) != &kGeneric; }
+
+std::vector<std::string> closestContestNames(std::string_view contestName, std::size_t most) {
+  std::string name = upperCase(trimmed(contestName));
+  std::set<std::string> typedWords = wordsOf(name);
+  struct Candidate {
+    std::size_t shared, apart, order;
+    std::string name;
+  };
+  std::vector<Candidate> candidates;
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& n : row.names) {
+      if (n.starts_with('*')) continue;
+      std::set<std::string> words = wordsOf(n + " " + row.layout.title);
+      std::size_t shared = 0;
+      for (const std::string& w : typedWords) shared += words.count(w);
+      candidates.push_back({shared, lettersApart(name, n), candidates.size(), n});
+    }
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return std::tie(b.shared, a.apart, a.order) < std::tie(a.shared, b.apart, b.order);
+  });
+  std::vector<std::string> closest;
+  for (const Candidate& c : candidates) {
+    // Names that share a word with it, else only the nearest in spelling.
+    if (closest.size() == most || (c.shared == 0 && candidates.front().shared > 0)) break;
+    closest.push_back(c.name);
+  }
+  return closest;
 }
 
 }  // namespace qso

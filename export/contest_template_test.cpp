@@ -67,5 +67,30 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
   EXPECT_TRUE(templateFor("ARRL-SS-CW").received[0].rightAligned);
 }
 
+TEST(ContestTemplates, ANameNoRowKnowsIsOfferedTheClosestKnownNames) {
+  struct Case {
+    const char* contest;
+    std::vector<std::string> first;  // the names offered first, in order
+  };
+  const Case cases[] = {
+      {"FIELD-DAY", {"ARRL-FD", "WFD"}},  // by the rows' titles; nothing else shares a word
+      {"CQWW-CW", {"CQ-WW-CW", "CQ-WPX-CW"}},
+      {"SWEEPSTAKES", {"ARRL-SS-CW", "ARRL-SS-SSB"}},
+      {"NAQ-CW", {"NAQP-CW"}},
+      {"XYZZY", {"WFD"}},  // nothing shared: the nearest in spelling
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(hasTemplate(c.contest)) << c.contest;
+    std::vector<std::string> offered = closestContestNames(c.contest);
+    ASSERT_GE(offered.size(), c.first.size()) << c.contest;
+    EXPECT_LE(offered.size(), 4u) << c.contest;
+    offered.resize(c.first.size());
+    EXPECT_EQ(offered, c.first) << c.contest;
+  }
+  EXPECT_EQ(closestContestNames("FIELD-DAY").size(), 2u);
+  EXPECT_TRUE(hasTemplate("ny-qso-party"));
+  EXPECT_TRUE(hasTemplate("ARRL-FD"));
+}
+
 }  // namespace
 }  // namespace qso
