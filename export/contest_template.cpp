@@ -37,6 +37,18 @@ ContestTemplate twoWords(std::string title, const std::string& first, K firstKin
           0};
 }
 
+// A serial and a location, no report, as the serial-number state QSO
+// parties have them.
+ContestTemplate serialAndLocation(std::string title, int transmitterColumn) {
+  return {std::move(title),
+          13,
+          31,
+          55,
+          {{"NR", K::serial, 45, 4, true}, {"LOCATION", K::location, 50, 4}},
+          {{"NR", K::serial, 69, 4, true}, {"LOCATION", K::location, 74, 4}},
+          transmitterColumn};
+}
+
 // The VHF contests' grid template:
 //   QSO: ***** ** yyyy-mm-dd nnnn ************* ****** ************* ******
 ContestTemplate grid(std::string title) {
@@ -91,6 +103,16 @@ std::vector<TemplateRow> rows() {
         {{"NAME", K::name, 68, 10}, {"STATE/PROVINCE", K::location, 79, 3}},
         0}},
       {{"ARRL-VHF-JAN", "ARRL-VHF-JUN", "ARRL-VHF-SEP", "ARRL-222", "ARRL-UHF-AUG", "CQ-VHF"}, grid("VHF GRID")},
+      // State QSO parties whose exchange is a serial and a location, no
+      // report.  The California QSO Party's own page of QSO lines
+      // (robot.cqp.org/cqp/qso_syntax.html), serial 4 wide, county,
+      // state or DX 4 wide, the transceiver number last:
+      //   QSO: ***** ** yyyy-mm-dd nnnn ************* nnnn aaaa ************* nnnn aaaa    n
+      {{"CA-QSO-PARTY", "CQP"}, serialAndLocation("CALIFORNIA QSO PARTY", 82)},
+      // The Pennsylvania QSO Party's rules (paqso.org: a serial, then a
+      // county or an ARRL or RAC section) in the same columns.
+      {{"PA-QSO-PARTY"}, serialAndLocation("PENNSYLVANIA QSO PARTY", 0)},
+      // The others by name, before the parties' common row.
       {{"*-QSO-PARTY", "*QP"}, reportAndWord("STATE QSO PARTY", "LOCATION", K::location)},
   };
 }

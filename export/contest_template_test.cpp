@@ -53,6 +53,10 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
       {"ARRL-VHF-SEP", "VHF GRID", 52, 7},
       {"NY-QSO-PARTY", "STATE QSO PARTY", 56, 8},
       {"7QP", "STATE QSO PARTY", 56, 8},
+      // By their own name before the parties' patterns.
+      {"CQP", "CALIFORNIA QSO PARTY", 55, 8},
+      {"CA-QSO-PARTY", "CALIFORNIA QSO PARTY", 55, 8},
+      {"PA-QSO-PARTY", "PENNSYLVANIA QSO PARTY", 55, 8},
       {"QP", "REPORT AND EXCHANGE", 56, 8},
       {"RAC-WINTER", "REPORT AND EXCHANGE", 56, 8},
   };

@@ -39,8 +39,8 @@ namespace qso {
 namespace {
 
 // With a team's merged log: its transmitter column and its positions' field.
-const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW",        "FIELD_DAY",   "CQ_WW",
-                                     "JUNE_VHF",         "NY_QSO_PARTY", "team/ARRL_DX"};
+const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW",        "FIELD_DAY", "CQ_WW",
+                                     "JUNE_VHF",         "NY_QSO_PARTY", "CQP",       "team/ARRL_DX"};
 
 // From the library's cabrillo.h.
 enum TqslCabrilloError { kCabrilloNoError, kCabrilloEof, kCabrilloEor = 6 };
