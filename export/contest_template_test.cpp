@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/temp_folder.h"
+
 namespace qso {
 namespace {
 
@@ -94,6 +96,16 @@ TEST(ContestTemplates, ANameNoRowKnowsIsOfferedTheClosestKnownNames) {
   EXPECT_EQ(closestContestNames("FIELD-DAY").size(), 2u);
   EXPECT_TRUE(hasTemplate("ny-qso-party"));
   EXPECT_TRUE(hasTemplate("ARRL-FD"));
+}
+
+// A name the manual does not list is a template no operator finds.
+TEST(ContestTemplates, TheManualListsEveryNameARowAnswersTo) {
+  std::string manual = testsupport::readWholeFile(QSOEXPORT_MANUAL);
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& name : row.names) {
+      std::string shown = name.starts_with('*') ? name.substr(1) : name;
+      EXPECT_NE(manual.find("*" + shown + "*"), std::string::npos) << name;
+    }
 }
 
 }  // namespace
