@@ -123,7 +123,7 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   q.band = &resolve.band(sheet ? *sheet : l.band);
   q.mode = resolve.mode(l.mode);
   q.frequencyHz = frequencyOnBand(l, *q.band, warnings);
-  q.sent = sentInQso(entry.sent, l.number);
+  q.sent = sentInQso(entry.sent, *entry.layout, l.number, q.mode.cabrillo);
   layReceived(l, *entry.layout, q, warnings);
   return q;
 }
