@@ -15,6 +15,16 @@
 namespace qso {
 namespace {
 
+// The ASCII form of a logged text, with a warning that shows both forms
+// where they differ.
+std::string asciiText(const std::string& text, const LoggedQso& l, std::vector<ExportWarning>& warnings) {
+  std::string ascii = asciiForm(text);
+  if (ascii != text)
+    warnings.push_back(
+        {l.number, "\"" + shownAsTyped(text) + "\" IS NOT ASCII: WRITTEN \"" + trimmed(ascii) + "\"", l.position});
+  return ascii;
+}
+
 // The received words laid onto the template, with a warning for each
 // field that stays blank or holds a word not of its kind.
 void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q,
@@ -22,8 +32,24 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
   auto warn = [&](std::string text) { warnings.push_back({l.number, std::move(text), l.position}); };
   std::vector<FieldKind> kinds;
   for (const TemplateField& f : layout.received) kinds.push_back(f.kind);
-  LaidExchange laid = layExchange({l.report, l.multiplier}, kinds);
-  std::string typed = trimmed(l.report + " " + l.multiplier);
+  // Each word in ASCII; a TAB in it was a blank between two words.
+  std::vector<std::string> words;
+  for (const std::string& word : {l.report, l.multiplier}) {
+    std::string ascii = asciiText(word, l, warnings);
+    if (ascii == word) {
+      words.push_back(word);
+      continue;
+    }
+    std::size_t start = 0;
+    for (std::size_t end; start <= ascii.size(); start = end + 1) {
+      end = std::min(ascii.find(' ', start), ascii.size());
+      if (end > start) words.push_back(ascii.substr(start, end - start));
+    }
+  }
+  LaidExchange laid = layExchange(words, kinds);
+  std::string typed;
+  for (const std::string& word : words)
+    if (!word.empty()) typed += (typed.empty() ? "" : " ") + word;
   for (std::size_t f = 0; f < kinds.size(); ++f)
     if (laid.values[f].empty())
       warn("NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK");
@@ -117,7 +143,7 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   ExportQso q;
   q.number = l.number;
   q.position = l.position;
-  q.call = l.call;
+  q.call = trimmed(asciiText(l.call, l, warnings));
   q.date = *l.readDate;
   q.time = *l.readTime;
   q.band = &resolve.band(sheet ? *sheet : l.band);
