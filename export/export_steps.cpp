@@ -57,6 +57,7 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
     warn(layout.received[f].label + " \"" + laid.values[f] + "\" IS NOT " + whatKindTakes(kinds[f]));
   for (const std::string& word : laid.leftOver)
     warn("\"" + word + "\" HAS NO FIELD IN THE " + layout.title + " TEMPLATE: ADIF ONLY");
+  q.receivedTyped = typed;
   q.received = std::move(laid.values);
   q.receivedLeftOver = std::move(laid.leftOver);
 }
