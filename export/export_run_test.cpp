@@ -318,47 +318,29 @@ TEST(ExportDates, ATimeThatGoesBackOnTheSameLoggedDateIsTheNextDay) {
 }
 
 // A name no template knows is said at once, with the known names closest
-// to it, before any QSO question; the one chosen is the log's contest.
-TEST(ExportContestName, ANameNoTemplateKnowsOffersTheClosestKnownOnes) {
+// to it, before any QSO question; the piped answers stay as they were.
+TEST(ExportContestName, ANameNoTemplateKnowsIsSaidWithTheClosestKnownOnes) {
   FixtureContest contest = fieldDayContest();
   MemoryDisk disk;
   logContest(disk, contest.typed);
   std::vector<std::string> answers = contest.answers;
   answers[1] = "FIELD-DAY";
-  answers.insert(answers.end() - 2, {"FD", "ARRL-FD"});
+  answers.back() = "CT";  // the generic template's sent report and exchange
+  answers.end()[-2] = "59";
   ScriptedConsole console(answers);
   Screen screen(console);
   MemoryLockFolder folder;
   MemoryFolderLock lock(folder);
   ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
   EXPECT_NE(console.transcript().find("SOAPBOX LINE 1 (EMPTY WHEN DONE) ? \n"
-                                      "NO TEMPLATE KNOWS THE CONTEST NAME FIELD-DAY. THE CLOSEST KNOWN: ARRL-FD, WFD.\n"
-                                      "CONTEST NAME (A KNOWN ONE, OR EMPTY TO KEEP FIELD-DAY WITH THE REPORT AND "
-                                      "EXCHANGE TEMPLATE) ? FD\n"
-                                      "A CONTEST NAME THE TEMPLATES KNOW, SUCH AS ARRL-FD, OR EMPTY.\a\n"
-                                      "CONTEST NAME (A KNOWN ONE, OR EMPTY TO KEEP FIELD-DAY WITH THE REPORT AND "
-                                      "EXCHANGE TEMPLATE) ? ARRL-FD\n"
-                                      "QSO LINES AS THE ARRL FIELD DAY TEMPLATE HAS THEM\n"),
+                                      "NO TEMPLATE KNOWS THE CONTEST NAME FIELD-DAY: ITS QSO LINES TAKE THE REPORT "
+                                      "AND EXCHANGE TEMPLATE.\n"
+                                      "THE CLOSEST KNOWN NAMES: ARRL-FD, WFD.\n"
+                                      "QSO LINES AS THE REPORT AND EXCHANGE TEMPLATE HAS THEM\n"),
             std::string::npos)
       << console.transcript();
-  EXPECT_EQ(disk.files["FIELD_DAY.LOG"], testdataFile("FIELD_DAY.LOG"));
-  EXPECT_EQ(disk.files["FIELD_DAY.ADI"], testdataFile("FIELD_DAY.ADI"));
-
-  // Kept for that name: the next run asks nothing; an empty answer keeps
-  // the generic template, whose sent fields are new questions.
-  ScriptedConsole again(std::vector<std::string>{});
-  Screen againScreen(again);
-  MemoryFolderLock againLock(folder);
-  EXPECT_EQ(runExport(againScreen, disk, againLock), kExportDone) << again.transcript();
-  ExportAnswers kept = parseExportAnswers(disk.files[kExportAnswersFileName]);
-  kept.values["TEMPLATE OF FIELD-DAY"] = "";
-  disk.files[kExportAnswersFileName] = composeExportAnswers(kept);
-  ScriptedConsole generic({"59", "CT"});  // the generic template's sent fields
-  Screen genericScreen(generic);
-  MemoryFolderLock genericLock(folder);
-  EXPECT_EQ(runExport(genericScreen, disk, genericLock), kExportDone) << generic.transcript();
-  EXPECT_NE(generic.transcript().find("QSO LINES AS THE REPORT AND EXCHANGE TEMPLATE HAS THEM\n"), std::string::npos);
   EXPECT_NE(disk.files["FIELD_DAY.LOG"].find("CONTEST: FIELD-DAY\r\n"), std::string::npos);
+  EXPECT_EQ(disk.files["FIELD_DAY.ADI"].find("CONTEST_ID"), std::string::npos) << "ADIF's list has no FIELD-DAY";
 }
 
 // A team's merged log, in the team's order: each position's QSO numbers

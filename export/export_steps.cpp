@@ -115,21 +115,13 @@ ExportEntry askTemplateAndSent(Screen& screen, Questions& ask, ExportStation sta
   entry.station = std::move(station);
   if (!hasTemplate(entry.station.contest)) {
     // A name mistyped or of the wrong list would take the generic
-    // template unseen: offered the names the templates know instead.
-    const std::string& typed = entry.station.contest;
+    // template unseen.  Said, not asked: piped answers stay as they were.
     std::string offered;
-    for (const std::string& name : closestContestNames(typed)) offered += (offered.empty() ? "" : ", ") + name;
-    screen.line("NO TEMPLATE KNOWS THE CONTEST NAME " + typed + ". THE CLOSEST KNOWN: " + offered + ".");
-    AnswerCheck check = [](const std::string& text) -> std::optional<std::string> {
-      bool plain = text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-") == std::string::npos;
-      if (text.empty() || (plain && hasTemplate(text))) return text;
-      return std::nullopt;
-    };
-    std::string chosen = ask.answer(
-        {"TEMPLATE OF " + typed,
-         "CONTEST NAME (A KNOWN ONE, OR EMPTY TO KEEP " + typed + " WITH THE REPORT AND EXCHANGE TEMPLATE)", check,
-         "A CONTEST NAME THE TEMPLATES KNOW, SUCH AS " + offered.substr(0, offered.find(',')) + ", OR EMPTY."});
-    if (!chosen.empty()) entry.station.contest = chosen;
+    for (const std::string& name : closestContestNames(entry.station.contest))
+      offered += (offered.empty() ? "" : ", ") + name;
+    screen.line("NO TEMPLATE KNOWS THE CONTEST NAME " + entry.station.contest +
+                ": ITS QSO LINES TAKE THE REPORT AND EXCHANGE TEMPLATE.");
+    screen.line("THE CLOSEST KNOWN NAMES: " + offered + ".");
   }
   entry.layout = &templateFor(entry.station.contest);
   screen.line("QSO LINES AS THE " + entry.layout->title + " TEMPLATE HAS THEM");
