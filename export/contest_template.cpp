@@ -112,6 +112,9 @@ std::vector<TemplateRow> rows() {
       // The Pennsylvania QSO Party's rules (paqso.org: a serial, then a
       // county or an ARRL or RAC section) in the same columns.
       {{"PA-QSO-PARTY"}, serialAndLocation("PENNSYLVANIA QSO PARTY", 0)},
+      // The Michigan QSO Party's rules (miqp.org, the Mad River Radio
+      // Club: a QSO number, then a county, a state or province, or DX).
+      {{"MI-QSO-PARTY"}, serialAndLocation("MICHIGAN QSO PARTY", 0)},
       // The others by name, before the parties' common row.
       {{"*-QSO-PARTY", "*QP"}, reportAndWord("STATE QSO PARTY", "LOCATION", K::location)},
   };

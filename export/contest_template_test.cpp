@@ -59,6 +59,7 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
       {"CQP", "CALIFORNIA QSO PARTY", 55, 8},
       {"CA-QSO-PARTY", "CALIFORNIA QSO PARTY", 55, 8},
       {"PA-QSO-PARTY", "PENNSYLVANIA QSO PARTY", 55, 8},
+      {"MI-QSO-PARTY", "MICHIGAN QSO PARTY", 55, 8},
       {"QP", "REPORT AND EXCHANGE", 56, 8},
       {"RAC-WINTER", "REPORT AND EXCHANGE", 56, 8},
   };
