@@ -16,10 +16,18 @@ TEST(SentExchange, TheSentReportFollowsEachQsosMode) {
     const char* sent;
   };
   const Case cases[] = {
-      {"599", "CW", "599"},         {"599", "PH", "59"},           {"599", "FM", "59"},           {"59", "CW", "599"},
-      {"59", "RY", "599"},          {"59", "DG", "599"},           {"579", "PH", "57"},           {"57", "PH", "57"},
-      {"CW:579 PH:55", "PH", "55"}, {"CW:579 PH:55", "CW", "579"}, {"CW:579 PH:55", "RY", "579"},  // not listed: the
-                                                                                                   // first, fitted
+      {"599", "CW", "599"},
+      {"599", "PH", "59"},
+      {"599", "FM", "59"},
+      {"59", "CW", "599"},
+      {"59", "RY", "599"},
+      {"59", "DG", "599"},
+      {"579", "PH", "57"},
+      {"57", "PH", "57"},
+      {"CW:579 PH:55", "PH", "55"},
+      {"CW:579 PH:55", "CW", "579"},
+      {"CW:579 PH:55", "RY", "579"},  // not listed: the
+                                      // first, fitted
       {"PH:55", "CW", "559"},
   };
   for (const Case& c : cases) EXPECT_EQ(reportOnMode(c.answer, c.mode), c.sent) << c.answer << " on " << c.mode;

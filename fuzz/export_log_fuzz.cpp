@@ -32,8 +32,12 @@ void require(bool ok, const char* what) {
 // The answers of the export's tests, then plenty for the questions a
 // damaged log adds (a sheet's band, a mode, a date, a time).
 std::vector<std::string> answers() {
-  std::vector<std::string> typed = {"W1AW", "ARRL-SS-CW", "SINGLE-OP", "NON-ASSISTED", "ALL", "MIXED", "LOW",
-                                    "FIXED", "ONE", "", "", "", "", "", "", "", "", "#", "A", "86", "CT"};
+  std::vector<std::string> typed = {"W1AW", "ARRL-SS-CW", "SINGLE-OP", "NON-ASSISTED",
+                                    "ALL",  "MIXED",      "LOW",       "FIXED",
+                                    "ONE",  "",           "",          "",
+                                    "",     "",           "",          "",
+                                    "",     "#",          "A",         "86",
+                                    "CT"};
   for (int i = 0; i < 40; ++i) typed.insert(typed.end(), {"40", "CW", "CW", "11/08/86", "2100"});
   return typed;
 }

@@ -110,8 +110,8 @@ inline FixtureContest californiaContest() {
 }
 
 inline std::vector<FixtureContest> fixtureContests() {
-  return {sweepstakesContest(), fieldDayContest(), worldWideContest(), vhfContest(), thirtyAndTwoContest(),
-          californiaContest()};
+  return {sweepstakesContest(), fieldDayContest(),     worldWideContest(),
+          vhfContest(),         thirtyAndTwoContest(), californiaContest()};
 }
 
 }  // namespace qso
