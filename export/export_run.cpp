@@ -69,6 +69,7 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
         l.sheet > 0 ? std::optional<std::string>(state.bandName[l.sheet]) : resolve.sheetOf(l.band);
     qsos.push_back(exportQso(l, sheet, ask, resolve, entry, warnings));
   }
+  dateAfterMidnight(qsos, warnings);
   putInTimeOrder(qsos);
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, qsos);

@@ -8,6 +8,7 @@
 
 #include "core/program_end.h"
 #include "export_answers.h"
+#include "export_steps.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "files/radio_bands_file.h"
@@ -337,6 +338,85 @@ TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
+}
+
+// Past 0000 UTC without a DATE command the logger keeps the day before:
+// the export dates such QSOs the next day, so that time order keeps them
+// last, and says so once.
+TEST(ExportDates, ATimeThatGoesBackOnTheSameLoggedDateIsTheNextDay) {
+  MemoryDisk disk;
+  logContest(disk, joined(contestSetUp("FIELD DAY", {"20", "40"}, "06/25/26", "SSB"),
+                          {"W1AB 2A CT 2355", "K3AX 1D MDC 2359", "N2BB 3F NNY 0003", "W3CC 1E EPA 0003"}));
+  ScriptedConsole console(joined(headerAnswers("W1AW", "ARRL-FD", "ALL", "SSB"), {"2A", "CT"}));
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  const std::string& log = disk.files["FIELD_DAY.LOG"];
+  std::size_t at = 0;
+  for (const char* line :
+       {"2026-06-25 2355 W1AW          2A  CT     W1AB", "2026-06-25 2359 W1AW          2A  CT     K3AX",
+        "2026-06-26 0003 W1AW          2A  CT     N2BB", "2026-06-26 0003 W1AW          2A  CT     W3CC"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << " in order in\n" << log;
+  }
+  EXPECT_NE(disk.files["FIELD_DAY.ADI"].find("<CALL:4>N2BB <QSO_DATE:8>20260626 "), std::string::npos);
+  std::string transcript = console.transcript();
+  std::string warning = "QSO # 3 AT 0003 AFTER 2359 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)\n";
+  EXPECT_NE(transcript.find(warning), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("QSO # 4"), std::string::npos) << "once per day change";
+  EXPECT_NE(transcript.find("1 WARNING(S)"), std::string::npos) << transcript;
+}
+
+// A name no template knows is said at once, with the known names closest
+// to it, before any QSO question; the piped answers stay as they were.
+TEST(ExportContestName, ANameNoTemplateKnowsIsSaidWithTheClosestKnownOnes) {
+  FixtureContest contest = fieldDayContest();
+  MemoryDisk disk;
+  logContest(disk, contest.typed);
+  std::vector<std::string> answers = contest.answers;
+  answers[1] = "FIELD-DAY";
+  answers.back() = "CT";  // the generic template's sent report and exchange
+  answers.end()[-2] = "59";
+  ScriptedConsole console(answers);
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  EXPECT_NE(console.transcript().find("SOAPBOX LINE 1 (EMPTY WHEN DONE) ? \n"
+                                      "NO TEMPLATE KNOWS THE CONTEST NAME FIELD-DAY: ITS QSO LINES TAKE THE REPORT "
+                                      "AND EXCHANGE TEMPLATE.\n"
+                                      "THE CLOSEST KNOWN NAMES: ARRL-FD, WFD.\n"
+                                      "QSO LINES AS THE REPORT AND EXCHANGE TEMPLATE HAS THEM\n"),
+            std::string::npos)
+      << console.transcript();
+  EXPECT_NE(disk.files["FIELD_DAY.LOG"].find("CONTEST: FIELD-DAY\r\n"), std::string::npos);
+  EXPECT_EQ(disk.files["FIELD_DAY.ADI"].find("CONTEST_ID"), std::string::npos) << "ADIF's list has no FIELD-DAY";
+}
+
+// A team's merged log, in the team's order: each position's QSO numbers
+// and times are its own.
+TEST(ExportDates, AMergedLogIsDatedPerPosition) {
+  auto qso = [](const char* position, int number, const char* time) {
+    ExportQso q;
+    q.position = position;
+    q.number = number;
+    q.date = {2026, 6, 25};
+    q.time = time;
+    return q;
+  };
+  std::vector<ExportQso> qsos = {qso("RUN", 1, "2358"), qso("S&P", 1, "2350"), qso("S&P", 2, "0001"),
+                                 qso("RUN", 2, "2359"), qso("RUN", 3, "0002")};
+  std::vector<ExportWarning> warnings;
+  dateAfterMidnight(qsos, warnings);
+  std::vector<int> days;
+  for (const ExportQso& q : qsos) days.push_back(q.date.day);
+  EXPECT_EQ(days, (std::vector<int>{25, 25, 26, 25, 26}));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].position + " " + warnings[0].text,
+            "RUN AT 0002 AFTER 2359 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)");
+  EXPECT_EQ(warnings[1].position + " " + warnings[1].text,
+            "S&P AT 0001 AFTER 2350 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)");
 }
 
 }  // namespace

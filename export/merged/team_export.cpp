@@ -87,6 +87,7 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
     if (auto found = transmitters.find(q.logged.position); found != transmitters.end())
       merged.back().transmitterId = found->second;
   }
+  dateAfterMidnight(merged, warnings);
   putInTeamOrder(merged);
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, merged);
