@@ -59,11 +59,11 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
-  std::unique_ptr<qso::HamlibRadio> radio;
+  std::unique_ptr<qso::Radio> radio;
   qso::ProgramParts parts;
   if (parsed.options.radio) {
     std::string error;
-    radio = qso::HamlibRadio::create(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
+    radio = qso::openHamlibRadio(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
     if (!radio) {
       std::fprintf(stderr, "qsokeeper: %s\n", error.c_str());
       return kUsageError;

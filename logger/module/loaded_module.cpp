@@ -36,8 +36,14 @@ const ModuleHeader* openModule(const std::string& fileName, const char* entry, c
     if (access(path.c_str(), R_OK) != 0) {
       now.why = needs + " needs the module " + path + " (" + std::strerror(errno) + "): reinstall qsokeeper";
     } else if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); !handle) {
-      const char* error = dlerror();
-      now.why = needs + " needs " + library + " (" + (error ? error : "it cannot be opened") + "): install " + package;
+      const char* said = dlerror();
+      std::string error = said ? said : "it cannot be opened";
+      // The loader names the file at fault: the module itself, or a library it needs.
+      if (error.rfind(path + ": ", 0) == 0)
+        now.why = needs + ": the module " + path + " cannot be opened (" + error.substr(path.size() + 2) +
+                  "): reinstall qsokeeper";
+      else
+        now.why = needs + " needs " + library + " (" + error + "): install " + package;
     } else if (auto give = reinterpret_cast<const ModuleHeader* (*)()>(dlsym(handle, entry)); !give) {
       now.why = needs + ": " + path + " is no module of qsokeeper: reinstall qsokeeper";
     } else if (const ModuleHeader* header = give(); !header || std::strcmp(header->build, moduleBuild()) != 0) {

@@ -1,5 +1,5 @@
-// The program's side of radio-hamlib.so: hamlib_radio.h's functions, each
-// opening the module on its first call.
+// The program's side of radio-hamlib.so: each function opens the module
+// on its first call.
 #include "rig/hamlib_module.h"
 
 namespace qso {
@@ -24,16 +24,10 @@ std::optional<RadioAddress> rigctldAddress(const std::string& hostAndPort, std::
   return module ? module->rigctldAddress(hostAndPort, error) : std::nullopt;
 }
 
-std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits) {
-  std::string why;
-  const HamlibModule* module = hamlib(&why);
-  return module ? module->readingOf(frequencyHz, modeBits) : std::nullopt;
-}
-
-std::unique_ptr<HamlibRadio> HamlibRadio::create(const RadioAddress& address, std::chrono::milliseconds answerLimit,
-                                                 std::string* error) {
+std::unique_ptr<Radio> openHamlibRadio(const RadioAddress& address, std::chrono::milliseconds answerLimit,
+                                       std::string* error) {
   const HamlibModule* module = hamlib(error);
-  return module ? module->create(address, answerLimit, error) : nullptr;
+  return std::unique_ptr<Radio>(module ? module->open(address, answerLimit, error) : nullptr);
 }
 
 }  // namespace qso

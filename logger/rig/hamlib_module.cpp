@@ -3,8 +3,11 @@
 
 namespace {
 
-const qso::HamlibModule module = {{qso::moduleBuild()}, &qso::rigctldAddress, &qso::readingOf,
-                                  &qso::HamlibRadio::create};
+qso::Radio* openRadio(const qso::RadioAddress& address, std::chrono::milliseconds answerLimit, std::string* error) {
+  return qso::HamlibRadio::create(address, answerLimit, error).release();
+}
+
+const qso::HamlibModule module = {{qso::moduleBuild()}, &qso::rigctldAddress, &openRadio};
 
 }  // namespace
 
