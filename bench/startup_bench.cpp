@@ -1,7 +1,8 @@
 // How long the programs take to start, each beside /bin/true started and
 // reaped the same way in the same run (the runs interleaved, so a change
 // of load moves both):
-//   startup_bench [--runs N] [--folder DIR]
+//   startup_bench [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]
+// (a package's programs, say, in place of this build's)
 // The programs run with LD_BIND_NOW=1, as the package's (bindnow) always
 // bind: every symbol of every mapped library is resolved before main.
 #include <cstdio>
@@ -62,8 +63,10 @@ int main(int argc, char** argv) {
     std::string option = argv[i];
     if (i + 1 < argc && option == "--runs") runs = std::atoi(argv[i + 1]);
     else if (i + 1 < argc && option == "--folder") parent = argv[i + 1];
+    else if (i + 1 < argc && option == "--qsokeeper") keeper = argv[i + 1];
+    else if (i + 1 < argc && option == "--qsoexport") exporter = argv[i + 1];
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--folder DIR]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n", argv[0]);
       return 2;
     }
   }
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
       }
     }
     double baseline = percentile(truth.times, 0.5);
-    std::printf("start-up, %d runs each, medians; /bin/true %.3f ms\n", runs, baseline);
+    std::printf("start-up of %s and %s, %d runs each, medians; /bin/true %.3f ms\n", keeper.c_str(),
+                exporter.c_str(), runs, baseline);
     bool allMet = true;
     for (const Figure& f : figures) {
       double median = percentile(f.times, 0.5);
