@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
     std::string option = argv[i];
     if (i + 1 < argc && option == "--runs") runs = std::atoi(argv[i + 1]);
     else if (i + 1 < argc && option == "--folder") parent = argv[i + 1];
-    else if (i + 1 < argc && option == "--qsokeeper") keeper = argv[i + 1];
-    else if (i + 1 < argc && option == "--qsoexport") exporter = argv[i + 1];
+    // Each program runs in a folder of its own: a path from here must be whole.
+    else if (i + 1 < argc && option == "--qsokeeper") keeper = std::filesystem::absolute(argv[i + 1]);
+    else if (i + 1 < argc && option == "--qsoexport") exporter = std::filesystem::absolute(argv[i + 1]);
     else {
       std::fprintf(stderr, "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n", argv[0]);
       return 2;
