@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
@@ -22,6 +24,24 @@ namespace {
 // connection never lands on one.
 constexpr int kFirstPort = 20000;
 constexpr int kPorts = 12000;
+
+struct PortRange {
+  int first = kFirstPort;
+  int count = kPorts;
+};
+
+// QSOKEEPER_TEST_PORTS=FIRST-LAST gives this user's tests a range of their
+// own on a machine others test on too; anything else there is refused
+// rather than guessed at.
+PortRange portRange() {
+  const char* text = std::getenv("QSOKEEPER_TEST_PORTS");
+  if (text == nullptr || *text == '\0') return {};
+  int first = 0, last = 0;
+  char end = 0;
+  if (std::sscanf(text, "%d-%d%c", &first, &last, &end) != 2 || first < 1024 || last > 65535 || last < first)
+    throw std::runtime_error(std::string("QSOKEEPER_TEST_PORTS is not FIRST-LAST within 1024-65535: ") + text);
+  return {first, last - first + 1};
+}
 
 bool bindable(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -50,9 +70,10 @@ int reservedPort() {
   static std::mt19937 random{std::random_device{}()};
   std::lock_guard lock(mutex);
   static const std::string folder = lockFolder();
-  int start = static_cast<int>(random() % kPorts);
-  for (int i = 0; i < kPorts; ++i) {
-    int port = kFirstPort + (start + i) % kPorts;
+  static const PortRange range = portRange();
+  int start = static_cast<int>(random() % static_cast<unsigned>(range.count));
+  for (int i = 0; i < range.count; ++i) {
+    int port = range.first + (start + i) % range.count;
     std::string path = folder + "/" + std::to_string(port);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) continue;

@@ -9,6 +9,8 @@ namespace testsupport {
 // moment the first lets go of them; these come from below the kernel's own
 // range, each held by a lock file that goes with the process.  Throws
 // std::runtime_error when none is left.
+// QSOKEEPER_TEST_PORTS=FIRST-LAST narrows the range (a shared machine can
+// give each user one of their own).
 int reservedPort();
 
 }  // namespace testsupport

@@ -63,6 +63,8 @@ class NatsLink : public TeamLink {
   void watch();
   void announce();
   void closeClient();
+  void probeOthersSubject();
+  void streamFaultIs(const std::string& why);
   bool closedByClient() {
     std::lock_guard lock(st_.mutex);
     return closed_ && !st_.stopping;
@@ -87,6 +89,7 @@ class NatsLink : public TeamLink {
   std::atomic<bool> refused_{false};
   bool setupTried_ = false;
   bool followed_ = false;
+  bool probed_ = false;
 
   // Under st_.mutex:
   std::uint64_t wakeups_ = 0;
@@ -115,6 +118,8 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);
   if (!clientOptions_) {
     started.why = why;
+    std::lock_guard lock(st_.mutex);
+    st_.notLinkedWhy = why;
     return started;
   }
   natsOptions* options = clientOptions_.get();
@@ -128,9 +133,11 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
     started.outcome = Outcome::nameInUse;
     return started;
   }
+  // Connected is not linked until the server's JetStream takes events.
+  if (linked) streamFaultIs(jetStreamFault(js_));
   {
     std::lock_guard lock(st_.mutex);
-    st_.everLinked = linked;
+    st_.everLinked = linked && st_.streamFault.empty();
   }
   wasConnected_ = linked;
   started_ = true;
@@ -140,7 +147,12 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
     return started;
   }
   std::unique_lock lock(st_.mutex);
-  st_.changed.wait_for(lock, replay, [this] { return st_.caughtUp; });
+  st_.changed.wait_for(lock, replay, [this] { return st_.caughtUp || !st_.streamFault.empty(); });
+  if (!st_.streamFault.empty()) {
+    started.why = st_.streamFault == kNoJetStream ? kNoJetStream : "THE SERVER DOES NOT KEEP THE TEAM'S EVENTS";
+    return started;
+  }
+  st_.everLinked = true;
   started.outcome = Outcome::linked;
   return started;
 }
@@ -154,6 +166,8 @@ bool NatsLink::connect(std::string* why) {
     nc_ = nullptr;
     nextConnect_ = SteadyClock::now() + kConnectAgain;
     *why = whyNotConnected(status);
+    std::lock_guard lock(st_.mutex);
+    st_.notLinkedWhy = *why;
     return false;
   }
   jsOptions options;
@@ -161,11 +175,15 @@ bool NatsLink::connect(std::string* why) {
   options.Wait = kPublishWaitMs;
   natsConnection_JetStream(&js_, nc_, &options);
   std::string url = connectedUrl();
-  std::lock_guard lock(st_.mutex);
-  st_.connected = true;
-  st_.linkedTo = url;
-  closed_ = false;
-  nudge();
+  {
+    std::lock_guard lock(st_.mutex);
+    st_.connected = true;
+    st_.linkedTo = url;
+    st_.notLinkedWhy.clear();
+    closed_ = false;
+    nudge();
+  }
+  probeOthersSubject();
   return true;
 }
 
@@ -184,6 +202,7 @@ std::string NatsLink::beatText(bool linked) {
   {
     std::lock_guard lock(st_.mutex);
     beat.waiting = st_.waiting();
+    beat.linked = linked && st_.streamFault.empty();  // not while nothing is shared
   }
   return encodeEvent(beat);
 }
@@ -195,6 +214,41 @@ bool NatsLink::subscribe(natsSubscription** subscription, const std::string& sub
   std::lock_guard lock(st_.mutex);
   ++openSubscriptions_;
   return true;
+}
+
+// Once a run: whether this position may publish on another position's
+// subject.  The probe's prefix is no team's (a team's has a check after
+// "_"), so nothing is stored even where the server lets it through.
+void NatsLink::probeOthersSubject() {
+  if (std::exchange(probed_, true)) return;
+  const std::string other = st_.position == "PROBE" ? "PROBE2" : "PROBE";
+  const std::string subject = "qsokeeper.PROBE.log.qso." + other;
+  natsConnection_Publish(nc_, subject.c_str(), "", 0);
+  // The server answers a refusal before the flush's PONG.
+  if (natsConnection_FlushTimeout(nc_, 1000) != NATS_OK) return;
+  const char* text = nullptr;
+  natsStatus last = natsConnection_GetLastError(nc_, &text);
+  bool refused = last == NATS_NOT_PERMITTED && text && std::string_view(text).find(subject) != std::string_view::npos;
+  if (refused) return;
+  std::lock_guard lock(st_.mutex);
+  st_.notes.push_back(
+      "TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
+}
+
+// What the server's stream can do now; a change is told at the next
+// prompt, and a fault mended counts as the link coming back.
+void NatsLink::streamFaultIs(const std::string& why) {
+  std::lock_guard lock(st_.mutex);
+  if (why == st_.streamFault) return;
+  bool was = !st_.streamFault.empty();
+  st_.streamFault = why;
+  if (why == kNoJetStream)
+    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo +
+                        " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
+  else if (!why.empty())
+    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo + " DOES NOT KEEP THE TEAM'S EVENTS: " + why);
+  else if (was) toAnnounce_ = true;
+  nudge();
 }
 
 // Listens under the name first, then asks whether anyone else holds it:
@@ -392,8 +446,20 @@ void NatsLink::linkedStep() {
 // reading stalls while it holds more.
 void NatsLink::watch() {
   bool missing = false;
-  StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing);
-  if (!info) return;
+  std::string why;
+  StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing, &why);
+  if (!info) {
+    // No answer is no fault of the stream's: a lost link is told by the client.
+    if (!why.empty()) streamFaultIs(why);
+    return;
+  }
+  {
+    // A refused event stays the fault until one goes.
+    std::unique_lock lock(st_.mutex);
+    bool mended = st_.streamFault == kNoJetStream || st_.waiting() == 0;
+    lock.unlock();
+    if (mended) streamFaultIs("");
+  }
   bool again = !followed_;
   // A new leader may have lost the consumer with the old one.
   std::string leader = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
@@ -506,7 +572,12 @@ bool NatsLink::sendNext() {
   natsStatus status =
       js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
-  if (status != NATS_OK) return false;
+  if (status != NATS_OK) {
+    // Refused by the server (its store full, say): its reason, until an event goes.
+    if (error != 0) streamFaultIs(serverReason("THE SERVER REFUSES THE EVENT"));
+    return false;
+  }
+  streamFaultIs("");
   ++sentSince_;
   std::lock_guard lock(st_.mutex);
   st_.onStream.insert({event.qso, event.revision});
@@ -523,7 +594,7 @@ void NatsLink::beat(bool linked) {
 void NatsLink::announce() {
   if (!toAnnounce_) return;
   std::lock_guard lock(st_.mutex);
-  if (!st_.connected || !st_.caughtUp || st_.waiting() > 0) return;
+  if (!st_.linked() || !st_.caughtUp || st_.waiting() > 0) return;
   std::string sent = std::to_string(sentSince_) + (sentSince_ == 1 ? " EVENT" : " EVENTS") + " SENT.";
   st_.notes.push_back(st_.everLinked ? "TEAM: LINK BACK. " + sent : "TEAM: LINKED TO " + st_.linkedTo + ". " + sent);
   st_.everLinked = true;

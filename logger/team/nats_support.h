@@ -31,7 +31,18 @@ std::string whyNotConnected(natsStatus status);
 
 // The stream's information; none when it cannot be had now.  `create`
 // makes a missing stream, kept on up to three servers of a cluster.
-StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing);
+// `why`, when given, says why the stream could not be had (empty when the
+// server did not answer).
+StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames& names, bool create, bool* missing,
+                         std::string* why = nullptr);
+
+// kNoJetStream when the server has no JetStream to keep the team's events;
+// empty when it has, or cannot tell now.
+inline constexpr const char* kNoJetStream = "THE SERVER HAS NO JETSTREAM";
+std::string jetStreamFault(jsCtx* js);
+// The reason the server gave for the last refusal of this thread's call,
+// in the screen's words; `fallback` when it gave none.
+std::string serverReason(const std::string& fallback);
 
 // Hang-up, Ctrl-C and terminate stay with the thread that reads the
 // keyboard: held back while the client makes its threads, which inherit

@@ -475,9 +475,16 @@ TEST_F(TeamTest, ATokenTheServerAsksForIsTakenFromTheEnvironmentAndNeverShown) {
   EXPECT_NE(shown.find("TEAM: POSITION A STARTS OFFLINE: THE SERVER REFUSES THIS POSITION'S CREDENTIALS"),
             std::string::npos)
       << shown;
+  std::string lines = refused->team();
+  EXPECT_NE(lines.find("NOT LINKED: THE SERVER REFUSES THIS POSITION'S CREDENTIALS\n"), std::string::npos) << lines;
   const std::string in = folder();
   auto b = open(in, "B", server->url(), testing::newContest(), &shown, {"QSOKEEPER_TEAM_TOKEN=" + token});
   EXPECT_NE(shown.find("TEAM: POSITION B, LINKED TO " + server->url()), std::string::npos) << shown;
+  // One token for all: any client of the team may write as any position.
+  EXPECT_NE(shown.find("TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER "
+                       "(SEE THE README).\n"),
+            std::string::npos)
+      << shown;
   b->enter({"W1AB 59 CT 1801"});
   // In the URL too, and shown without it.
   auto c = position("C", "nats://" + token + "@127.0.0.1:" + std::to_string(server->port()), &shown);
@@ -489,6 +496,112 @@ TEST_F(TeamTest, ATokenTheServerAsksForIsTakenFromTheEnvironmentAndNeverShown) {
   for (const auto& f : folders)
     for (const char* file : {"CONTSTLG", "CONTSTLX", "DUPELOGA", "DUPELOGB", "TEAMOUTB", "TEAMRCVD"})
       EXPECT_EQ(readWholeFile(f->path() + "/" + file).find(token), std::string::npos) << file;
+}
+
+// The README's server for a team: each position its own user, publishing
+// only on its own subjects.  What anyone else's client publishes as a
+// position, or about one, never reaches the team's log.
+TEST_F(TeamTest, OnAServerWithAUserPerPositionNoneCanWriteAnothersEvents) {
+  server = std::make_unique<NatsServer>(NatsServer::Options{stores.path() + "/users", 0, "", 0, {}, {}});
+  server->usersFor({"RUN1", "RUN2"});
+  ASSERT_TRUE(server->start()) << server->log();
+  std::string shown;
+  auto run1 = position("RUN1", server->urlFor("RUN1"), &shown);
+  EXPECT_NE(shown.find("TEAM: POSITION RUN1, LINKED TO " + server->url() + "."), std::string::npos) << shown;
+  run1->enter({"W1AB 59 CT 1801"});
+  // The user in the URL, its password in the token's variable, away from ps.
+  const std::string userOnly = "nats://RUN2@127.0.0.1:" + std::to_string(server->port());
+  auto run2 = position("RUN2", userOnly, &shown, testing::newContest(),
+                       {"QSOKEEPER_TEAM_TOKEN=" + testing::positionPassword("RUN2")});
+  EXPECT_NE(shown.find("TEAM: POSITION RUN2, LINKED TO " + server->url() + "."), std::string::npos) << shown;
+  EXPECT_TRUE(testing::waitUntil([&] { return run2->dupe("W1AB"); }, 5s));
+  run2->enter({"N0OK 59 CO 1802"});
+  ASSERT_TRUE(testing::waitUntil([&] { return run1->dupe("N0OK"); }, 5s));
+
+  TeamNames names = teamNamesFor(kContest);
+  const std::string fields = " date=06/25/26 time=1803 call=K3AX sheet=20 mode=SSB report=59 mult=MD freq=0";
+  testing::StreamPublisher forger(server->urlFor("RUN2"));
+  EXPECT_FALSE(forger.publish(names.eventsOf("GHOST"), "QSOKEEPER-TEAM 1 QSO pos=GHOST qso=1 rev=1" + fields));
+  EXPECT_FALSE(forger.publish(names.eventsOf("RUN1"), "QSOKEEPER-TEAM 1 EDIT pos=RUN1 qso=1 rev=2" + fields));
+  EXPECT_FALSE(forger.publish(names.eventsOf("RUN1"), "QSOKEEPER-TEAM 1 DELETE pos=RUN1 qso=1 rev=3"));
+  testing::StreamPublisher stranger(server->url());  // no user at all
+  EXPECT_FALSE(stranger.publish(names.eventsOf("GHOST"), "QSOKEEPER-TEAM 1 QSO pos=GHOST qso=1 rev=1" + fields));
+
+  run2->enter({"W9XY 59 IL 1804"});
+  ASSERT_TRUE(testing::waitUntil([&] { return run1->dupe("W9XY"); }, 5s));
+  EXPECT_FALSE(run1->dupe("K3AX", &shown)) << shown;
+  EXPECT_TRUE(run2->dupe("W1AB"));
+  const std::string log = teamLogOnServer(server->urlFor("RUN1"));
+  EXPECT_EQ(log, "RUN1 1 W1AB 20\nRUN2 1 N0OK 20\nRUN2 2 W9XY 20\n") << log;
+  TeamOptions reader;  // as qsoexport --team reads it, with RUN2's user
+  reader.url = userOnly;
+  reader.token = testing::positionPassword("RUN2");
+  EXPECT_EQ(teamLog(readTeamLog(reader, kContest)), log);
+  std::string all = run1->program().output() + run2->program().output();
+  EXPECT_EQ(all.find("LETS ANY CLIENT WRITE"), std::string::npos) << all;
+  EXPECT_EQ(all.find("SKIPPED"), std::string::npos) << all;
+  EXPECT_EQ(all.find(testing::positionPassword("RUN2")), std::string::npos) << all;
+}
+
+// A server started as a distribution's service starts it: no JetStream.
+// Nothing is shared there, and the position says so until it is.
+TEST_F(TeamTest, AServerWithoutJetStreamIsNeverShownAsLinked) {
+  server = std::make_unique<NatsServer>(NatsServer::Options{stores.path() + "/plain", 0, "", 0, {}, {}});
+  server->jetStream(false);
+  ASSERT_TRUE(server->start()) << server->log();
+  const std::string url = server->url();
+  std::string shown;
+  auto a = position("A", url, &shown);
+  EXPECT_NE(shown.find("TEAM: POSITION A STARTS OFFLINE: THE SERVER HAS NO JETSTREAM (" + url + ").\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("TEAM: THE SERVER AT " + url + " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)\n"),
+            std::string::npos)
+      << shown;
+  a->enter({"W1AB 59 CT 1801"});
+  auto b = position("B", url);
+  EXPECT_FALSE(b->dupe("W1AB"));
+  // Each hears the other's beat, and neither calls the other linked.
+  EXPECT_TRUE(
+      testing::waitUntil([&] { return b->team().find("\nA         0           NOT LINKED") != std::string::npos; }, 5s))
+      << b->team();
+  std::string lines = a->team();
+  EXPECT_NE(lines.find("\nB         0           NOT LINKED"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("NOT LINKED: THE SERVER HAS NO JETSTREAM\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + url + "), 1 EVENT WAITING"), std::string::npos) << lines;
+  EXPECT_EQ(a->program().output().find("LINKED TO"), std::string::npos) << a->program().output();
+  TeamOptions reader;  // as the export reads the team's log
+  reader.url = url;
+  EXPECT_EQ(readTeamLog(reader, kContest).error, "THE SERVER HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
+
+  server->kill();
+  server->jetStream(true);
+  ASSERT_TRUE(server->start()) << server->log();
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return a->enter({"STAT"}).find("TEAM: LINKED TO " + url + ". 1 EVENT SENT.\n") != std::string::npos; },
+      20s))
+      << a->program().recentOutput();
+  EXPECT_EQ(teamLogOnServer(url), "A 1 W1AB 20\n");
+}
+
+// A server whose store is full refuses the next event: the position says
+// the server's reason and is not linked while it lasts.
+TEST_F(TeamTest, AServerThatCannotStoreTheNextEventSaysWhy) {
+  server = std::make_unique<NatsServer>(NatsServer::Options{stores.path() + "/full", 0, "", 0, {}, {}});
+  server->configure("jetstream { max_file_store: 4096 }\n");
+  ASSERT_TRUE(server->start()) << server->log();
+  auto a = position("A", server->url());
+  const std::string told =
+      "TEAM: THE SERVER AT " + server->url() + " DOES NOT KEEP THE TEAM'S EVENTS: INSUFFICIENT RESOURCES\n";
+  auto refused = [&] { return a->program().output().find(told) != std::string::npos; };
+  for (int n = 0; n < 40 && !refused(); ++n) {
+    a->enter({"W" + std::to_string(n) + "AB 59 CT 1801"});
+    testing::waitUntil([&] { return a->team().find(", 0 EVENTS WAITING") != std::string::npos || refused(); }, 5s);
+  }
+  ASSERT_TRUE(refused()) << a->program().recentOutput() << server->log();
+  std::string lines = a->team();
+  EXPECT_NE(lines.find("NOT LINKED: INSUFFICIENT RESOURCES\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + server->url() + ")"), std::string::npos) << lines;
 }
 
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "team/team_names.h"
+
 namespace qso::team {
 namespace {
 
@@ -99,6 +101,39 @@ TEST(TeamEvent, TextsAreMadePrintableAndNamesChecked) {
   EXPECT_TRUE(isPositionName("RUN1"));
   EXPECT_TRUE(isPositionName("12345678"));
   for (const char* name : {"", "run1", "RUN 1", "RUN-1", "123456789"}) EXPECT_FALSE(isPositionName(name)) << name;
+}
+
+// What a reader of the stream takes: a message counts only on the
+// subject of the position it is of, so none can change another's QSOs.
+TEST(TeamEvent, AMessageCountsOnlyOnTheSubjectOfThePositionItIsOf) {
+  TeamNames names = teamNamesFor("FIELD DAY"), other = teamNamesFor("FIELD DAY 2");
+  TeamEvent setup;
+  setup.kind = EventKind::setup;
+  setup.position = "RUN1";
+  setup.setup = {"FIELD DAY", {{"20", 1}}, false, false};
+  TeamEvent edit = logged(), beat;
+  edit.kind = EventKind::edit;
+  beat.kind = EventKind::beat;
+  beat.position = "RUN1";
+  struct Case {
+    std::string subject;
+    TeamEvent event;
+    bool counts;
+  } cases[] = {
+      {names.eventsOf("RUN1"), logged(), true},  {names.eventsOf("RUN1"), edit, true},
+      {names.eventsOf("RUN2"), logged(), false}, {names.eventsOf("RUN2"), edit, false},
+      {names.eventsOf("RUN"), logged(), false},  {names.setup(), logged(), false},
+      {other.eventsOf("RUN1"), logged(), false}, {names.setup(), setup, true},
+      {names.eventsOf("RUN1"), setup, false},    {names.eventsOf("RUN1"), beat, false},
+      {names.beatOf("RUN1"), beat, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<TeamEvent> taken = names.eventOn(c.subject, encodeEvent(c.event));
+    EXPECT_EQ(taken.has_value(), c.counts) << c.subject << " " << encodeEvent(c.event);
+    if (taken) {
+      EXPECT_EQ(*taken, c.event);
+    }
+  }
 }
 
 }  // namespace

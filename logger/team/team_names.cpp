@@ -12,6 +12,12 @@ bool TeamNames::fits(std::string_view subject, const TeamEvent& event) const {
   return false;
 }
 
+std::optional<TeamEvent> TeamNames::eventOn(std::string_view subject, std::string_view data) const {
+  std::optional<TeamEvent> event = parseEvent(data);
+  if (!event || !fits(subject, *event)) return std::nullopt;
+  return event;
+}
+
 TeamNames teamNamesFor(const std::string& contestName) {
   std::string safe;
   for (char c : contestName.substr(0, 32)) safe += (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';

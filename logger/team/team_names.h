@@ -12,6 +12,7 @@
 // that names alike once made safe still meet apart.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,11 @@ struct TeamNames {
 
   // Whether `event` belongs on the stream subject it came on.
   bool fits(std::string_view subject, const TeamEvent& event) const;
+  // The event a message of the stream holds, when it counts: the events
+  // of a QSO only on the subject of the position they are of (so that
+  // they change that position's QSOs alone), the set-up only on its own.
+  // Every reader of the stream takes its events through this.
+  std::optional<TeamEvent> eventOn(std::string_view subject, std::string_view data) const;
 };
 
 TeamNames teamNamesFor(const std::string& contestName);

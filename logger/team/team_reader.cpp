@@ -77,9 +77,12 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
   natsConnection_JetStream(&js, connection, &jsWait);
   TeamNames names = teamNamesFor(contestName);
   bool missing = false;
-  StreamInfoPtr info = teamStream(connection, js, names, false, &missing);
+  std::string why;
+  StreamInfoPtr info = teamStream(connection, js, names, false, &missing, &why);
   Reading reading;
-  if (!info) {
+  if (!info && why == kNoJetStream) {
+    *error = "THE SERVER HAS NO JETSTREAM: START IT WITH -js (SEE THE README)";
+  } else if (!info) {
     *error = missing ? "THE SERVER HAS NO STREAM OF THIS CONTEST" : "THE SERVER DOES NOT ANSWER FOR THE STREAM";
   } else if (info->State.LastSeq > 0 && info->State.Msgs > 0) {
     reading.last = info->State.LastSeq;
@@ -125,8 +128,8 @@ TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestNam
   TeamLog log;
   int skipped = 0;
   for (const StreamMessage& m : messages) {
-    std::optional<TeamEvent> event = parseEvent(m.data);
-    if (!event || !names.fits(m.subject, *event)) {
+    std::optional<TeamEvent> event = names.eventOn(m.subject, m.data);
+    if (!event) {
       ++skipped;
       continue;
     }

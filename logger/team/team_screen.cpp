@@ -29,7 +29,7 @@ std::vector<std::string> teamLines(const TeamState& st, const std::string& serve
     row.waiting = peer.waiting;
   }
   Row& own = rows[st.position];
-  own.linked = st.connected;
+  own.linked = st.linked();
   own.waiting = st.waiting();
 
   LineComposer lines;
@@ -51,7 +51,9 @@ std::vector<std::string> teamLines(const TeamState& st, const std::string& serve
     lines.put(" " + plural(score.outsideSetup, "QSO", "QSOS") + " ON SHEETS NOT IN THE TEAM'S SET-UP COUNT NOTHING")
         .end();
   if (!st.log.setup()) lines.put(" (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)").end();
-  std::string link = st.connected ? "LINKED TO " + st.linkedTo : "NOT LINKED (" + serverUrl + ")";
+  std::string link = st.linked() ? "LINKED TO " + st.linkedTo : "NOT LINKED (" + serverUrl + ")";
+  std::string why = st.connected ? st.streamFault : st.notLinkedWhy;
+  if (!st.linked() && !why.empty()) lines.put("NOT LINKED: " + why).end();
   lines.put("THIS POSITION: " + st.position + ", " + link + ", " + plural(st.waiting(), "EVENT", "EVENTS") + " WAITING")
       .end();
   return lines.take();

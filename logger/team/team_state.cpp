@@ -7,8 +7,8 @@ namespace qso::team {
 void TeamState::receive(std::uint64_t sequence, std::string_view subject, std::string_view data) {
   if (sequence <= lastSequence) return;  // read before, by an earlier subscription
   lastSequence = sequence;
-  std::optional<TeamEvent> event = data.size() <= kLongestEvent ? parseEvent(data) : std::nullopt;
-  if (!event || !names.fits(subject, *event)) {
+  std::optional<TeamEvent> event = names.eventOn(subject, data);
+  if (!event) {
     ++skipped;
     toRecord.push_back(receivedLine(sequence, ""));
     return;

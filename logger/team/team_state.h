@@ -47,6 +47,13 @@ struct TeamState {
   bool everLinked = false;  // this run
   bool stopping = false;
   std::string linkedTo;  // the server, without credentials
+  // Why the link is not up, in the screen's words (never a secret): the
+  // last reason a connection failed for.
+  std::string notLinkedWhy;
+  // Connected, but the server's stream cannot take events now: why.
+  std::string streamFault;
+  // Linked: the team's events go and come.
+  bool linked() const { return connected && streamFault.empty(); }
   struct Peer {
     std::chrono::steady_clock::time_point heard;
     int waiting = 0;

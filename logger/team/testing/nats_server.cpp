@@ -95,8 +95,13 @@ bool NatsServer::start(std::chrono::milliseconds wait) {
 
 bool NatsServer::launch(std::chrono::milliseconds wait) {
   kill();
-  std::vector<std::string> words = {
-      serverProgram(), "-js", "-sd", options_.storeFolder, "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
+  std::vector<std::string> words = {serverProgram(), "-a", "127.0.0.1", "-p", std::to_string(options_.port)};
+  if (jetStream_) words.insert(words.end(), {"-js", "-sd", options_.storeFolder});
+  if (!positions_.empty() || !config_.empty()) {
+    std::string config = options_.storeFolder + ".conf";
+    std::ofstream(config) << (positions_.empty() ? "" : teamAuthorization(positions_)) << config_;
+    words.insert(words.end(), {"-c", config});
+  }
   if (!options_.name.empty()) words.insert(words.end(), {"-n", options_.name});
   if (options_.routePort != 0) {
     words.insert(words.end(),
@@ -140,6 +145,35 @@ bool NatsServer::launch(std::chrono::milliseconds wait) {
              },
              wait) &&
          pid_ > 0;
+}
+
+std::string NatsServer::urlFor(const std::string& position) const {
+  return "nats://" + position + ":" + positionPassword(position) + "@127.0.0.1:" + std::to_string(options_.port);
+}
+
+std::string positionPassword(const std::string& position) { return position + "-s3cret"; }
+
+// The README's block itself, its one user written out for each position:
+// what the tests run is what the README tells a station to run.
+std::string teamAuthorization(const std::vector<std::string>& positions) {
+  std::ifstream file(QSOKEEPER_README);
+  std::stringstream whole;
+  whole << file.rdbuf();
+  const std::string readme = whole.str();
+  const std::size_t block = readme.find("# team.conf");
+  const std::size_t from = readme.find("    { user: \"RUN1\"", block);
+  const std::size_t to = readme.find("} }\n", from);
+  if (block == std::string::npos || from == std::string::npos || to == std::string::npos)
+    throw std::runtime_error("README.md has no team.conf with a user RUN1");
+  const std::string user = readme.substr(from, to + 4 - from);
+  std::string users;
+  for (const std::string& p : positions) {
+    std::string entry = user;  // its password is positionPassword() of its name
+    for (std::size_t at = entry.find("RUN1"); at != std::string::npos; at = entry.find("RUN1", at + p.size()))
+      entry.replace(at, 4, p);
+    users += entry;
+  }
+  return "authorization {\n  users = [\n" + users + "  ]\n}\n";
 }
 
 void NatsServer::kill() {
@@ -200,6 +234,7 @@ bool StreamPublisher::publish(const std::string& subject, const std::string& dat
   jsPubOptions options;
   jsPubOptions_Init(&options);
   if (!id.empty()) options.MsgId = id.c_str();
+  options.MaxWait = 2000;  // a refused message is never acknowledged
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
   natsStatus status =

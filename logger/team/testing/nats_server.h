@@ -32,12 +32,23 @@ class NatsServer {
   // Starts it (again, on the same port and store) and waits until it takes
   // connections; false when it did not within `wait`.
   bool start(std::chrono::milliseconds wait = std::chrono::seconds(10));
+  // Before start: a team's server as the README sets one up, one user per
+  // position named (password positionPassword()), each let publish only
+  // on its own subjects.  None: anyone may publish anywhere.
+  void usersFor(std::vector<std::string> positions) { positions_ = std::move(positions); }
+  // Before a start: false for a plain server, as a distribution's service
+  // starts it.
+  void jetStream(bool on) { jetStream_ = on; }
+  // Before a start: more of the server's configuration file.
+  void configure(std::string text) { config_ = std::move(text); }
   // Kills it at once (SIGKILL), as a crash or a pulled plug would.
   void kill();
   bool running() const { return pid_ > 0; }
 
   int port() const { return options_.port; }
   std::string url() const { return "nats://127.0.0.1:" + std::to_string(options_.port); }
+  // The URL with `position`'s user and password in it.
+  std::string urlFor(const std::string& position) const;
   const std::string& name() const { return options_.name; }
   // The server's own output so far.
   std::string log() const;
@@ -46,10 +57,20 @@ class NatsServer {
   bool launch(std::chrono::milliseconds wait);
 
   Options options_;
+  std::vector<std::string> positions_;
+  bool jetStream_ = true;
+  std::string config_;
   bool portChosen_ = false;  // the port is one this object found free
   bool started_ = false;
   int pid_ = -1;
 };
+
+// The password the tests' server gives `position`'s user.
+std::string positionPassword(const std::string& position);
+
+// The authorization block of a team's server with one user per position,
+// each publishing only on its own subjects: the README's, filled in.
+std::string teamAuthorization(const std::vector<std::string>& positions);
 
 // Waits until JetStream at `url` answers (in a cluster: once it has
 // chosen its leader); false when it did not within `wait`.
