@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/contest_save.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
@@ -110,15 +111,18 @@ std::string describe(const Contest& c) {
 Contest savedContest(const MemoryDisk& disk) {
   auto state = disk.files.find(kStateFileName);
   if (state == disk.files.end()) return {};
-  auto slots = disk.files.find(kSlotFileName);
+  // The save pair and the journal after it, as a resume reads them.
+  MemoryDisk reader = disk;
   ContestState s;
-  DiskStatus loaded = readSavedContest(state->second, slots == disk.files.end() ? "" : slots->second, s);
+  std::vector<JournalRecord> records;
+  DiskStatus loaded = loadResumedContest(reader, s, &records);
   EXPECT_TRUE(loaded.ok()) << loaded.message();
   Contest c;
   c.nextQso = static_cast<int>(s.nextQsoNumber);
   c.tables = tablesCheck(s);
   std::string log = disk.files.count(kLogFileName) ? disk.files.at(kLogFileName) : "";
   std::string companions = disk.files.count(kCompanionFileName) ? disk.files.at(kCompanionFileName) : "";
+  overlayJournalRecords(records, log, companions);
   c.log = log.substr(0, static_cast<std::size_t>(c.nextQso - 1) * kQsoRecordSize);
   for (int n = 1; n < c.nextQso; ++n) {
     std::optional<QsoCompanion> companion = companionOf(companions, log, n, s);
@@ -140,8 +144,12 @@ int run(MemoryDisk& disk, const std::vector<std::string>& lines, std::vector<Con
   ScriptedConsole console(lines);
   if (atPrompts) {
     console.atPrompt = [&disk, atPrompts](int prompt) {
-      EXPECT_TRUE(disk.allFlushed()) << "prompt " << prompt << " came back with changes not on the disk";
+      // The log records may wait for the next save; the journal holds them.
+      MemoryDisk cut = disk;
+      cut.powerCut();
       atPrompts->push_back(savedContest(disk));
+      EXPECT_EQ(savedContest(cut), atPrompts->back())
+          << "prompt " << prompt << " came back with changes not on the disk";
     };
   }
   FixedClock clock;
@@ -198,7 +206,8 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
                                                         << describe(inFlight);
     for (const std::string& companion : resumed.companions) ASSERT_NE(companion, "NONE");
   }
-  EXPECT_GT(flushPoints, 50);
+  // (A change between saves is one flush of the journal.)
+  EXPECT_GT(flushPoints, 30);
 }
 
 }  // namespace

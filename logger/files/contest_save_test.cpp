@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -38,7 +39,8 @@ TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
-  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log: no temporary file left
+  EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal: no temporary file left
+  EXPECT_EQ(disk.files["DUPELOGJ"], "");
 
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
@@ -51,9 +53,13 @@ TEST(ContestSave, FilesReachTheDiskBeforeTheyReplaceTheOldOnes) {
   StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
-  EXPECT_EQ(disk.log, (std::vector<std::string>{"write DUPELOGA.NEW", "flush DUPELOGA.NEW", "write DUPELOGB.NEW",
-                                                "flush DUPELOGB.NEW", "flush folder", "rename DUPELOGA.NEW DUPELOGA",
-                                                "flush folder", "rename DUPELOGB.NEW DUPELOGB", "flush folder"}));
+  // The journal is made with the pair, so its name reaches the disk with
+  // theirs, and emptied once the pair counted.
+  EXPECT_EQ(disk.log, (std::vector<std::string>{"write DUPELOGJ", "write DUPELOGA.NEW", "flush DUPELOGA.NEW",
+                                                "write DUPELOGB.NEW", "flush DUPELOGB.NEW", "flush folder",
+                                                "rename DUPELOGA.NEW DUPELOGA", "flush folder",
+                                                "rename DUPELOGB.NEW DUPELOGB", "flush folder", "overwrite DUPELOGJ",
+                                                "flush DUPELOGJ"}));
 }
 
 TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
@@ -151,6 +157,7 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " number " << k);
       MemoryDisk disk = diskWithSample();
       int before = disk.count(op);
+      std::size_t logBefore = disk.log.size();
       disk.failOn(op, k);
       StationRig rig;
       rig.state = laterContest();
@@ -169,7 +176,10 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       ASSERT_EQ(resumeFrom(disk, &back), "");
       // The old contest until the new state file is in place, the new one
       // after; never a mixture.
-      bool counted = disk.files.count("DUPELOGA.NEW") == 0;
+      // (The log's flush comes first, before the save has begun.)
+      bool begun = std::find(disk.log.begin() + static_cast<long>(logBefore), disk.log.end(), "write DUPELOGA.NEW") !=
+                   disk.log.end();
+      bool counted = begun && disk.files.count("DUPELOGA.NEW") == 0;
       EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
       EXPECT_EQ(disk.files["CONTSTLG"], sampleLog());
 
@@ -192,7 +202,8 @@ TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
     std::size_t size = write == 1 ? composeStateFile(laterContest()).size() : composeSlotFile(laterContest()).size();
     for (std::size_t kept = 0; kept <= size; ++kept) {
       MemoryDisk disk = diskWithSample();
-      disk.failOn(MemoryDisk::Operation::write, write, DiskFault::diskFull, static_cast<long>(kept));
+      // (Write 1 is the mark the save puts in the journal.)
+      disk.failOn(MemoryDisk::Operation::write, write + 1, DiskFault::diskFull, static_cast<long>(kept));
       StationRig rig;
       rig.state = laterContest();
       ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }),
@@ -213,7 +224,7 @@ TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
 
   // The next save is cut off too, before its own state file counts: the
   // contest of the save before must still come back whole.
-  disk.failOn(MemoryDisk::Operation::write, 2);
+  disk.failOn(MemoryDisk::Operation::write, 3);  // after the journal's mark and the state file
   StationRig next;
   next.state = sampleContest();
   EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full - DUPELOGB.NEW");
@@ -314,7 +325,7 @@ TEST(ContestSave, ASaveAfterAChangeWritesOverTheFilesTheOneBeforeKept) {
   // A full save leaves the pair alone in the folder.
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files.count("DUPELOGA.OLD") + disk.files.count("DUPELOGB.OLD"), 0u);
-  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log
+  EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal
 }
 
 TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind) {
