@@ -8,6 +8,7 @@
 
 #include "core/program_end.h"
 #include "export_answers.h"
+#include "files/contest_journal.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "testing/export_test_contest.h"
@@ -286,6 +287,32 @@ TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
+}
+
+// A contest cut off between saves (a power cut at its last prompt): the
+// saved pair is the first prompt's, the QSOs are in the journal, and the
+// export gives every one of them, as from the contest saved at its end.
+TEST_F(CompanionTest, AContestCutOffBetweenSavesExportsEveryPromptedQso) {
+  const std::string whole = run();
+  const std::string cabrillo = disk.files["SS_CW.LOG"];
+  MemoryDisk cutOff;
+  {
+    MemoryDisk logging;
+    ScriptedConsole console(contest.typed);
+    console.atPrompt = [&](int) {
+      cutOff = logging;
+      cutOff.powerCut();
+    };
+    FixedClock clock;
+    RecordingPrinter printer;
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    runQsokeeper(console, clock, printer, logging, lock, 1e9);
+  }
+  ASSERT_NE(cutOff.files[kJournalFileName], "");
+  disk = cutOff;
+  EXPECT_EQ(run(), whole);
+  EXPECT_EQ(disk.files["SS_CW.LOG"], cabrillo);
 }
 
 }  // namespace

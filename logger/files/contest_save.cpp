@@ -137,6 +137,15 @@ DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<Journ
   return {};
 }
 
+DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
+  std::string journal;
+  DiskStatus status = disk.readFile(kJournalFileName, &journal);
+  if (status == DiskFault::notFound) return {};
+  if (!status.ok()) return status;
+  if (journal.find_first_not_of('\0') == std::string::npos) return {};
+  return loadResumedContest(disk, state, records);
+}
+
 void saveContest(Station& station, Disk& disk, std::string_view trailer) {
   std::string stateFile = composeStateFile(station.state);
   std::string slotFile = composeSlotFile(station.state);

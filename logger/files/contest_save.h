@@ -43,6 +43,11 @@ void saveAfterChange(Station& station, Disk& disk);
 // as it was.  The resume, and every reader of a contest's folder.
 DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
 
+// For readers that read the state file alone (the export): when the
+// journal holds changes after the save, the state as loadResumedContest
+// gives it; else `state` stays as read.
+DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
+
 // Rebuilds the saved part of the state: the last save, then the changes
 // the journal holds after it, whose log records go to the log.  A missing state file, one that
 // ends early, a damaged pair and a log without a record of every QSO the
