@@ -21,6 +21,8 @@ constexpr std::size_t kHeaderSize = 24;  // up to the state text
 constexpr std::size_t kSlotChangeSize = 2 + kDupeSlotRecordSize;
 // Slots compared as one block before they are looked at one by one.
 constexpr std::size_t kSlotBlock = 256;
+// How much the journal grows by at a time.
+constexpr std::uint64_t kGrowBy = 64 * 1024;
 
 std::uint32_t crcOf(std::string_view bytes, std::uint32_t from = 0) {
   uLong value = from;
@@ -165,6 +167,7 @@ std::string journalSaveMark(const ContestState& state, std::uint32_t saveCheck) 
 
 void ContestJournal::saved(const ContestState& state) {
   end_ = 0;
+  allocated_ = 0;  // the save emptied the file
   sequence_ = 0;
   saveCheck_ = saveCheckOf(state);
   word1_ = state.slotWord1;
@@ -221,10 +224,18 @@ void ContestJournal::append(const ContestState& state) {
   for (int i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>((size >> (8 * i)) & 0xff);
   put(entry, crcOf(entry));
 
+  // A flush that must also record a new size of the file costs twice one
+  // that does not: the file grows by whole chunks of zeros, each with the
+  // entry that needs it, and the entries after it are written in place.
+  std::size_t entrySize = entry.size();
+  if (end_ + entrySize > allocated_) {
+    allocated_ = (end_ + entrySize + kGrowBy - 1) / kGrowBy * kGrowBy;
+    entry.append(static_cast<std::size_t>(allocated_ - end_ - entrySize), '\0');
+  }
   check(file_->writeAt(end_, entry));
   // The one flush of the change: the prompt comes back after it.
   check(file_->flush());
-  end_ += entry.size();
+  end_ += entrySize;
   ++sequence_;
   pending_.clear();
   for (std::size_t k : changed) {
@@ -245,9 +256,14 @@ DiskStatus replayJournal(std::string_view journal, ContestState& state, std::vec
   std::size_t at = 0;
   while (at < journal.size()) {
     std::string_view rest = journal.substr(at);
-    // What a cut leaves: a part of an entry, or room the file system gave
-    // the last one that its bytes never filled.
-    if (allZero(rest)) break;
+    // The zeros the file grew by, before a save's mark or at the end; or
+    // room the file system gave a last write that its bytes never filled.
+    if (rest.front() == '\0') {
+      std::size_t next = rest.find_first_not_of('\0');
+      if (next == std::string_view::npos) break;
+      at += next;
+      continue;
+    }
     ++number;
     auto refuse = [number](const std::string& what) {
       return DiskStatus::damaged(kJournalFileName, "ENTRY " + std::to_string(number) + " " + what);

@@ -32,8 +32,10 @@
 // Each entry holds the whole state text and the slots as they are now, so
 // replaying an entry twice changes nothing: a journal left behind by a
 // save cut off after its pair counted replays onto that pair as the same
-// state.  A journal cut within an entry is replayed up to its last whole
-// entry (that entry's flush never returned, so no prompt followed it); a
+// state.  The file grows by chunks of zero bytes (64 KiB) that the
+// entries after are written over, since a flush that must also record a
+// new size costs about twice one that need not.  A journal cut within an
+// entry is replayed up to its last whole entry (that entry's flush never returned, so no prompt followed it); a
 // damaged entry before the last one, entries out of sequence, of another
 // contest or of another save are refused, naming the journal, and nothing
 // is changed.
@@ -94,7 +96,8 @@ class ContestJournal {
  private:
   Disk& disk_;
   std::unique_ptr<RecordFile> file_;
-  std::uint64_t end_ = 0;
+  std::uint64_t end_ = 0;        // of the last entry
+  std::uint64_t allocated_ = 0;  // the file's size: zeros after end_
   std::uint32_t sequence_ = 0;
   std::uint32_t saveCheck_ = 0;
   // The slots as the entry before (or the save) left them.

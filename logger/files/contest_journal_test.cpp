@@ -50,11 +50,18 @@ struct Journalled {
     s.nextQsoNumber = 12;
     append(writer, disk, s);
   }
+  // The file grows by chunks of zeros: the entries are what lies before
+  // them, each as long as its size field says.
   void append(ContestJournal& writer, MemoryDisk& disk, const ContestState& s) {
     writer.append(s);
     after.push_back(s);
-    journal = disk.files[kJournalFileName];
-    ends.push_back(journal.size());
+    const std::string& file = disk.files[kJournalFileName];
+    std::size_t from = ends.empty() ? 0 : ends.back();
+    std::size_t size = 0;
+    for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(file[from + 4 + static_cast<std::size_t>(i)]);
+    ends.push_back(from + size);
+    journal = file.substr(0, ends.back());
+    EXPECT_EQ(file.find_first_not_of('\0', ends.back()), std::string::npos);
   }
 };
 
