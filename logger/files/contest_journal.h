@@ -49,10 +49,9 @@
 
 #include "core/contest_state.h"
 #include "files/disk.h"
+#include "files/file_names.h"
 
 namespace qso {
-
-inline constexpr const char* kJournalFileName = "DUPELOGJ";
 
 // A save is made by itself after this many journalled changes, so that a
 // resume replays little and the journal stays small.
