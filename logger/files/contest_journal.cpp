@@ -18,7 +18,6 @@ constexpr std::string_view kMagic = "QSOJ";
 constexpr std::string_view kSaveMagic = "QSOS";
 constexpr std::size_t kSaveMarkSize = 16;
 constexpr std::size_t kHeaderSize = 24;  // up to the state text
-constexpr std::size_t kSlotChangeSize = 2 + kDupeSlotRecordSize;
 // Slots compared as one block before they are looked at one by one.
 constexpr std::size_t kSlotBlock = 256;
 // How much the journal grows by at a time.

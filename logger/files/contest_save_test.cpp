@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "core/program_end.h"
+#include "files/contest_journal.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 #include "testing/memory_disk.h"
@@ -195,6 +197,74 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
     }
   }
   EXPECT_GT(tried, 0);
+}
+
+// The sample saved with a log of its 11 QSOs, then QSO 12 in the journal
+// only: its record lies past the log's end.
+MemoryDisk diskWithJournal(const ContestState& journalled) {
+  MemoryDisk disk;
+  StationRig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk);
+  disk.files["CONTSTLG"] = sampleLog(11);
+  ContestJournal journal(disk);
+  journal.saved(sampleContest());
+  journal.pendingRecords().push_back(
+      {12, formatQsoRecord({"06/25/26", "1801", "K9NEW", "20", "SSB", "59 - ENY"}), 64, "companion of 12"});
+  journal.append(journalled);
+  return disk;
+}
+
+TEST(ContestSave, AResumeReplaysTheJournalAndPutsItsRecordsInTheLog) {
+  MemoryDisk disk = diskWithJournal(laterContest());
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
+  ASSERT_EQ(disk.files["CONTSTLG"].size(), 12u * kQsoRecordSize);
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+  EXPECT_EQ(disk.files["CONTSTLX"].substr(64), "companion of 12");
+  // On the disk: a power cut now loses none of it.
+  disk.powerCut();
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+}
+
+TEST(ContestSave, AJournalRefusedOnResumeNamesWhatIsWrongAndChangesNoFile) {
+  ContestState other = laterContest();
+  other.contestName = "ANOTHER CONTEST";
+  struct Case {
+    const char* what;
+    MemoryDisk disk;
+    std::function<void(MemoryDisk&)> damage;
+    const char* message;
+  } cases[] = {
+      {"a byte changed before another entry", diskWithJournal(laterContest()),
+       [](MemoryDisk& d) {
+         std::string& j = d.files["DUPELOGJ"];
+         std::string first = j.substr(0, j.find_last_not_of('\0') + 1);
+         j = first + first;  // a second entry after the first
+         j[30] ^= 1;
+       },
+       "DUPELOGJ DAMAGED: ENTRY 1 FAILS ITS CHECK"},
+      {"of another contest", diskWithJournal(other), [](MemoryDisk&) {},
+       "DUPELOGJ DAMAGED: ENTRY 1 IS OF ANOTHER CONTEST"},
+      {"of another save than the one in place", diskWithJournal(laterContest()),
+       [](MemoryDisk& d) {
+         std::string journal = d.files["DUPELOGJ"];
+         StationRig rig;
+         rig.state = sampleContest();
+         rig.state.nextQsoNumber = 11;
+         saveContest(rig.station, d);
+         d.files["DUPELOGJ"] = journal;
+       },
+       "DUPELOGJ DAMAGED: DOES NOT FOLLOW THE SAVED CONTEST"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage(c.disk);
+    std::map<std::string, std::string> before = c.disk.files;
+    EXPECT_EQ(resumeFrom(c.disk), c.message);
+    EXPECT_EQ(c.disk.files, before);
+  }
 }
 
 TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
