@@ -9,10 +9,15 @@
 // exactly the slots in use, so records an older, larger save had beyond
 // them are gone.
 //
-// The save after every change keeps the pair it replaces as
+// The save during a contest keeps the pair it replaces as
 // "DUPELOGA.OLD" and "DUPELOGB.OLD" and writes the next pair over them, so
-// that a long contest does not make two new files for every QSO; a resume
+// that a long contest does not make two new files for every save; a resume
 // never reads them.
+//
+// The pair is a checkpoint: between saves each change is an entry of the
+// journal "DUPELOGJ" (files/contest_journal.h).  Every save first flushes
+// the log records written since the last one, marks the journal, and once
+// the pair counted empties it; a resume replays the journal onto the pair.
 #pragma once
 
 #include <string_view>
