@@ -27,7 +27,8 @@ namespace {
 // Makes every change to the saved state durable before the next prompt,
 // so that a run that is cut off at any moment loses at most the entry
 // being typed: by one entry of the journal, and every kChangesPerSave
-// changes by a save of the whole pair, which empties the journal.
+// changes (or kJournalBytesPerSave bytes) by a save of the whole pair,
+// which empties the journal.
 class AutoSave {
  public:
   AutoSave(Station& station, Disk& disk, ContestLog& log) : station_(station), disk_(disk), journal_(disk) {
@@ -37,7 +38,7 @@ class AutoSave {
   // A save cut off by its own fault is not tried again.
   void save() {
     midChange_ = true;
-    if (journal_.changes() + 1 >= kChangesPerSave) saveWhole();
+    if (journal_.wantsSave()) saveWhole();
     else journal_.append(station_.state);
     midChange_ = false;
   }

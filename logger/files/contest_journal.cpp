@@ -165,6 +165,8 @@ std::string journalSaveMark(const ContestState& state, std::uint32_t saveCheck) 
 }
 
 void ContestJournal::saved(const ContestState& state) {
+  // Opened anew by name: the save may have made the file anew.
+  file_.reset();
   end_ = 0;
   allocated_ = 0;  // the save emptied the file
   sequence_ = 0;

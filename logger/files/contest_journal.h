@@ -53,9 +53,12 @@
 
 namespace qso {
 
-// A save is made by itself after this many journalled changes, so that a
-// resume replays little and the journal stays small.
+// A save is made by itself after this many journalled changes, or once
+// the journal holds this many bytes (a contest of many sheets and
+// multipliers has long entries), so that a resume replays little and the
+// journal stays well below the largest file a resume reads.
 inline constexpr int kChangesPerSave = 100;
+inline constexpr std::uint64_t kJournalBytesPerSave = 4 * 1024 * 1024;
 
 // A log record and its companion as written, for the journal to carry.
 struct JournalRecord {
@@ -88,7 +91,9 @@ class ContestJournal {
   // fault ends the run.
   void append(const ContestState& state);
   // Entries appended since the last save.
-  int changes() const { return sequence_; }
+  int changes() const { return static_cast<int>(sequence_); }
+  // Whether the next change is to be a save of the pair instead.
+  bool wantsSave() const { return changes() + 1 >= kChangesPerSave || end_ >= kJournalBytesPerSave; }
   // Where the log puts what it writes between saves.
   std::vector<JournalRecord>& pendingRecords() { return pending_; }
 

@@ -181,6 +181,31 @@ TEST(ContestJournal, AnEntryWithATableThatCannotBeIsRefused) {
   EXPECT_EQ(saved(r.state), saved(sampleContest()));
 }
 
+// Long entries (many sheets, full groups of multipliers) ask for a save
+// by the journal's size before they reach the count of changes.
+TEST(ContestJournal, AJournalOfLongEntriesAsksForASaveBeforeItGrowsLarge) {
+  ContestState s;
+  createResumedContest(s, 60, 2000);
+  s.separateMultipliers = 1;
+  for (int g = 1; g <= 60; ++g) {
+    s.multiplierCount[g] = kMaxMultipliers;
+    for (int k = 1; k <= kMaxMultipliers; ++k) {
+      s.multiplierName[g][k] = "MULTIPLIER" + std::to_string(k);
+      s.multiplierQsos[g][k] = 1;
+    }
+  }
+  MemoryDisk disk;
+  ContestJournal writer(disk);
+  writer.saved(s);
+  int appended = 0;
+  while (!writer.wantsSave()) {
+    writer.append(s);
+    ++appended;
+  }
+  EXPECT_LT(appended, kChangesPerSave - 1);
+  EXPECT_LT(disk.files[kJournalFileName].size(), kJournalBytesPerSave + 1024 * 1024);
+}
+
 TEST(ContestJournal, RecordsOverlayTheLogAndItsCompanion) {
   std::string log(kQsoRecordSize, 'L'), companion(80, 'C');
   overlayJournalRecords({{2, std::string(kQsoRecordSize, 'N'), 70, "0123456789"}}, log, companion);
