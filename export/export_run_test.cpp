@@ -8,7 +8,6 @@
 
 #include "core/program_end.h"
 #include "export_answers.h"
-#include "files/contest_journal.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "testing/export_test_contest.h"
@@ -271,24 +270,6 @@ TEST_F(CompanionTest, ALogWithoutItsCompanionFileStillExportsFromItsRecords) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find(" W1AB        123 B 74 C\r\n"), std::string::npos) << disk.files["SS_CW.LOG"];
 }
 
-TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
-  std::string& companion = disk.files[kCompanionFileName];
-  auto setFrequency = [&companion](int n, std::uint64_t hz) {
-    CompanionLayout layout = *parseCompanionHeader(companion);
-    auto at = static_cast<std::size_t>(layout.recordOffset(n));
-    QsoCompanion record = *parseQsoCompanion(companion.substr(at, static_cast<std::size_t>(layout.recordSize)));
-    record.frequencyHz = hz;
-    companion.replace(at, static_cast<std::size_t>(layout.recordSize), formatQsoCompanion(record, layout.recordSize));
-  };
-  setFrequency(1, 3'545'250);
-  setFrequency(2, 7'030'000);  // logged on the 80 m sheet
-  std::string screen = run();
-  EXPECT_NE(screen.find("QSO # 2 : FREQUENCY 7.03 MHZ IS NOT ON BAND 80m: LEFT OUT\n"), std::string::npos) << screen;
-  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
-  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
-  EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
-}
-
 // A contest cut off between saves (a power cut at its last prompt): the
 // saved pair is the first prompt's, the QSOs are in the journal, and the
 // export gives every one of them, as from the contest saved at its end.
@@ -313,6 +294,24 @@ TEST_F(CompanionTest, AContestCutOffBetweenSavesExportsEveryPromptedQso) {
   disk = cutOff;
   EXPECT_EQ(run(), whole);
   EXPECT_EQ(disk.files["SS_CW.LOG"], cabrillo);
+}
+
+TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
+  std::string& companion = disk.files[kCompanionFileName];
+  auto setFrequency = [&companion](int n, std::uint64_t hz) {
+    CompanionLayout layout = *parseCompanionHeader(companion);
+    auto at = static_cast<std::size_t>(layout.recordOffset(n));
+    QsoCompanion record = *parseQsoCompanion(companion.substr(at, static_cast<std::size_t>(layout.recordSize)));
+    record.frequencyHz = hz;
+    companion.replace(at, static_cast<std::size_t>(layout.recordSize), formatQsoCompanion(record, layout.recordSize));
+  };
+  setFrequency(1, 3'545'250);
+  setFrequency(2, 7'030'000);  // logged on the 80 m sheet
+  std::string screen = run();
+  EXPECT_NE(screen.find("QSO # 2 : FREQUENCY 7.03 MHZ IS NOT ON BAND 80m: LEFT OUT\n"), std::string::npos) << screen;
+  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
+  EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
+  EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
 }
 
 }  // namespace
