@@ -31,7 +31,8 @@ namespace {
 // which empties the journal.
 class AutoSave {
  public:
-  AutoSave(Station& station, Disk& disk, ContestLog& log) : station_(station), disk_(disk), journal_(disk) {
+  AutoSave(Station& station, Disk& disk, ContestLog& log)
+      : station_(station), disk_(disk), log_(log), journal_(disk) {
     log.journalTo(&journal_.pendingRecords());
   }
 
@@ -45,6 +46,7 @@ class AutoSave {
   // The whole pair now: at the first prompt, and before a run ends.
   void saveWhole() {
     midChange_ = true;
+    log_.flush();
     saveAfterChange(station_, disk_);
     journal_.saved(station_.state);
     midChange_ = false;
@@ -84,6 +86,7 @@ class AutoSave {
  private:
   Station& station_;
   Disk& disk_;
+  ContestLog& log_;
   real before_ = 0;
   int16 undoBefore_ = 0;
   bool midChange_ = false;
@@ -156,6 +159,13 @@ void saveAfterChanges(Program& p) {
   p.table.wrap("QRX", savingWhen(&AutoSave::always));  // the new period's start
   p.table.wrap("SAVE", savingWhen(&AutoSave::savedItself));
   p.table.wrap("QRT", savingWhen(&AutoSave::never));
+  // QRT's final save empties the journal: the log records it held go first.
+  p.table.wrap("QRT", [&p](std::function<void()> run) {
+    return [&p, run = std::move(run)] {
+      p.log.flush();
+      run();
+    };
+  });
 }
 
 // The steps start-up runs at its fixed places.  A part's own start-up step

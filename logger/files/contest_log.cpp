@@ -50,7 +50,15 @@ void ContestLog::open() {
   }
 }
 
+void ContestLog::flush() {
+  if (!unflushed_ || !log_) return;
+  check(companions_->flush());
+  check(log_->flush());
+  unflushed_ = false;
+}
+
 void ContestLog::close() {
+  flush();
   log_.reset();
   companions_.reset();
 }
@@ -93,6 +101,7 @@ void ContestLog::writeQso(int n, const QsoRecord& record, QsoCompanion companion
   if (journal_) {
     // The journal's entry carries them to the disk; the next save flushes them.
     journal_->push_back({n, bytes, static_cast<std::uint32_t>(layout_.recordOffset(n)), std::move(companionBytes)});
+    unflushed_ = true;
     return;
   }
   // Both must survive a power cut once the prompt comes back.

@@ -25,7 +25,11 @@ class ContestLog {
   // was cut off before its save counted (see rewriteQso).  A file fault
   // ends the run.
   void open();
+  // Flushes what was written unflushed first.
   void close();
+  // Puts on the disk the records written since the last flush: before a
+  // save of the pair, which empties the journal that held them.
+  void flush();
   bool isOpen() const { return log_ != nullptr; }
   // Between saves a record is made durable by the journal's entry: it is
   // then written here unflushed and handed to `pending` as well.
@@ -59,6 +63,7 @@ class ContestLog {
   CompanionLayout layout_;
   bool settled_ = false;
   std::vector<JournalRecord>* journal_ = nullptr;
+  bool unflushed_ = false;
 };
 
 // Whether the log on `disk` holds a record for each of QSOs 1 to

@@ -82,12 +82,11 @@ void keepAsSpare(Disk& disk, const char* name, const char* spare) {
   if (present(disk, name) && !present(disk, spare)) check(disk.link(name, spare));
 }
 
-// Before a save counts, the log records written since the last one (made
-// durable until now by the journal only) must be on the disk, and the
-// journal must exist, its name flushed with the save's own.
+// Before a save counts the journal must exist, its name flushed with the
+// save's own, and be marked with the save.  (The log records written since
+// the last save, durable until now by the journal only, are flushed by the
+// log before: ContestLog::flush.)
 void beforeCheckpoint(Disk& disk, const ContestState& state, std::uint32_t saveCheck) {
-  for (const char* name : {kLogFileName, kCompanionFileName})
-    if (present(disk, name)) check(disk.flushFile(name));
   if (!present(disk, kJournalFileName)) {
     check(disk.writeFile(kJournalFileName, ""));
     return;
@@ -204,6 +203,7 @@ void closeAllFiles(ContestLog& log) { log.close(); }
 
 void saveAndReopen(Station& station, ContestLog& log, Disk& disk) {
   // The contest goes on: the next save writes over what this one keeps.
+  log.flush();
   saveAfterChange(station, disk);
   closeAllFiles(log);
   log.open();
