@@ -6,6 +6,7 @@
 #include "adif_log.h"
 #include "core/number_format.h"
 #include "exchange_layout.h"
+#include "files/contest_save.h"
 #include "files/file_names.h"
 #include "files/state_file.h"
 #include "moment_questions.h"
@@ -90,6 +91,9 @@ LoadedContest loadContest(Disk& disk) {
     return contest;
   }
   if (status.ok()) status = readSavedState(stateText, contest.state);
+  // A contest cut off between saves: its last changes are in the journal.
+  std::vector<JournalRecord> journalled;
+  if (status.ok()) status = readJournalledContest(disk, contest.state, &journalled);
   if (status.ok()) {
     status = disk.readFile(kLogFileName, &logBytes);
     if (status == DiskFault::notFound) {
@@ -105,6 +109,7 @@ LoadedContest loadContest(Disk& disk) {
     contest.fault = status.message();
     return contest;
   }
+  overlayJournalRecords(journalled, logBytes, companionBytes);
   contest.logged = readLoggedQsos(logBytes, companionBytes, contest.state);
   contest.fault = contest.logged.fault;
   return contest;
