@@ -38,7 +38,10 @@ CallParts splitCall(std::string_view call) {
   CallParts parts;
   for (char c : call) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!isLetter(c) && !isDigit(c) && c != '/') return parts;
+    if (!isLetter(c) && !isDigit(c) && c != '/') {
+      parts.typed.clear();
+      return parts;
+    }
     parts.typed += c;
   }
   std::vector<std::string_view> pieces;

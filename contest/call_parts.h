@@ -15,7 +15,7 @@ namespace contest {
 
 struct CallParts {
   bool valid = false;       // letters, digits and single strokes only, with a letter somewhere
-  std::string typed;        // the call in capitals, as typed
+  std::string typed;        // the call in capitals, as typed (empty for other bytes)
   std::string home;         // the station's own call: "W1ABC"
   std::string designator;   // where it operates, when it signs a prefix: "KH6"
   std::string area;         // the call-area digit(s) it signs: "4"

@@ -219,17 +219,18 @@ CallInfo CountryFile::infoOf(const Entry& entry) const {
 
 std::optional<CallInfo> CountryFile::lookup(std::string_view call, CountryList list) const {
   CallParts parts = splitCall(call);
-  if (!parts.valid) return std::nullopt;
-  // The file lists calls whole with their suffixes ("=VE2EM/M", "=N2NL/MM(7)").
+  // The file lists calls whole with their suffixes ("=VE2EM/M", "=N2NL/MM(7)",
+  // "=JR7ISY/JD1/CM"), some of forms no split reads.
+  if (parts.typed.empty()) return std::nullopt;
   if (const Entry* entry = exact(parts.typed, list)) return infoOf(*entry);
-  if (parts.noCountry) return std::nullopt;
-  const Entry* entry = nullptr;
+  if (!parts.valid || parts.noCountry) return std::nullopt;
+  const Entry* home = exact(parts.home, list);
+  if (!home) home = longestPrefix(parts.home, list);
+  // A designator or an area no country of the file has leaves the call at home.
+  const Entry* entry = home;
   if (!parts.designator.empty()) {
-    entry = longestPrefix(parts.designator, list);
-  } else if (!parts.area.empty()) {
-    const Entry* home = exact(parts.home, list);
-    if (!home) home = longestPrefix(parts.home, list);
-    if (!home) return std::nullopt;
+    if (const Entry* there = longestPrefix(parts.designator, list)) entry = there;
+  } else if (!parts.area.empty() && home) {
     std::string moved;
     if (entities_[static_cast<std::size_t>(home->entity)].prefix.front() == 'K') {
       // A call of the USA or its islands with an area digit is in that
@@ -242,10 +243,7 @@ std::optional<CallInfo> CountryFile::lookup(std::string_view call, CountryList l
       while (digits > 0 && own[digits - 1] >= '0' && own[digits - 1] <= '9') --digits;
       moved = own.empty() ? parts.home : own.substr(0, digits) + parts.area + parts.home.substr(own.size());
     }
-    entry = longestPrefix(moved, list);
-  } else {
-    entry = exact(parts.home, list);
-    if (!entry) entry = longestPrefix(parts.home, list);
+    if (const Entry* there = longestPrefix(moved, list)) entry = there;
   }
   if (!entry) return std::nullopt;
   return infoOf(*entry);

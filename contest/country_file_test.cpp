@@ -67,6 +67,8 @@ TEST(CountryFile, FixtureOverridesExactCallsAndLongestPrefix) {
                     {"W1ABC/MM", "", 0, 0, ""},      // at sea: no country
                     {"W1ABC/AM", "", 0, 0, ""},
                     {"W1ABC/6", "K", 3, 6, "NA"},    // the area's prefix
+                    {"W6ABC/XX9", "K", 3, 6, "NA"},  // a place of no country: at home
+                    {"XX1ABC/W6", "K", 3, 6, "NA"},
                     {"IT9ABC", "IT9", 33, 37, "AF"}, // the WAE entity counts for CQ
                     {"IT9WAE", "IT9", 33, 37, "AF"},
                     {"I1ABC", "I", 15, 28, "EU"},
@@ -151,6 +153,7 @@ TEST(CountryFile, PackagedFileGivesRealCallsTheirCountries) {
                     {"N2NL/MM", "K", 7, 8, "NA"},     // listed whole: at sea, but counted
                     {"W1ABC/MM", "", 0, 0, ""},
                     {"VE2EM/M", "VE", 5, 9, "NA"},
+                    {"JR7ISY/JD1/CM", "JD/o", 27, 45, "AS"},  // listed whole, in three pieces
                     {"UA9ABC/1", "UA", 16, 29, "EU"}, // Asiatic call in the first (European) area
                     {"IT9ABC", "IT9", 15, 28, "EU"},  // Sicily, a WAE country
                     {"GB2ELH", "GM/s", 14, 27, "EU"}, // Shetland's exact call
