@@ -83,6 +83,19 @@ TEST(CountryFile, FixtureOverridesExactCallsAndLongestPrefix) {
                 });
 }
 
+// What the rules take: the lookup keeps its file, and each list its own.
+TEST(CountryFile, TheRulesLookupKeepsItsFileAndItsList) {
+  CallLookup cq, dxcc;
+  {
+    auto file = fixture();
+    cq = callLookupOf(file, CountryList::cq);
+    dxcc = callLookupOf(file, CountryList::dxcc);
+  }
+  EXPECT_EQ(cq("IT9ABC")->entity, "Island Part");
+  EXPECT_EQ(dxcc("IT9ABC")->entity, "Main Land");
+  EXPECT_FALSE(cq("W1ABC/MM").has_value());
+}
+
 TEST(CountryFile, ALaterLineOfTheSameKeyWins) {
   std::string text = std::string(kFixture) +
                      "Late Land:                40:  75:  AS:   10.00:    10.00:     0.0:  ZZ:\n"
