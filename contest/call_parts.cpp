@@ -20,17 +20,19 @@ bool isPlaceless(std::string_view part) {
   return std::find(kPlaceless.begin(), kPlaceless.end(), part) != kPlaceless.end();
 }
 
-// A designator looks like a prefix: it ends in a digit or has none
-// ("VE3", "KH6", "PA"); a call has letters after its digit ("W1ABC").
+// A designator looks like a prefix: it ends in a digit or has none after
+// its first character ("VE3", "KH6", "PA", "4X"); a call has letters after
+// its digit ("W1ABC").
 bool prefixShaped(std::string_view part) {
-  return isDigit(part.back()) || std::none_of(part.begin(), part.end(), isDigit);
+  return isDigit(part.back()) || std::none_of(part.begin() + 1, part.end(), isDigit);
 }
 
 }  // namespace
 
 std::string upToLastDigit(std::string_view call) {
   std::size_t last = call.find_last_of("0123456789");
-  if (last == std::string_view::npos) return "";
+  // A leading digit is part of the letters ("4X", "9A"), not the area's.
+  if (last == std::string_view::npos || (last == 0 && call.size() > 1)) return "";
   return std::string(call.substr(0, last + 1));
 }
 

@@ -26,7 +26,8 @@ struct CallParts {
 CallParts splitCall(std::string_view call);
 
 // The leading letters-and-digits of a call up to its last digit ("WD8ABC"
-// -> "WD8", "3DA0XX" -> "3DA0"); empty when the call has no digit.
+// -> "WD8", "3DA0XX" -> "3DA0"); empty when the call has no digit after
+// its first character ("4X", "XEFTJW").
 std::string upToLastDigit(std::string_view call);
 
 }  // namespace contest

@@ -20,6 +20,7 @@ TEST(WpxPrefix, CountsAsTheRulesExamples) {
       {"KH6/W1ABC", "KH6"}, {"VP2V/W1ABC", "VP2"},
       // No digit: a zero after the first two letters.
       {"PA/N8BJQ", "PA0"}, {"N8BJQ/PA", "PA0"}, {"F/OE1ABC", "F0"}, {"XEFTJW", "XE0"},
+      {"4X/W1ABC", "4X0"}, {"W1ABC/5B", "5B0"}, {"4X4ABC", "4X4"},
       // A call-area digit takes the place of the call's own.
       {"K1TEO/8", "K8"}, {"HG19XX/5", "HG5"}, {"XEFTJW/3", "XE3"}, {"W1ABC/4/P", "W4"},
       // What counts as no prefix leaves the call's own.

@@ -173,6 +173,8 @@ TEST(CountryFile, PackagedFileGivesRealCallsTheirCountries) {
                     {"3D2CR", "3D2/c", 32, 56, "OC"}, // Conway Reef: exact calls only
                     {"3D2ABC", "3D2", 32, 56, "OC"},
                     {"PA/N8BJQ", "PA", 14, 27, "EU"},
+                    {"4X/W1ABC", "4X", 20, 39, "AS"},
+                    {"W1ABC/5B", "5B", 20, 39, "AS"},
                     {"N8BJQ/PA", "PA", 14, 27, "EU"},
                 });
   expectLookups(file, CountryList::dxcc,
