@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace contest {
@@ -69,7 +70,7 @@ CallParts splitCall(std::string_view call) {
     }
   }
   // An area digit goes with the call it follows; of two other pieces, the
-  // prefix-shaped one is where the station is, else the shorter one.
+  // prefix-shaped one is where the station is.
   std::vector<std::string_view> named;
   for (std::string_view piece : kept) {
     if (allDigits(piece) && !named.empty()) {
@@ -80,13 +81,14 @@ CallParts splitCall(std::string_view call) {
   }
   if (named.empty() || named.size() > 2) return parts;
   if (named.size() == 2) {
-    std::size_t at = 0;
-    bool firstShaped = prefixShaped(named[0]), secondShaped = prefixShaped(named[1]);
-    if (firstShaped != secondShaped) {
-      at = firstShaped ? 0 : 1;
-    } else {
-      at = named[1].size() < named[0].size() ? 1 : 0;
-    }
+    // Else the one with fewer letters after its digit (VP2V beside W1AB),
+    // else the shorter, else the first.
+    auto rank = [](std::string_view part) {
+      std::size_t digit = part.find_last_of("0123456789");
+      std::size_t after = digit == std::string_view::npos ? 0 : part.size() - digit - 1;
+      return std::tuple(!prefixShaped(part), after, part.size());
+    };
+    std::size_t at = rank(named[1]) < rank(named[0]) ? 1 : 0;
     parts.designator = std::string(named[at]);
     parts.home = std::string(named[1 - at]);
   } else {

@@ -17,7 +17,7 @@ TEST(WpxPrefix, CountsAsTheRulesExamples) {
       {"9A1A", "9A1"}, {"2E0ABC", "2E0"}, {"3DA0XX", "3DA0"}, {"n8bjq", "N8"},
       // A portable designator is the prefix, on either side of the call.
       {"N8BJQ/KH9", "KH9"}, {"N8BJQ/NH9", "NH9"}, {"KH6XXX/W8", "W8"}, {"KH6XXX/AD8", "AD8"},
-      {"KH6/W1ABC", "KH6"}, {"VP2V/W1ABC", "VP2"},
+      {"KH6/W1ABC", "KH6"}, {"VP2V/W1ABC", "VP2"}, {"W1AB/VP2V", "VP2"},
       // No digit: a zero after the first two letters.
       {"PA/N8BJQ", "PA0"}, {"N8BJQ/PA", "PA0"}, {"F/OE1ABC", "F0"}, {"XEFTJW", "XE0"},
       {"4X/W1ABC", "4X0"}, {"W1ABC/5B", "5B0"}, {"4X4ABC", "4X4"},
