@@ -70,11 +70,10 @@ double medianMicrosPerCall(const std::vector<std::string>& calls, Lookup lookup,
   return percentile(perCall, 0.5);
 }
 
-bool target(const char* what, double figure, const char* unit, double baseline, const char* baselineWhat,
-            double goal) {
+bool target(const char* what, double figure, const char* unit, double baseline, const char* baselineWhat, double goal) {
   bool ok = figure <= goal;
-  std::printf("TARGET %s: %.3f %s (%.1fx of %s, %.3f %s; goal <= %.0f %s) %s\n", what, figure, unit,
-              figure / baseline, baselineWhat, baseline, unit, goal, unit, ok ? "ok" : "SHORT");
+  std::printf("TARGET %s: %.3f %s (%.1fx of %s, %.3f %s; goal <= %.0f %s) %s\n", what, figure, unit, figure / baseline,
+              baselineWhat, baseline, unit, goal, unit, ok ? "ok" : "SHORT");
   return ok;
 }
 
@@ -114,21 +113,28 @@ int run(int argc, char** argv) {
   // Taking turns, so that both see the same machine.
   std::vector<double> baselines, figures;
   for (int round = 0; round < 5; ++round) {
-    baselines.push_back(medianMicrosPerCall(calls, [&](const std::string& call) {
-      auto at = plain.find(call);
-      return at == plain.end() ? 0 : static_cast<std::size_t>(at->second);
-    }, &sink));
-    figures.push_back(medianMicrosPerCall(calls, [&](const std::string& call) {
-      std::optional<contest::CallInfo> info = file.lookup(call);
-      return info ? static_cast<std::size_t>(info->cqZone) : 0;
-    }, &sink));
+    baselines.push_back(medianMicrosPerCall(
+        calls,
+        [&](const std::string& call) {
+          auto at = plain.find(call);
+          return at == plain.end() ? 0 : static_cast<std::size_t>(at->second);
+        },
+        &sink));
+    figures.push_back(medianMicrosPerCall(
+        calls,
+        [&](const std::string& call) {
+          std::optional<contest::CallInfo> info = file.lookup(call);
+          return info ? static_cast<std::size_t>(info->cqZone) : 0;
+        },
+        &sink));
   }
   baseline = percentile(baselines, 0.5);
   figure = percentile(figures, 0.5);
   bool ok = target("looking a call up in the country file, median", figure, "us", baseline,
                    "a std::unordered_map lookup of the same call", kMostLookupMicros);
   ok = target("loading the whole country file, median", percentile(loads, 0.5), "ms", percentile(reads, 0.5),
-              "reading its bytes", kMostLoadMillis) && ok;
+              "reading its bytes", kMostLoadMillis) &&
+       ok;
   if (sink == 42) std::printf("\n");  // keeps the work from being optimised away
   return ok ? 0 : 1;
 }

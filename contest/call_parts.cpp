@@ -14,7 +14,7 @@ bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool allDigits(std::string_view part) { return !part.empty() && std::all_of(part.begin(), part.end(), isDigit); }
 
 // Suffixes of a call that name no place.
-constexpr std::array<std::string_view, 13> kPlaceless = {"P", "M", "A", "E", "J", "QRP", "QRPP",
+constexpr std::array<std::string_view, 13> kPlaceless = {"P",  "M",  "A",  "E", "J",  "QRP", "QRPP",
                                                          "AG", "AE", "KT", "B", "LH", "R"};
 
 bool isPlaceless(std::string_view part) {

@@ -14,13 +14,13 @@
 namespace contest {
 
 struct CallParts {
-  bool valid = false;       // letters, digits and single strokes only, with a letter somewhere
-  std::string typed;        // the call in capitals, as typed (empty for other bytes)
-  std::string home;         // the station's own call: "W1ABC"
-  std::string designator;   // where it operates, when it signs a prefix: "KH6"
-  std::string area;         // the call-area digit(s) it signs: "4"
-  bool noCountry = false;   // "/MM" or "/AM"
-  bool dropped = false;     // a suffix that says nothing of the place was taken off
+  bool valid = false;      // letters, digits and single strokes only, with a letter somewhere
+  std::string typed;       // the call in capitals, as typed (empty for other bytes)
+  std::string home;        // the station's own call: "W1ABC"
+  std::string designator;  // where it operates, when it signs a prefix: "KH6"
+  std::string area;        // the call-area digit(s) it signs: "4"
+  bool noCountry = false;  // "/MM" or "/AM"
+  bool dropped = false;    // a suffix that says nothing of the place was taken off
 };
 
 CallParts splitCall(std::string_view call);

@@ -11,6 +11,7 @@ TEST(WpxPrefix, CountsAsTheRulesExamples) {
     const char* call;
     const char* prefix;
   } cases[] = {
+      // clang-format off
       // The first part of the call, letters and numerals.
       {"N8BJQ", "N8"}, {"W8AA", "W8"}, {"WD8ABC", "WD8"}, {"HG1A", "HG1"}, {"HG19XX", "HG19"},
       {"KC2ABC", "KC2"}, {"OE2XYZ", "OE2"}, {"OE25A", "OE25"}, {"LY1000A", "LY1000"},
@@ -28,6 +29,7 @@ TEST(WpxPrefix, CountsAsTheRulesExamples) {
       {"W1ABC/E", "W1"}, {"W1ABC/J", "W1"}, {"W1ABC/QRP", "W1"}, {"W1ABC/AG", "W1"}, {"KH6/W1ABC/P", "KH6"},
       // Not calls.
       {"", ""}, {"/W1ABC", ""}, {"W1ABC/", ""}, {"W1//ABC", ""}, {"W1 ABC", ""}, {"1234", ""}, {"W1-AB", ""},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(wpxPrefix(c.call), c.prefix) << c.call;
 }

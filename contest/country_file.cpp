@@ -99,7 +99,12 @@ std::string CountryFile::parseLines(std::string_view text) {
     std::string seen;  // the overrides met, each once
     while (i < token.size()) {
       char open = token[i];
-      char close = open == '(' ? ')' : open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '~' ? '~' : 0;
+      char close = open == '('   ? ')'
+                   : open == '[' ? ']'
+                   : open == '{' ? '}'
+                   : open == '<' ? '>'
+                   : open == '~' ? '~'
+                                 : 0;
       std::size_t end = close ? token.find(close, i + 1) : std::string_view::npos;
       if (end == std::string_view::npos || seen.find(open) != std::string::npos)
         return at("\"" + shown(token) + "\" IS NO PREFIX WITH OVERRIDES");

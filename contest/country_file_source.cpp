@@ -36,8 +36,8 @@ CountryFileLoad readCountryFile(const std::string& path) {
   }
   if (static_cast<unsigned long long>(info.st_size) > kMostCountryFileBytes) {
     ::close(fd);
-    return refused(path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " +
-                             std::to_string(kMostCountryFileBytes >> 20) + " MB)");
+    return refused(
+        path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " + std::to_string(kMostCountryFileBytes >> 20) + " MB)");
   }
   // A file that grows while it is read is cut at the limit and refused.
   std::string text;
@@ -53,8 +53,8 @@ CountryFileLoad readCountryFile(const std::string& path) {
     text.append(buffer, static_cast<std::size_t>(got));
     if (text.size() > kMostCountryFileBytes) {
       ::close(fd);
-      return refused(path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " +
-                               std::to_string(kMostCountryFileBytes >> 20) + " MB)");
+      return refused(
+          path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " + std::to_string(kMostCountryFileBytes >> 20) + " MB)");
     }
   }
   ::close(fd);
@@ -70,8 +70,7 @@ CountryFileLoad findCountryFile(const std::string& contestFolder, const char* na
   if (named && *named) return readCountryFile(named);
   if (::lstat(systemFile.c_str(), &info) == 0) return readCountryFile(systemFile);
   return refused(systemFile, std::string("IS MISSING: INSTALL IT WITH apt install hamradio-files, PUT A ") +
-                                 kCountryFileName + " IN THE CONTEST'S FOLDER, OR NAME ONE IN " +
-                                 kCountryFileVariable);
+                                 kCountryFileName + " IN THE CONTEST'S FOLDER, OR NAME ONE IN " + kCountryFileVariable);
 }
 
 std::string countryFileLine(const CountryFile& file) {

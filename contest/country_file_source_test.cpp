@@ -11,8 +11,8 @@ namespace contest {
 namespace {
 
 std::string oneCountry(const char* prefix, const char* version) {
-  return std::string("Alpha Land:               05:  08:  NA:   37.60:    91.87:     5.0:  ") + prefix +
-         ":\n    " + prefix + ",=" + version + ";\n";
+  return std::string("Alpha Land:               05:  08:  NA:   37.60:    91.87:     5.0:  ") + prefix + ":\n    " +
+         prefix + ",=" + version + ";\n";
 }
 
 class CountryFileSource : public ::testing::Test {

@@ -58,21 +58,21 @@ TEST(CountryFile, FixtureOverridesExactCallsAndLongestPrefix) {
   expectLookups(*file, CountryList::cq,
                 {
                     {"W1ABC", "K", 5, 8, "NA"},
-                    {"W6ABC", "K", 3, 6, "NA"},      // the longer prefix and its zones
-                    {"K2KW", "K", 3, 6, "NA"},       // an exact call over its prefix
-                    {"K2KWA", "K", 5, 8, "NA"},      // an exact call is no prefix
-                    {"K2KW/P", "K", 3, 6, "NA"},     // a placeless suffix keeps the exact call
-                    {"KH6ABC", "K", 5, 8, "OC"},     // the continent overridden alone
-                    {"W1XYZ/MM", "K", 7, 8, "NA"},   // listed whole with its suffix
-                    {"W1ABC/MM", "", 0, 0, ""},      // at sea: no country
+                    {"W6ABC", "K", 3, 6, "NA"},     // the longer prefix and its zones
+                    {"K2KW", "K", 3, 6, "NA"},      // an exact call over its prefix
+                    {"K2KWA", "K", 5, 8, "NA"},     // an exact call is no prefix
+                    {"K2KW/P", "K", 3, 6, "NA"},    // a placeless suffix keeps the exact call
+                    {"KH6ABC", "K", 5, 8, "OC"},    // the continent overridden alone
+                    {"W1XYZ/MM", "K", 7, 8, "NA"},  // listed whole with its suffix
+                    {"W1ABC/MM", "", 0, 0, ""},     // at sea: no country
                     {"W1ABC/AM", "", 0, 0, ""},
                     {"W1ABC/6", "K", 3, 6, "NA"},    // the area's prefix
                     {"W6ABC/XX9", "K", 3, 6, "NA"},  // a place of no country: at home
                     {"XX1ABC/W6", "K", 3, 6, "NA"},
-                    {"IT9ABC", "IT9", 33, 37, "AF"}, // the WAE entity counts for CQ
+                    {"IT9ABC", "IT9", 33, 37, "AF"},  // the WAE entity counts for CQ
                     {"IT9WAE", "IT9", 33, 37, "AF"},
                     {"I1ABC", "I", 15, 28, "EU"},
-                    {"XX1ABC", "", 0, 0, ""},        // no prefix of the file
+                    {"XX1ABC", "", 0, 0, ""},  // no prefix of the file
                     {"W1ABC/", "", 0, 0, ""},
                 });
   expectLookups(*file, CountryList::dxcc,
@@ -150,27 +150,27 @@ TEST(CountryFile, PackagedFileGivesRealCallsTheirCountries) {
                 {
                     {"W1AW", "K", 5, 8, "NA"},
                     {"W6ABC", "K", 3, 6, "NA"},
-                    {"K0AZZ", "K", 4, 7, "NA"},       // exact, with its zones
+                    {"K0AZZ", "K", 4, 7, "NA"},  // exact, with its zones
                     {"K0AZZ/P", "K", 4, 7, "NA"},
-                    {"K0AZZ/1", "K", 5, 8, "NA"},     // moved to the first area
+                    {"K0AZZ/1", "K", 5, 8, "NA"},  // moved to the first area
                     {"KH6ABC", "KH6", 31, 61, "OC"},
                     {"KH6/W1ABC", "KH6", 31, 61, "OC"},
                     {"W1ABC/KH6", "KH6", 31, 61, "OC"},
                     {"kh6/w1abc", "KH6", 31, 61, "OC"},
                     {"KL7ABC", "KL", 1, 1, "NA"},
-                    {"KL7ABC/6", "K", 3, 6, "NA"},    // in the USA's sixth area
+                    {"KL7ABC/6", "K", 3, 6, "NA"},  // in the USA's sixth area
                     {"KH6ABC/4", "K", 5, 8, "NA"},
                     {"VE3ABC", "VE", 4, 4, "NA"},
-                    {"VE3ABC/2", "VE", 5, 4, "NA"},   // Quebec's prefix, not Ontario's
+                    {"VE3ABC/2", "VE", 5, 4, "NA"},  // Quebec's prefix, not Ontario's
                     {"W1ABC/VE3", "VE", 4, 4, "NA"},
-                    {"N2NL/MM", "K", 7, 8, "NA"},     // listed whole: at sea, but counted
+                    {"N2NL/MM", "K", 7, 8, "NA"},  // listed whole: at sea, but counted
                     {"W1ABC/MM", "", 0, 0, ""},
                     {"VE2EM/M", "VE", 5, 9, "NA"},
                     {"JR7ISY/JD1/CM", "JD/o", 27, 45, "AS"},  // listed whole, in three pieces
-                    {"UA9ABC/1", "UA", 16, 29, "EU"}, // Asiatic call in the first (European) area
-                    {"IT9ABC", "IT9", 15, 28, "EU"},  // Sicily, a WAE country
-                    {"GB2ELH", "GM/s", 14, 27, "EU"}, // Shetland's exact call
-                    {"3D2CR", "3D2/c", 32, 56, "OC"}, // Conway Reef: exact calls only
+                    {"UA9ABC/1", "UA", 16, 29, "EU"},         // Asiatic call in the first (European) area
+                    {"IT9ABC", "IT9", 15, 28, "EU"},          // Sicily, a WAE country
+                    {"GB2ELH", "GM/s", 14, 27, "EU"},         // Shetland's exact call
+                    {"3D2CR", "3D2/c", 32, 56, "OC"},         // Conway Reef: exact calls only
                     {"3D2ABC", "3D2", 32, 56, "OC"},
                     {"PA/N8BJQ", "PA", 14, 27, "EU"},
                     {"4X/W1ABC", "4X", 20, 39, "AS"},

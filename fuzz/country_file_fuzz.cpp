@@ -32,7 +32,8 @@ void check(const contest::CountryFile& file, std::string_view call) {
     require(info->ituZone >= 1 && info->ituZone <= 90, "an ITU zone out of range", call);
     require(info->continent.size() == 2, "no continent", call);
     bool known = false;
-    for (const contest::Entity& e : file.entities()) known = known || (e.name == info->entity && e.prefix == info->prefix);
+    for (const contest::Entity& e : file.entities())
+      known = known || (e.name == info->entity && e.prefix == info->prefix);
     require(known, "a country the file does not hold", call);
   }
   std::string prefix = contest::wpxPrefix(call);
