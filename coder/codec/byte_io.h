@@ -40,6 +40,14 @@ class ByteSink {
   // written; false if a write of any of them failed.  A sink that writes at
   // once tells its failures by write_all and has nothing to wait for.
   virtual bool settle(uint64_t /*bytes*/) { return true; }
+
+  // Ends the output without keeping it, instead of finish: a file being
+  // replaced stays as it was, a new one is not made.  Called once.  A sink
+  // that cannot take back what it wrote keeps it.
+  virtual void discard() {}
+  // Why a write or the finish failed: the system's error number, or 0 when
+  // none failed or the sink does not know why.
+  virtual int error() const { return 0; }
 };
 
 // Buffered byte-at-a-time reading with one byte of look-ahead.  Each read

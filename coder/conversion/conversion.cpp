@@ -29,6 +29,7 @@ class BorrowedSink : public ByteSink {
   explicit BorrowedSink(ByteSink& s) : s_(s) {}
   bool write_all(const uint8_t* buf, size_t n) override { return s_.write_all(buf, n); }
   bool finish() override { return true; }
+  int error() const override { return s_.error(); }
 
  private:
   ByteSink& s_;
@@ -136,12 +137,16 @@ ConversionReport run_encoding(const ConversionFiles& files, ConversionDialogue& 
   WriteBehindSink behind(std::move(out));
   EncodeOutcome outcome = encode_stream(*in, behind, report.input_name);
   in.reset();
-  bool closed = behind.finish();
+  // A failed encoding leaves no output: the file it would replace stays.
+  bool closed = true;
+  if (outcome.status == EncodeStatus::ok) closed = behind.finish();
+  else behind.discard();
   // A failed write is told late, yet it came before whatever else ended
   // the encoding after it (a stream that grew too large).
   if (behind.write_failed()) outcome.status = EncodeStatus::write_error;
   report.binary_bytes = outcome.sums.n;
   report.status = encoding_verdict(outcome.status, closed);
+  if (report.status == ConversionStatus::write_error) report.failure = FileError{behind.error()};
   return report;
 }
 
@@ -164,9 +169,16 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   dialogue.converting(report.input_name, report.output_name);
   WriteBehindSink behind(std::move(out));
   DecodeOutcome outcome = decode_stream(reader, behind, events);
-  bool closed = behind.finish();
+  // The output of a decoding that failed to read or write is not kept: the
+  // file it would replace stays.  A bad verdict keeps it, for what it holds.
+  bool failed = outcome.status == DecodeStatus::read_error || outcome.status == DecodeStatus::write_error;
+  bool closed = !failed && behind.finish();
+  if (failed) behind.discard();
   report.binary_bytes = outcome.bytes_kept;
-  report.status = closed ? decoding_verdict(outcome.status) : ConversionStatus::write_error;
+  // A write that failed behind the decoder's back came first.
+  if (!closed && behind.write_failed()) outcome.status = DecodeStatus::write_error;
+  report.status = closed || failed ? decoding_verdict(outcome.status) : ConversionStatus::write_error;
+  if (report.status == ConversionStatus::write_error) report.failure = FileError{behind.error()};
   return report;
 }
 

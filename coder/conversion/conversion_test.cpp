@@ -176,8 +176,9 @@ Outcome convert_at_once(bool encoding, const std::string& input, size_t chunk, l
 }
 
 // A read or a write error anywhere, alone or both, ends the conversion as
-// it ended when it read and wrote at once: the same verdict, the same
-// bytes in the output, and the same faults of the data told before it.
+// it ended when it read and wrote at once: the same verdict and the same
+// faults of the data told before it; the output is the same, except that
+// one ended by a read or write error is not kept.
 TEST(Conversion, ReadAndWriteErrorsAnywhereEndItAsBefore) {
   const size_t block = ByteReader::block_size, write_block = Encoder::buffer_size;
   std::string binary = random_bytes(3 * write_block - 1000, 1);
@@ -202,6 +203,8 @@ TEST(Conversion, ReadAndWriteErrorsAnywhereEndItAsBefore) {
         for (long w : failure_points(in.output_size, write_block, 1, true)) failures.push_back({r, w});
       for (auto [r, w] : failures) {
         Outcome expected = convert_at_once(in.encoding, *in.bytes, chunk, r, w);
+        if (expected.status == ConversionStatus::read_error || expected.status == ConversionStatus::write_error)
+          expected.output.clear();
         ASSERT_EQ(convert(in.encoding, *in.bytes, chunk, r, w), expected)
             << (in.encoding ? "encoding" : "decoding") << " chunk " << chunk << " read fails at " << r << ", write at "
             << w;

@@ -78,4 +78,9 @@ bool WriteBehindSink::finish() {
   return !failed_.load() && finished;
 }
 
+void WriteBehindSink::discard() {
+  stop();
+  sink_->discard();
+}
+
 }  // namespace coder

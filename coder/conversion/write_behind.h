@@ -31,6 +31,11 @@ class WriteBehindSink : public ByteSink {
   // Waits until everything given is written, then finishes the sink.
   bool finish() override;
   bool settle(uint64_t bytes) override;
+  // Stops the thread once it has written what was given, then discards
+  // the sink's output.
+  void discard() override;
+  // The sink's; known once finished or discarded.
+  int error() const override { return sink_->error(); }
 
   // Whether a write failed (rather than only finishing): as far as is
   // known, and once finished, for certain.
