@@ -1,10 +1,38 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace coder {
+
+// An allocator whose elements start uninitialised: a buffer of the codec
+// is written before it is read, and zeroing one that a small file hardly
+// uses would touch every page of it.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The codec's buffers.
+using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Where the codec reads bytes from.
 class ByteSource {
@@ -101,7 +129,7 @@ class ByteReader {
   }
 
   ByteSource& source_;
-  std::vector<uint8_t> buf_;  // for a source that does not lend
+  ByteBuffer buf_;  // for a source that does not lend
   const uint8_t* data_ = nullptr;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, error_ = false;

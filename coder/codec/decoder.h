@@ -108,7 +108,7 @@ class Decoder {
   DecodeEvents& events_;
   // The newest 4 bytes stay here until the end: they are the ones a good
   // trailer may cut off as filling.  So it holds buffer_size and 4 more.
-  std::vector<uint8_t> buf_;
+  ByteBuffer buf_;
   size_t used_ = 0;
   size_t summed_ = 0;  // buf_ up to here is in sums_
   Checksums sums_;
