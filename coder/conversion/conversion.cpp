@@ -6,6 +6,7 @@
 
 #include "codec/encoder.h"
 #include "conversion/read_ahead.h"
+#include "conversion/thread_plan.h"
 #include "conversion/write_behind.h"
 #include "files/file_names.h"
 
@@ -95,10 +96,13 @@ std::unique_ptr<ByteSink> ask_output(const ConversionFiles& files, ConversionDia
 // the output written behind.  A stream is read as it comes, since a read
 // of a pipe or a terminal may wait for ever, and a thread waiting there
 // could not be stopped when the conversion ends before its input does.
-std::unique_ptr<ByteSource> read_ahead(std::unique_ptr<ByteSource> in) {
-  if (!in->size()) return in;
+std::unique_ptr<ByteSource> read_ahead(std::unique_ptr<ByteSource> in, const ThreadPlan& plan) {
+  if (!plan.read_ahead || !in->size()) return in;
   return std::make_unique<ReadAheadSource>(std::move(in));
 }
+
+// Blocks of the ring that writes behind: none writes at once.
+size_t write_behind_blocks(const ThreadPlan& plan) { return plan.write_behind ? 8 : 0; }
 
 ConversionStatus encoding_verdict(EncodeStatus status, bool closed) {
   if (status == EncodeStatus::too_large) return ConversionStatus::too_large;  // it grew while being read
@@ -133,8 +137,9 @@ ConversionReport run_encoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  in = read_ahead(std::move(in));
-  WriteBehindSink behind(std::move(out));
+  ThreadPlan plan = plan_threads(in->size());
+  in = read_ahead(std::move(in), plan);
+  WriteBehindSink behind(std::move(out), write_behind_blocks(plan));
   EncodeOutcome outcome = encode_stream(*in, behind, report.input_name);
   in.reset();
   // A failed encoding leaves no output: the file it would replace stays.
@@ -154,7 +159,8 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   ConversionReport report;
   std::unique_ptr<ByteSource> in = ask_input(files, dialogue, report);
   if (!in) return report;
-  in = read_ahead(std::move(in));
+  ThreadPlan plan = plan_threads(in->size());
+  in = read_ahead(std::move(in), plan);
   ByteReader reader(*in);
   std::optional<std::string> header = scan_header(reader);
   if (!header) {
@@ -167,7 +173,7 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  WriteBehindSink behind(std::move(out));
+  WriteBehindSink behind(std::move(out), write_behind_blocks(plan));
   DecodeOutcome outcome = decode_stream(reader, behind, events);
   // The output of a decoding that failed to read or write is not kept: the
   // file it would replace stays.  A bad verdict keeps it, for what it holds.

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <deque>
 #include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "codec/encoder.h"
@@ -133,6 +135,44 @@ struct Events : DecodeEvents {
   void z_inside_group() override { told += "z;"; }
   void out_of_range(uint8_t byte) override { told += std::to_string(byte) + ";"; }
 };
+
+// Notes the threads it is read and written from.
+struct NotingSource : MemorySource {
+  using MemorySource::MemorySource;
+  long read_some(uint8_t* buf, size_t cap) override {
+    threads.insert(std::this_thread::get_id());
+    return MemorySource::read_some(buf, cap);
+  }
+  std::set<std::thread::id> threads;
+};
+struct NotingSink : MemorySink {
+  bool write_all(const uint8_t* buf, size_t n) override {
+    threads.insert(std::this_thread::get_id());
+    return MemorySink::write_all(buf, n);
+  }
+  std::set<std::thread::id> threads;
+};
+
+// A file that fits the first read is read, coded and written on the
+// conversion's own thread: starting helpers would cost more than it takes.
+TEST(Conversion, AFileOfOneBlockIsConvertedWithoutHelperThreads) {
+  const std::string binary = random_bytes(1024, 5);
+  MemoryFileStore files;
+  for (bool encoding : {true, false}) {
+    NotingSource in(encoding ? binary : encoded(binary, "in"));
+    NotingSink out;
+    ScriptedDialogue dialogue;
+    dialogue.inputs = {FileChoice{"-", CreateMode::new_only, true}};
+    dialogue.outputs = {FileChoice{"-", CreateMode::new_only, true}};
+    NoEvents events;
+    ConversionReport report =
+        encoding ? run_encoding({files, &in, &out}, dialogue) : run_decoding({files, &in, &out}, dialogue, events);
+    EXPECT_EQ(report.status, ConversionStatus::completed) << encoding;
+    EXPECT_EQ(out.bytes(), encoding ? encoded(binary, "-") : binary) << encoding;
+    EXPECT_EQ(in.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << encoding;
+    EXPECT_EQ(out.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << encoding;
+  }
+}
 
 // The conversion as the front ends run it: input read ahead, output
 // written behind.
