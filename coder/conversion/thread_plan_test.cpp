@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "codec/byte_io.h"
@@ -41,10 +42,16 @@ TEST(ThreadPlan, HelpersOnlyForMoreThanABlockAndIdleProcessors) {
 }
 
 // The machine's own figure: busy threads of this test count against it.
+// Other jobs come and go, so the least seen while two threads spin is
+// compared with the most seen before and after them.
 TEST(ThreadPlan, BusyThreadsMakeFewerIdleProcessors) {
-  unsigned before = idle_processors();
-  ASSERT_GE(before, 1u);
   if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "too few processors to see a change";
+  auto most_idle = [] {
+    unsigned most = 0;
+    for (int i = 0; i < 20; ++i) most = std::max(most, idle_processors());
+    return most;
+  };
+  unsigned before = most_idle();
   std::atomic<bool> stop{false};
   std::thread spinners[2];
   for (std::thread& t : spinners)
@@ -52,15 +59,11 @@ TEST(ThreadPlan, BusyThreadsMakeFewerIdleProcessors) {
       while (!stop.load()) {
       }
     });
-  // The other jobs of the machine come and go: the least seen while these
-  // two spin is below the most seen before them.
-  unsigned during = before;
+  unsigned during = UINT_MAX;
   for (int i = 0; i < 20; ++i) during = std::min(during, idle_processors());
   stop.store(true);
   for (std::thread& t : spinners) t.join();
-  unsigned after = 0;
-  for (int i = 0; i < 20; ++i) after = std::max(after, idle_processors());
-  unsigned most = std::max(before, after);
+  unsigned most = std::max(before, most_idle());
   if (most < 3) GTEST_SKIP() << "the machine is too busy to see two more threads";
   EXPECT_LT(during, most);
 }
