@@ -185,11 +185,31 @@ class ReplacingSink : public ByteSink {
       if (::linkat(AT_FDCWD, fd_path.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
       temp_ = named;
     }
-    if (!replaces_) {
-      if (::link(temp_.c_str(), target_.c_str()) != 0) return false;
+    if (!replaces_ && !rename_without_replacing()) return false;
+    if (replaces_ && ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    temp_.clear();
+    return true;
+  }
+
+  // The temporary name becomes the target's unless that is taken: by the
+  // kernel where the file system can, else by a hard link; a file system
+  // with neither (FAT) is looked at first, which leaves a moment's race.
+  bool rename_without_replacing() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+      temp_.clear();
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (::link(temp_.c_str(), target_.c_str()) == 0) {
       ::unlink(temp_.c_str());
       temp_.clear();
       return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    struct stat st;
+    if (::lstat(target_.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return false;
     }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
     temp_.clear();
@@ -223,7 +243,7 @@ class ReplacingSink : public ByteSink {
 
 // A new file for target, in its folder: unnamed where the file system
 // allows, else under a temporary name.
-Opened<ByteSink> write_beside(const std::string& target, const struct stat* replaced) {
+Opened<ByteSink> write_beside(const std::string& target, const struct stat* replaced, bool unnamed) {
   auto sink_for = [&](int fd, std::string temp) -> Opened<ByteSink> {
     if (replaced) {
       // As truncating it kept them.
@@ -235,7 +255,7 @@ Opened<ByteSink> write_beside(const std::string& target, const struct stat* repl
     return {std::make_unique<ReplacingSink>(fd, target, std::move(temp), replaced != nullptr), {}};
   };
   std::string folder = folder_of(target);
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return sink_for(fd, "");
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed<ByteSink>(errno);
@@ -263,9 +283,9 @@ Opened<ByteSink> PosixFileStore::create_output(const std::string& name, CreateMo
     if (mode == CreateMode::new_only) return failed<ByteSink>(EEXIST);
     if (S_ISLNK(st.st_mode)) return failed<ByteSink>(ELOOP);  // replace: never through a link
     if (S_ISDIR(st.st_mode)) return failed<ByteSink>(EISDIR);
-    if (S_ISREG(st.st_mode)) return write_beside(target, &st);
+    if (S_ISREG(st.st_mode)) return write_beside(target, &st, unnamed_outputs);
   } else {
-    return write_beside(target, nullptr);
+    return write_beside(target, nullptr, unnamed_outputs);
   }
   // A device or a FIFO is written in place.  Non-blocking, so that a FIFO
   // without a reader fails instead of hanging.

@@ -53,6 +53,10 @@ class PosixFileStore : public FileStore {
   Opened<ByteSource> open_input(const std::string& name) override;
   bool exists(const std::string& name) override;
   Opened<ByteSink> create_output(const std::string& name, CreateMode mode) override;
+
+  // False: a new output always has a temporary name until it is finished,
+  // as on a file system without unnamed files (for the tests).
+  bool unnamed_outputs = true;
 };
 
 // Reading and writing an open file descriptor, which they own and close.

@@ -66,6 +66,7 @@ class Setting {
 
 class RealFolder : public Setting {
  public:
+  explicit RealFolder(bool unnamed = true) { store_.unnamed_outputs = unnamed; }
   FileStore& store() override { return store_; }
   std::string name(const std::string& n) override { return folder_.file(n); }
   void put(const std::string& n, const std::string& contents) override { folder_.write(n, contents); }
@@ -248,9 +249,10 @@ TEST_P(Stores, ANewOutputDoesNotReplaceAFileMadeMeanwhile) {
 
 INSTANTIATE_TEST_SUITE_P(FileStore, Stores,
                          testing::Values(MakeSetting([] { return std::make_unique<RealFolder>(); }),
-                                         MakeSetting([] { return std::make_unique<InMemory>(); })),
+                                         MakeSetting([] { return std::make_unique<InMemory>(); }),
+                                         MakeSetting([] { return std::make_unique<RealFolder>(false); })),
                          [](const testing::TestParamInfo<MakeSetting>& info) {
-                           return info.index == 0 ? "Posix" : "Memory";
+                           return std::string(info.index == 0 ? "Posix" : info.index == 1 ? "Memory" : "PosixNamed");
                          });
 
 // A disk that fills up for real: the write fails with the reason, and the
@@ -262,18 +264,20 @@ TEST(OutputFiles, AFullDiskKeepsTheFileItWasToReplace) {
   disk.folder().write("big.bin", old_bytes);
   PosixFileStore store;
   const std::string name = disk.folder().file("big.bin");
-  for (CreateMode mode : {CreateMode::replace, CreateMode::replace_confirmed}) {
-    Opened<ByteSink> out = store.create_output(name, mode);
-    ASSERT_TRUE(out);
-    std::string big(200000, 'n');
-    EXPECT_FALSE(out.file->write_all(reinterpret_cast<const uint8_t*>(big.data()), big.size()));
-    EXPECT_EQ(out.file->error(), ENOSPC);
-    EXPECT_EQ(write_failure_reason(out.file->error()), "Disk full");
-    EXPECT_FALSE(out.file->finish());
-    out.file.reset();
-    EXPECT_EQ(disk.folder().read("big.bin"), old_bytes);
-    EXPECT_EQ(disk.names(), "big.bin");
-  }
+  for (bool unnamed : {true, false})
+    for (CreateMode mode : {CreateMode::replace, CreateMode::replace_confirmed}) {
+      store.unnamed_outputs = unnamed;
+      Opened<ByteSink> out = store.create_output(name, mode);
+      ASSERT_TRUE(out);
+      std::string big(200000, 'n');
+      EXPECT_FALSE(out.file->write_all(reinterpret_cast<const uint8_t*>(big.data()), big.size()));
+      EXPECT_EQ(out.file->error(), ENOSPC);
+      EXPECT_EQ(write_failure_reason(out.file->error()), "Disk full");
+      EXPECT_FALSE(out.file->finish());
+      out.file.reset();
+      EXPECT_EQ(disk.folder().read("big.bin"), old_bytes);
+      EXPECT_EQ(disk.names(), "big.bin");
+    }
 }
 
 // A file replaced keeps its permissions, as truncating it did.
