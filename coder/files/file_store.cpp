@@ -283,7 +283,12 @@ Opened<ByteSink> PosixFileStore::create_output(const std::string& name, CreateMo
     if (mode == CreateMode::new_only) return failed<ByteSink>(EEXIST);
     if (S_ISLNK(st.st_mode)) return failed<ByteSink>(ELOOP);  // replace: never through a link
     if (S_ISDIR(st.st_mode)) return failed<ByteSink>(EISDIR);
-    if (S_ISREG(st.st_mode)) return write_beside(target, &st, unnamed_outputs);
+    if (S_ISREG(st.st_mode)) {
+      // A file its owner keeps from being written stays kept, as when it
+      // was truncated in place.
+      if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return failed<ByteSink>(errno);
+      return write_beside(target, &st, unnamed_outputs);
+    }
   } else {
     return write_beside(target, nullptr, unnamed_outputs);
   }
