@@ -272,6 +272,7 @@ Opened<ByteSink> write_beside(const std::string& target, const struct stat* repl
 }  // namespace
 
 Opened<ByteSink> PosixFileStore::create_output(const std::string& name, CreateMode mode) {
+  if (name.empty()) return failed<ByteSink>(ENOENT);  // as opening it says, before anything is written
   std::string target = name;
   if (mode == CreateMode::replace_confirmed) {
     if (int error = follow_links(target)) return failed<ByteSink>(error);

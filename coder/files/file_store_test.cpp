@@ -280,6 +280,20 @@ TEST(OutputFiles, AFullDiskKeepsTheFileItWasToReplace) {
     }
 }
 
+// An output that cannot take its name is refused when it is created, not
+// once it has been written.
+TEST(OutputFiles, ANameThatCannotBeMadeIsRefusedAtOnce) {
+  testsupport::TempFolder folder("coder-files");
+  PosixFileStore store;
+  for (const std::string& name : {std::string(), folder.file("missing/x")}) {
+    for (CreateMode mode : {CreateMode::new_only, CreateMode::replace, CreateMode::replace_confirmed}) {
+      Opened<ByteSink> out = store.create_output(name, mode);
+      EXPECT_FALSE(out) << "'" << name << "'";
+      EXPECT_EQ(out.error.system_error, ENOENT) << "'" << name << "'";
+    }
+  }
+}
+
 // A file replaced keeps its permissions, as truncating it did.
 TEST(OutputFiles, AReplacedFileKeepsItsMode) {
   testsupport::TempFolder folder("coder-files");
