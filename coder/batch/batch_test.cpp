@@ -213,6 +213,23 @@ TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
   }
 }
 
+// A batch conversion never loads curses: the loader's own account of the
+// objects it maps names none of its libraries.
+TEST_F(Batch, ABatchConversionLoadsNoCursesLibrary) {
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("in.bin", "abc");
+  for (const std::string args : {"-e in.bin out.aa", "-d out.aa back.bin", "--version"}) {
+    std::string cmd =
+        "cd " + folder.path() + " && LD_DEBUG=files " + TEXTCODER_PATH + " " + args + " >/dev/null 2>loads";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << args;
+    std::string loads = folder.read("loads");
+    EXPECT_NE(loads.find("libc.so"), std::string::npos) << "no account of the loader: " << loads;
+    for (const char* curses : {"libncurses", "libtinfo", "libpanel"})
+      EXPECT_EQ(loads.find(curses), std::string::npos) << args << " loaded " << curses;
+  }
+  EXPECT_EQ(folder.read("back.bin"), "abc");
+}
+
 std::string random_bytes(size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::string bytes(n, '\0');
