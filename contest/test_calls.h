@@ -30,14 +30,12 @@ inline const std::map<std::string, CallInfo, std::less<>>& countries() {
 }
 
 // The country of the longest table prefix a call begins with; a call with
-// a "/" goes by its part before it when that part is a prefix (KH6/W1AB),
-// by its first part otherwise (W1AB/P).
+// a "/" goes by its part before it (KH6/W1AB is Hawaii, W1AB/4 the US).
 inline CallLookup tableLookup() {
   return [](std::string_view call) -> std::optional<CallInfo> {
     std::string_view part = call;
     if (auto slash = call.find('/'); slash != std::string_view::npos) {
-      std::string_view left = call.substr(0, slash);
-      part = countries().count(left) ? left : left;
+      part = call.substr(0, slash);
     }
     for (std::size_t n = std::min<std::size_t>(part.size(), 3); n > 0; --n)
       if (auto found = countries().find(part.substr(0, n)); found != countries().end()) return found->second;
