@@ -49,6 +49,7 @@ struct Matcher {
   const ListKinds& lists;
   std::vector<std::string> words;
   std::vector<std::pair<std::string, std::string>> taken;
+  std::vector<bool> defaulted;  // beside taken: left out, its default kept
   ExchangeResult best;
   long bestDepth = -1;
   std::string time;
@@ -82,8 +83,10 @@ struct Matcher {
     if (w == words.size()) {
       if (f.optional) {
         taken.emplace_back(f.name, f.defaultValue);
+        defaulted.push_back(true);
         if (run(fi + 1, w, off)) return true;
         taken.pop_back();
+        defaulted.pop_back();
         return false;
       }
       fail(depth, ExchangeResult::Problem::missing, f.name, "");
@@ -96,15 +99,19 @@ struct Matcher {
     for (std::size_t end : ends) {
       if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists)) {
         taken.emplace_back(f.name, *v);
+        defaulted.push_back(false);
         bool more = end < word.size();
         if (run(fi + 1, more ? w : w + 1, more ? end : 0)) return true;
         taken.pop_back();
+        defaulted.pop_back();
       }
     }
     if (f.optional) {
       taken.emplace_back(f.name, f.defaultValue);
+      defaulted.push_back(true);
       if (run(fi + 1, w, off)) return true;
       taken.pop_back();
+      defaulted.pop_back();
     }
     fail(depth, ExchangeResult::Problem::wrongKind, f.name, word.substr(off));
     return false;
@@ -372,8 +379,8 @@ std::string Engine::claimedScoreLine() const {
   return line + formula;
 }
 
-ExchangeResult Engine::parseExchange(std::string_view text) const {
-  Matcher m{fields_, rules_.lists, {}, {}, {}, -1, {}};
+ExchangeResult Engine::parseExchange(std::string_view text, std::string_view mode) const {
+  Matcher m{fields_, rules_.lists, {}, {}, {}, {}, -1, {}};
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && std::isspace((unsigned char)text[i])) ++i;
@@ -393,6 +400,10 @@ ExchangeResult Engine::parseExchange(std::string_view text) const {
   ExchangeResult result;
   if (m.run(0, 0, 0)) {
     result.fields = std::move(m.taken);
+    if (mode == "PH" || mode == "FM")
+      for (std::size_t f = 0; f < fields_.size(); ++f)
+        if (m.defaulted[f] && fields_[f]->kinds == std::vector<std::string>{"rst"} && result.fields[f].second.size() == 3)
+          result.fields[f].second.resize(2);
     result.time = m.time;
     return result;
   }

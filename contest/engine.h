@@ -74,8 +74,9 @@ class Engine {
   const std::vector<const FieldRule*>& fields() const { return fields_; }
 
   // WORDS (the line after the call, time included) as the rules' fields.
-  // A word may hold several fields run together ("123B74").
-  ExchangeResult parseExchange(std::string_view words) const;
+  // A word may hold several fields run together ("123B74").  On phone (MODE
+  // PH or FM) a report left out is the default without its tone: 59.
+  ExchangeResult parseExchange(std::string_view words, std::string_view mode = "") const;
 
   // What QSO would bring if it were logged now, without logging it (CALL?).
   Outcome preview(const Qso& qso) const;

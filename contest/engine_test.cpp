@@ -52,7 +52,10 @@ TEST(ExchangeAsHeard, EachContestsFieldsInTheSponsorsOrderWithATrailingTime) {
     ExchangeResult r = engine.parseExchange(c.typed);
     EXPECT_TRUE(r.ok()) << c.contest << " " << c.typed << ": " << r.field << " " << r.word;
     EXPECT_EQ(fieldsText(r), c.fields) << c.contest << " " << c.typed;
-  }
+  }  // A report left out on phone in a contest of both modes is 59, not 599.
+  EXPECT_EQ(fieldsText(engineFor("IARU-HF").parseExchange("28", "PH")), "rst=59 itu-zone=28 ");
+  EXPECT_EQ(fieldsText(engineFor("IARU-HF").parseExchange("28", "CW")), "rst=599 itu-zone=28 ");
+  EXPECT_EQ(fieldsText(engineFor("IARU-HF").parseExchange("599 28", "PH")), "rst=599 itu-zone=28 ");
 }
 
 TEST(ExchangeAsHeard, AFieldMissingOrOfTheWrongKindIsNamedNeverLoggedWrong) {
@@ -128,6 +131,24 @@ TEST(Engine, DupesByTheRulesScopeAndANewMultiplierNamedOnce) {
   fd.add(1, qso("K1AB", "20", "CW", {{"class", "2A"}, {"section", "CT"}}));
   EXPECT_FALSE(fd.add(2, qso("K1AB", "20", "PH", {})).dupe);  // once per band and mode
   EXPECT_TRUE(fd.add(3, qso("K1AB", "20", "CW", {})).dupe);
+}
+
+TEST(Engine, InArrlDxKl7AndKh6AreDxForTheUsAndDxToDxCountsNothing) {
+  Engine us = engineFor("ARRL-DX-CW", "W1AW");
+  Outcome alaska = us.add(1, qso("KL7AB", "20", "CW", {{"power", "100"}}));
+  EXPECT_TRUE(alaska.counts);
+  EXPECT_EQ(alaska.points, 3);
+  ASSERT_EQ(alaska.newMultipliers.size(), 1u);
+  EXPECT_EQ(alaska.newMultipliers[0].text(), "DXCC KL7");
+  EXPECT_FALSE(us.add(2, qso("K2AB", "20", "CW", {{"power", "100"}})).counts);  // W to W
+  Engine germany = engineFor("ARRL-DX-CW", "DL1ABC");
+  Outcome hawaii = germany.add(1, qso("KH6AB", "20", "CW", {{"qth", ""}}));
+  EXPECT_FALSE(hawaii.counts);
+  EXPECT_EQ(hawaii.points, 0);
+  EXPECT_TRUE(hawaii.newMultipliers.empty());
+  Outcome ohio = germany.add(2, qso("W8AB", "20", "CW", {{"qth", "OH"}}));
+  EXPECT_EQ(ohio.newMultipliers.at(0).text(), "QTH OH");
+  EXPECT_EQ(germany.score().claimed, 3);
 }
 
 TEST(Engine, ATakenBackOrEditedQsoMovesTheCountAndALaterDupeTakesItsPlace) {

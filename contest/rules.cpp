@@ -219,6 +219,8 @@ class Parser {
       text.resize(colon);
     }
     if (text.rfind("my.", 0) == 0) {
+      // A class is worked out for our station too, before our values are.
+      if (classing) throw Failure{"a class rule tests the station being classed (no my.)"};
       v.source = Value::Source::mine;
       v.name = text.substr(3);
       if (!kAttributes.count(v.name) && !mine_.count(v.name)) throw Failure{"\"" + text + "\" names nothing the station has"};

@@ -50,6 +50,7 @@ TEST(RulesFile, WhatItCannotTakeIsNamedWithItsFileAndLine) {
       {std::string(kSmallest) + "ask power number \"POWER ?\nscore points\n", 5, "not closed"},
       {std::string(kSmallest) + "field qth state when their.dxcc = K\n", 5, "station's own values"},
       {std::string(kSmallest) + "list county missing.list\n", 5, "cannot be read"},
+      {std::string(kSmallest) + "class side W when my.dxcc = K\n", 5, "being classed"},
       {std::string(kSmallest) + "list county bad.list\n", 5, "bad.list:3"},
       {std::string(kSmallest) + "contest OTHER\n", 5, "named twice"},
       {std::string(kSmallest) + "bands 40 20 40\n", 5, "listed twice"},
