@@ -109,6 +109,7 @@ class Parser {
       auto list = parseList(*text, w[2]);
       if (auto* error = std::get_if<RulesError>(&list)) throw Failure{"in the list: " + error->text()};
       rules_.lists[w[1]] = std::get<std::set<std::string>>(std::move(list));
+      rules_.listTexts[w[2]] = *text;
     } else if (key == "ask") {
       // ask KEY KIND "PROMPT" [when CONDITION]
       if (w.size() < 4) throw Failure{"expected: ask KEY KIND \"PROMPT\" [when CONDITION]"};
@@ -359,6 +360,7 @@ std::variant<std::set<std::string>, RulesError> parseList(std::string_view text,
 std::variant<Rules, RulesError> parseRules(std::string_view text, std::string_view file, const ListReader& readList) {
   Rules rules;
   rules.file = std::string(file);
+  rules.text = std::string(text);
   Parser parser(rules, readList);
   int number = 0;
   std::size_t start = 0;

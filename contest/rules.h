@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ struct Rules {
   std::vector<MultRule> mults;
   std::vector<ScoreTerm> score;
   std::string scoreText;  // as written, for the claimed-score line
+  // The file's text and the texts of the lists it names, by the names it
+  // gives them, so that a contest keeps the rules it was set up with.
+  std::string text;
+  std::map<std::string, std::string> listTexts;
 };
 
 struct RulesError {
