@@ -75,10 +75,16 @@ std::variant<Rules, RulesError> loadRules(std::string_view name, const std::vect
   std::string wanted = upper(name);
   if (!isRulesName(wanted)) return RulesError{std::string(name), 0, "no such contest"};
   for (const auto& folder : folders) {
-    // Files are named as the sponsor names the contest, in capitals.
+    // Files are named as the sponsor names the contest, in capitals; a
+    // user's copy may be in small letters.
     std::string path = folder + "/" + wanted + ".rules";
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) continue;
+    if (::stat(path.c_str(), &st) != 0) {
+      std::string lower = wanted;
+      for (char& c : lower) c = static_cast<char>(std::tolower((unsigned char)c));
+      path = folder + "/" + lower + ".rules";
+      if (::stat(path.c_str(), &st) != 0) continue;
+    }
     std::optional<std::string> text = readSmallFile(path);
     if (!text) return RulesError{path, 0, "is not a readable regular file of at most 1 MiB"};
     ListReader readList = [&](std::string_view file) -> std::optional<std::string> {

@@ -103,7 +103,7 @@ TEST(RulesFile, EveryShippedContestParsesUnderItsOwnNameAndNamesItsSource) {
 TEST(RulesLibrary, TheUsersCopyComesFirstAndAnUnknownNameIsSaidSo) {
   testsupport::TempFolder user;
   user.write("CQ-WW-CW.rules", "contest CQ-WW-CW\nbands 20\nmodes CW\npoints 7\n");
-  user.write("MY-TEST.rules", "contest MY-TEST\nbands 20\nmodes CW\npoints 1\nlist county oh-counties.list\n");
+  user.write("my-test.rules", "contest MY-TEST\nbands 20\nmodes CW\npoints 1\nlist county oh-counties.list\n");
   std::vector<std::string> folders = {user.path(), CONTEST_RULES_DIR};
   auto mine = loadRules("cq-ww-cw", folders);
   ASSERT_TRUE(std::holds_alternative<Rules>(mine));
