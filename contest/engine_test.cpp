@@ -105,6 +105,9 @@ TEST(ExchangeAsHeard, WhatIsHeardDependsOnTheStationsSide) {
   EXPECT_TRUE(in.parseExchange("599 CT").ok());
   EXPECT_EQ(out.parseExchange("599 CT").field, "qth");
   EXPECT_EQ(fieldsText(out.parseExchange("599 VANW")), "rst=599 qth=VANW ");
+  // Ohio's stations count 49 states: Ohio itself is counted by its counties.
+  EXPECT_TRUE(in.add(1, Qso{"W8XY", "20", "CW", {{"rst", "599"}, {"qth", "OH"}}}).newMultipliers.empty());
+  EXPECT_EQ(in.add(2, Qso{"W1XY", "20", "CW", {{"rst", "599"}, {"qth", "CT"}}}).newMultipliers.size(), 1u);
 }
 
 Qso qso(const char* call, const char* band, const char* mode, std::vector<std::pair<std::string, std::string>> f) {
