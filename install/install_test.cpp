@@ -1,6 +1,6 @@
 // `cmake --install` of this build under a prefix of its own: exactly the
-// programs, their manual pages and the README, and the programs run from
-// there.
+// programs, their manual pages, the README and the contest rules, and the
+// programs run from there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,17 +24,25 @@ TEST(Install, UnderAnyPrefixPutsExactlyTheProgramsPagesAndReadme) {
   std::set<std::string> installed;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(prefix.path()))
     if (!entry.is_directory()) installed.insert(std::filesystem::relative(entry.path(), prefix.path()).string());
-  EXPECT_EQ(installed, (std::set<std::string>{
-                           "bin/qsoexport",
-                           "bin/qsokeeper",
-                           "bin/textcoder",
-                           MODULE_INSTALL_DIR "/radio-hamlib.so",
-                           MODULE_INSTALL_DIR "/team-nats.so",
-                           "share/doc/qsokeeper/README.md",
-                           "share/man/man1/qsoexport.1",
-                           "share/man/man1/qsokeeper.1",
-                           "share/man/man1/textcoder.1",
-                       }));
+  std::set<std::string> expected = {
+      "bin/qsoexport",
+      "bin/qsokeeper",
+      "bin/textcoder",
+      MODULE_INSTALL_DIR "/radio-hamlib.so",
+      MODULE_INSTALL_DIR "/team-nats.so",
+      "share/doc/qsokeeper/README.md",
+      "share/man/man1/qsoexport.1",
+      "share/man/man1/qsokeeper.1",
+      "share/man/man1/textcoder.1",
+      "share/man/man5/qsokeeper-rules.5",
+  };
+  // The contest rules, every file of the source tree's folder.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(CONTEST_RULES_SOURCE))
+    if (!entry.is_directory())
+      expected.insert("share/qsokeeper/rules/" +
+                      std::filesystem::relative(entry.path(), CONTEST_RULES_SOURCE).string());
+  EXPECT_EQ(installed, expected);
+  EXPECT_TRUE(installed.count("share/qsokeeper/rules/CQ-WW-CW.rules"));
 
   for (const char* name : {"qsokeeper", "qsoexport", "textcoder"}) {
     testsupport::ProgramRun run =
