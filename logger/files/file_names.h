@@ -43,6 +43,11 @@ inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
 // band, as the operator answered at start-up (rig/sheet_bands.h).
 inline constexpr const char* kRadioBandsFileName = "RIGBANDS.TXT";
 
+// With --contest: the rules the contest was set up with, the station's
+// call and answers, and the country file's version (contest/setup_file.h),
+// for the resume and the export to score by.
+inline constexpr const char* kContestRulesFileName = "QSORULES.TXT";
+
 // The hard copy, when no printer is named ($QSOKEEPER_PRINTER).
 inline constexpr const char* kHardCopyFileName = "HARDCOPY";
 
