@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     parts.radio = radio.get();
   }
   parts.team = parsed.options.team;
+  parts.scp = parsed.options.scp;
+  parts.scp.everyCall = !isatty(STDIN_FILENO);
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();
