@@ -235,6 +235,8 @@ void addScp(Program& p, const scp::ScpOptions& options) {
     if (!lines.empty() && station.screen.column() > 0) station.screen.line();
     for (const std::string& line : lines) station.screen.line(line);
   };
+  if (!options.historyFile.empty())
+    station.expectedExchange = [&part](const std::string& call) { return part.expectedExchange(call); };
   for (const char* word : {"X", "EDIT"})
     p.table.wrap(word, [&part](std::function<void()> run) {
       return [&part, run] {

@@ -77,7 +77,7 @@ TEST(QsokeeperScpThroughAPipe, EveryCallsAnswerIsFollowedByItsMatches) {
 TEST(QsokeeperScpThroughAPipe, TheCallHistoryAndABrokenListFromTheEnvironment) {
   testsupport::TempFolder folder("qsokeeper-scp");
   folder.write("bad.scp", "W1AW\n\x01\n");
-  ProgramRun out = run(folder, script({"W1AW", "59 CT", "1801"}), {},
+  ProgramRun out = run(folder, script({"W1AW", "59 CT", "1801", "K1ABC", "", "1802"}), {},
                        {"QSOKEEPER_SCP=" + folder.file("bad.scp"),
                         "QSOKEEPER_CALL_HISTORY=" QSOKEEPER_TESTDATA "/../scp/testdata/ordered_history.txt"});
   EXPECT_NE(out.output.find("SCP: " + folder.file("bad.scp") +
@@ -87,6 +87,9 @@ TEST(QsokeeperScpThroughAPipe, TheCallHistoryAndABrokenListFromTheEnvironment) {
       << out.output;
   EXPECT_NE(out.output.find("...LOGGING\nSCP: UNIQUE\nHISTORY: 59 CT  (League station)\n"), std::string::npos)
       << out.output;
+  // Enter at the question that shows the expected exchange takes it.
+  EXPECT_NE(out.output.find(" -OK- REPORT (OR FULL EXCH) [59 NH]? UTC? "), std::string::npos) << out.output;
+  EXPECT_NE(readWholeFile(folder.file("CONTSTLG")).find("1802K1ABC     20   SSB  59 *      NH"), std::string::npos);
   EXPECT_EQ(out.exitCode, 2);  // the contest went on to the end of input
 }
 

@@ -185,8 +185,9 @@ std::string ScpPart::scpLine(const std::string& typed, bool whole) {
 
 std::string ScpPart::expectedExchange(std::string_view call) const {
   if (!history_) return "";
-  auto found = history_->calls.find(std::string(call));
-  if (found == history_->calls.end()) found = history_->calls.find(std::string(baseCall(call)));
+  std::string normal = normalCall(call);
+  auto found = history_->calls.find(normal);
+  if (found == history_->calls.end()) found = history_->calls.find(std::string(baseCall(normal)));
   if (found == history_->calls.end()) return "";
   return exchangeLine(found->second);
 }
