@@ -228,9 +228,7 @@ void addScp(Program& p, const scp::ScpOptions& options) {
     // Before the entry, so that a QSO just logged is no dupe of itself.
     std::vector<std::string> lines;
     if (part.options().everyCall || query) lines = part.answerLines(s.token);
-    real before = s.nextQsoNumber;
     run();
-    if (s.nextQsoNumber != before) part.logChanged();
     if (s.entryStatus == kStatusInvalid) return;
     if (!lines.empty() && station.screen.column() > 0) station.screen.line();
     for (const std::string& line : lines) station.screen.line(line);

@@ -96,11 +96,14 @@ void ScpPart::refreshLog() {
   if (!log_.isOpen()) return;
   long count = static_cast<long>(station_.state.nextQsoNumber) - 1;
   if (count == logCount_) return;
-  logCalls_.clear();
-  for (long n = 1; n <= count; ++n) {
-    std::string call = normalCall(log_.readQsoRecord(static_cast<int>(n)).call);
-    if (call.empty()) continue;  // deleted by an edit ("*"), or never written
-    logCalls_.push_back({std::move(call), log_.recordSheet(static_cast<int>(n))});
+  long from = 1;
+  if (logCount_ >= 0 && count > logCount_) from = logCount_ + 1;  // only QSOs logged since
+  else logCalls_.clear();
+  for (long n = from; n <= count; ++n) {
+    int qso = static_cast<int>(n);
+    // Deleted by an edit ("*") or never written: an empty call, found by nothing.
+    std::string call = normalCall(log_.readQsoRecord(qso).call);
+    logCalls_.push_back({std::move(call), log_.recordSheet(qso)});
   }
   logCount_ = count;
 }

@@ -54,7 +54,8 @@ class ScpPart {
   // when nothing.
   std::string expectedExchange(std::string_view call) const;
 
-  // The log changed (a QSO logged, X, EDIT): its calls are read again.
+  // X or EDIT changed the log: its calls are read again.  New QSOs alone
+  // are read as they come.
   void logChanged() { logCount_ = -1; }
 
   const ScpOptions& options() const { return options_; }
@@ -75,7 +76,7 @@ class ScpPart {
   bool haveMaster_ = false;
   CallIndex master_;
   std::optional<CallHistory> history_;
-  std::vector<LogCall> logCalls_;
+  std::vector<LogCall> logCalls_;  // record n is logCalls_[n - 1]; a call fits a record whole
   long logCount_ = -1;
 };
 

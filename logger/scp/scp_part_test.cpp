@@ -55,6 +55,9 @@ TEST_F(ScpFixture, TheLogsCallsComeFirstMarkedAndDupesOnThisSheetSaySo) {
   enter("X");
   scp->logChanged();
   EXPECT_EQ(scp->liveLine("Q9Z"), "SCP: Q9ZZ*");
+  // After a full reading, the QSOs logged since are read as they come.
+  logged("Q9ZX 59 NH 1204");
+  EXPECT_EQ(scp->liveLine("Q9Z"), "SCP: Q9ZX(DUPE) Q9ZZ*");
 }
 
 TEST_F(ScpFixture, OneAwayUniqueAndPortableForms) {
