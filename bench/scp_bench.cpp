@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
+#include "core/console.h"
+#include "core/printer.h"
+#include "core/station.h"
 #include "figures.h"
+#include "files/contest_log.h"
+#include "files/disk.h"
+#include "scp/scp_part.h"
 #include "scp/call_index.h"
 #include "scp/master_file.h"
 #include "scp/safe_read.h"
@@ -37,6 +44,59 @@ std::size_t plainScan(const std::vector<std::string>& calls, const std::string& 
 }
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+struct QuietConsole : qso::Console {
+  void write(std::string_view) override {}
+  std::optional<std::string> readLine() override { return std::nullopt; }
+  void clearScreen() override {}
+  void reverseVideo() override {}
+  void normalVideo() override {}
+};
+struct QuietPrinter : qso::Printer {
+  void printLine(std::string_view) override {}
+};
+
+// The whole line under the prompt, as a key asks for it, with a log of
+// `qsos` QSOs (calls of the list) on the disk: its median in milliseconds.
+double wholeKeys(const std::vector<std::string>& calls, const std::vector<std::string>& parts, int qsos) {
+  testsupport::TempFolder folder("scp-bench-log");
+  QuietConsole console;
+  qso::Screen screen(console);
+  qso::SystemClock clock;
+  QuietPrinter printer;
+  qso::ContestState state;
+  qso::createNewContest(state, 2, 4e6);
+  state.bandName[1] = "20";
+  state.bandName[2] = "40";
+  state.currentSheet = 1;
+  qso::Station station{state, screen, clock, printer};
+  qso::RealDisk disk(folder.path());
+  qso::ContestLog log(disk, state);
+  log.open();
+  for (int n = 1; n <= qsos; ++n) {
+    qso::QsoRecord record{"01/01/27", "1200", calls[static_cast<std::size_t>(n) * 23 % calls.size()], "20", "CW",
+                          "599 - 5"};
+    qso::QsoCompanion companion;
+    companion.sheet = 1 + n % 2;
+    log.writeQso(n, record, companion);
+  }
+  state.nextQsoNumber = qsos + 1;
+  qso::scp::ScpOptions options;
+  options.scp = true;
+  options.masterFile = qso::scp::kPackagedMaster;
+  qso::scp::ScpPart part(station, log, options);
+  part.load();
+  part.liveLine("W1");  // the log read once, as the first key after start does
+  std::vector<double> keys;
+  std::size_t shown = 0;
+  for (const std::string& typed : parts) {
+    auto start = qso::bench::Clock::now();
+    shown += part.liveLine(typed).size();
+    keys.push_back(millisSince(start));
+  }
+  if (shown == 0) std::fprintf(stderr, "no line shown\n");
+  return percentile(keys, 0.5);
+}
 
 }  // namespace
 
@@ -73,6 +133,9 @@ int main() {
   std::printf("%zu calls, %zu parts typed, %zu matches seen\n", index.size(), parts.size(), seen);
   ok &= target("one key's matches on MASTER.SCP, median", percentile(keys, 0.5), "ms", percentile(plain, 0.5),
                "a plain scan of every call", 1.0, 2.0);
+
+  ok &= target("the line under the prompt with a log of 3,000 QSOs, median", wholeKeys(list.calls, parts, 3000), "ms",
+               percentile(plain, 0.5), "a plain scan of every call", 1.5, 2.0);
 
   // The start-up: 100,000 calls from a file, read, checked and indexed.
   testsupport::TempFolder folder("scp-bench");
