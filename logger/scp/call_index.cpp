@@ -12,26 +12,27 @@ CallIndex::CallIndex(std::vector<std::string> calls) {
   for (const std::string& call : calls) bytes += call.size() + 1;
   buffer_.reserve(bytes);
   buffer_ += '\n';
-  std::vector<std::size_t> starts;
-  starts.reserve(calls.size());
+  places_.reserve(calls.size());
   for (const std::string& call : calls) {
     if (call.empty()) continue;
-    starts.push_back(buffer_.size());
+    std::size_t i = places_.size();
+    places_.push_back({static_cast<std::uint32_t>(buffer_.size()), static_cast<std::uint32_t>(call.size())});
     buffer_ += call;
     buffer_ += '\n';
-  }
-  // Views only once the buffer no longer moves.
-  calls_.reserve(starts.size());
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    std::size_t end = buffer_.find('\n', starts[i]);
-    calls_.emplace_back(buffer_.data() + starts[i], end - starts[i]);
-    std::size_t length = calls_.back().size();
-    if (byLength_.size() <= length) byLength_.resize(length + 1);
-    byLength_[length].push_back(static_cast<std::uint32_t>(i));
+    if (byLength_.size() <= call.size()) byLength_.resize(call.size() + 1);
+    byLength_[call.size()].push_back(static_cast<std::uint32_t>(i));
   }
 }
 
-bool CallIndex::has(std::string_view call) const { return std::binary_search(calls_.begin(), calls_.end(), call); }
+bool CallIndex::has(std::string_view wanted) const {
+  std::size_t low = 0, high = places_.size();
+  while (low < high) {
+    std::size_t middle = low + (high - low) / 2;
+    if (call(middle) < wanted) low = middle + 1;
+    else high = middle;
+  }
+  return low < places_.size() && call(low) == wanted;
+}
 
 std::vector<std::string_view> CallIndex::containing(std::string_view part, std::size_t most) const {
   std::vector<std::string_view> found;
@@ -60,13 +61,13 @@ bool oneCharacterApart(std::string_view a, std::string_view b) {
   return a.substr(i) == b.substr(i + 1);
 }
 
-std::vector<std::string_view> CallIndex::oneAway(std::string_view call, std::size_t most) const {
+std::vector<std::string_view> CallIndex::oneAway(std::string_view typed, std::size_t most) const {
   std::vector<std::string_view> found;
-  if (call.empty()) return found;
-  for (std::size_t length = call.size() - 1; length <= call.size() + 1; ++length) {
+  if (typed.empty()) return found;
+  for (std::size_t length = typed.size() - 1; length <= typed.size() + 1; ++length) {
     if (length == 0 || length >= byLength_.size()) continue;
     for (std::uint32_t i : byLength_[length])
-      if (oneCharacterApart(call, calls_[i])) found.push_back(calls_[i]);
+      if (oneCharacterApart(typed, this->call(i))) found.push_back(this->call(i));
   }
   std::sort(found.begin(), found.end());
   if (found.size() > most) found.resize(most);

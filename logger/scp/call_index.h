@@ -20,18 +20,26 @@ class CallIndex {
   CallIndex(CallIndex&&) = default;
   CallIndex& operator=(CallIndex&&) = default;
 
-  std::size_t size() const { return calls_.size(); }
+  std::size_t size() const { return places_.size(); }
   bool has(std::string_view call) const;
-  // The calls holding `part`, in sorted order, at most `most` of them.
+  // The calls holding `part`, in sorted order, at most `most` of them;
+  // views into the index, good while it stays as it is.
   std::vector<std::string_view> containing(std::string_view part, std::size_t most) const;
   // The calls one character away from `call` (one changed, added or
   // dropped), in sorted order, at most `most`.
   std::vector<std::string_view> oneAway(std::string_view call, std::size_t most) const;
 
  private:
-  std::string buffer_;                     // "\nCALL\nCALL\n"
-  std::vector<std::string_view> calls_;    // sorted, into buffer_
-  std::vector<std::vector<std::uint32_t>> byLength_;  // indices into calls_
+  // Where call i lies in the buffer.  Offsets, not views: a short buffer
+  // lives inside the string object, and would move with the index.
+  struct Place {
+    std::uint32_t start = 0, length = 0;
+  };
+  std::string_view call(std::size_t i) const { return {buffer_.data() + places_[i].start, places_[i].length}; }
+
+  std::string buffer_;                                // "\nCALL\nCALL\n"
+  std::vector<Place> places_;                         // sorted
+  std::vector<std::vector<std::uint32_t>> byLength_;  // indices into places_
 };
 
 // Whether `a` and `b` are exactly one change, insertion or deletion apart.

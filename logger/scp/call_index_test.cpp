@@ -23,6 +23,21 @@ TEST(CallIndex, FindsEveryCallHoldingThePartOnceAndSorted) {
   EXPECT_EQ(CallIndex().containing("AB", 10), Views{});
 }
 
+// A short list fits inside the buffer's own object; an index moved from
+// one (as the part takes its list at load) must not look back into it.
+TEST(CallIndex, AMovedIndexOfAShortListStillHoldsItsCalls) {
+  CallIndex index;
+  {
+    CallIndex small({"AB1X"});
+    index = std::move(small);
+  }
+  CallIndex other({"ZZ9Z"});
+  EXPECT_TRUE(index.has("AB1X"));
+  EXPECT_EQ(index.containing("B1", 10), (Views{"AB1X"}));
+  EXPECT_EQ(index.oneAway("AB1", 10), (Views{"AB1X"}));
+  EXPECT_TRUE(other.has("ZZ9Z"));
+}
+
 TEST(CallIndex, OneCharacterApart) {
   struct Case {
     const char *a, *b;
