@@ -13,7 +13,8 @@
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
-#include "rig/hamlib_radio.h"
+#include "rig/hamlib_module.h"
+#include "team/nats_module.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
   if (!qso::openStandardDescriptors()) return qso::kExitFault;
   qso::ParsedOptions parsed =
       qso::parseProgramOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+  // A radio's address is read by hamlib's module: without it, that alone is said.
+  if (!parsed.error.empty() && !qso::hamlibRefusal().empty()) {
+    std::fprintf(stderr, "qsokeeper: %s\n", qso::hamlibRefusal().c_str());
+    return kUsageError;
+  }
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "qsokeeper: %s\n%s", parsed.error.c_str(), qso::programUsage().c_str());
     return kUsageError;
@@ -53,11 +59,11 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
-  std::unique_ptr<qso::HamlibRadio> radio;
+  std::unique_ptr<qso::Radio> radio;
   qso::ProgramParts parts;
   if (parsed.options.radio) {
     std::string error;
-    radio = qso::HamlibRadio::create(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
+    radio = qso::openHamlibRadio(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
     if (!radio) {
       std::fprintf(stderr, "qsokeeper: %s\n", error.c_str());
       return kUsageError;
@@ -65,6 +71,11 @@ int main(int argc, char** argv) {
     parts.radio = radio.get();
   }
   parts.team = parsed.options.team;
+  // The team's client must be there before anything is asked.
+  if (std::string why; parts.team.enabled() && !qso::team::teamModuleOpens(&why)) {
+    std::fprintf(stderr, "qsokeeper: %s\n", why.c_str());
+    return kUsageError;
+  }
   parts.scp = parsed.options.scp;
   parts.scp.everyCall = !isatty(STDIN_FILENO);
   // The team's token only from the environment, never from the command line.

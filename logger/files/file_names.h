@@ -18,6 +18,8 @@ inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
 // The pair a save after a change replaced, for the next one to write over.
 inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
 inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
+// The changes since the pair was last saved (files/contest_journal.h).
+inline constexpr const char* kJournalFileName = "DUPELOGJ";
 
 // A team's position (logger/team): its own events until the stream holds
 // them (the outbox), and what it has read of the stream (the team's QSOs
@@ -27,6 +29,11 @@ inline constexpr const char* kTeamOutboxFileName = "TEAMOUTB";
 inline constexpr const char* kTeamReceivedFileName = "TEAMRCVD";
 inline constexpr const char* kNewTeamOutboxFileName = "TEAMOUTB.NEW";
 inline constexpr const char* kNewTeamReceivedFileName = "TEAMRCVD.NEW";
+
+// A file written whole is written under its name and this suffix, then
+// renamed into place (files/real_disk.cpp); one left by a cut-off run is
+// stale and goes before the next is made.
+inline constexpr const char* kNewFileSuffix = ".TMP";
 
 // The lock of the folder (files/folder_lock.h).  It holds nothing and is
 // never removed: removing it would let two programs lock two different files.
