@@ -2,6 +2,8 @@
 // pipe: the lines a script sees after each call's answer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "testing/program_environment.h"
@@ -91,6 +93,18 @@ TEST(QsokeeperScpThroughAPipe, TheCallHistoryAndABrokenListFromTheEnvironment) {
   EXPECT_NE(out.output.find(" -OK- REPORT (OR FULL EXCH) [59 NH]? UTC? "), std::string::npos) << out.output;
   EXPECT_NE(readWholeFile(folder.file("CONTSTLG")).find("1802K1ABC     20   SSB  59 *      NH"), std::string::npos);
   EXPECT_EQ(out.exitCode, 2);  // the contest went on to the end of input
+}
+
+// A FIFO in the master list's place would hold the start-up forever if it
+// were opened for reading as a file: it is named and left out.
+TEST(QsokeeperScpThroughAPipe, AFifoInTheFolderIsNamedAndTheContestGoesOn) {
+  testsupport::TempFolder folder("qsokeeper-scp");
+  ASSERT_EQ(::mkfifo(folder.file("MASTER.SCP").c_str(), 0600), 0);
+  ProgramRun out = run(folder, script({"W1AW 59 CT 1801"}), {"--scp"});
+  EXPECT_NE(out.output.find("SCP: ./MASTER.SCP: is not a regular file. GOING ON WITHOUT IT.\n"), std::string::npos)
+      << out.output;
+  EXPECT_NE(out.output.find("...LOGGING\nSCP: UNIQUE\n"), std::string::npos) << out.output;
+  EXPECT_EQ(out.exitCode, 2);
 }
 
 }  // namespace
