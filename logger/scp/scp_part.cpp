@@ -195,14 +195,25 @@ std::string ScpPart::expectedExchange(std::string_view call) const {
   return exchangeLine(found->second);
 }
 
+std::string ScpPart::historyLine(const std::string& call) const {
+  if (!history_) return "";
+  auto found = history_->calls.find(call);
+  if (found == history_->calls.end()) found = history_->calls.find(std::string(baseCall(call)));
+  if (found == history_->calls.end()) return "";
+  std::string expected = exchangeLine(found->second);
+  const std::string& text = found->second.userText;
+  if (expected.empty() && text.empty()) return "";
+  return "HISTORY: " + expected + (text.empty() ? "" : "  (" + text + ")");
+}
+
 std::string ScpPart::liveLine(std::string_view typed) {
   std::string_view first = typed.substr(0, typed.find(' '));
   if (!first.empty() && first.back() == '?') first.remove_suffix(1);
   std::string call = normalCall(first);
   if (call.empty()) return "";
   std::string line = scpLine(call, false);
-  std::string expected = expectedExchange(call);
-  if (!expected.empty()) line += (line.empty() ? "" : "  ") + ("HISTORY: " + expected);
+  std::string history = historyLine(call);
+  if (!history.empty()) line += (line.empty() ? "" : "  ") + history;
   if (line.size() > kWidth) line.resize(kWidth);
   return line;
 }
@@ -213,16 +224,7 @@ std::vector<std::string> ScpPart::answerLines(std::string_view token) {
   std::string call = normalCall(token);
   if (call.empty()) return lines;
   if (std::string line = scpLine(call, true); !line.empty()) lines.push_back(line);
-  if (history_) {
-    auto found = history_->calls.find(call);
-    if (found == history_->calls.end()) found = history_->calls.find(std::string(baseCall(call)));
-    if (found != history_->calls.end()) {
-      std::string expected = exchangeLine(found->second);
-      const std::string& text = found->second.userText;
-      if (!expected.empty() || !text.empty())
-        lines.push_back("HISTORY: " + expected + (text.empty() ? "" : "  (" + text + ")"));
-    }
-  }
+  if (std::string line = historyLine(call); !line.empty()) lines.push_back(line);
   return lines;
 }
 

@@ -69,6 +69,8 @@ class ScpPart {
   bool dupeHere(std::string_view call);
   bool inLog(std::string_view call) const;
   std::string scpLine(const std::string& typed, bool whole);
+  // "HISTORY: " with the expected exchange and the file's user text.
+  std::string historyLine(const std::string& call) const;
 
   Station& station_;
   ContestLog& log_;

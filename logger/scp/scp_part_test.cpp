@@ -137,6 +137,7 @@ TEST_F(ScpFixture, TheCallHistoryGivesTheExpectedExchange) {
   EXPECT_EQ(scp->expectedExchange("K1ABC"), "59 NH");
   EXPECT_EQ(scp->expectedExchange("W1XX"), "");
   EXPECT_EQ(scp->liveLine("K1ABC"), "SCP: K1ABC N+1: W1ABC  HISTORY: 59 NH");
+  EXPECT_EQ(scp->liveLine("DL/W1AB/P"), "SCP: DL/W1AB/P  HISTORY: 59 DL  (on holiday)");  // with the user text
   // The history alone, without --scp.
   ScpPart history(station, log, optionsOf(false, "", SCP_TESTDATA "/plain_history.txt"));
   EXPECT_EQ(history.load(), Lines{"CALL HISTORY: 4 CALLS FROM " SCP_TESTDATA "/plain_history.txt"});
