@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qsokeeper: %s\n", why.c_str());
     return kUsageError;
   }
+  parts.scp = parsed.options.scp;
+  parts.scp.everyCall = !isatty(STDIN_FILENO);
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();

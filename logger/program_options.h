@@ -9,6 +9,7 @@
 
 #include "core/option_table.h"
 #include "rig/hamlib_radio.h"
+#include "scp/scp_part.h"
 #include "team/team_options.h"
 
 namespace qso {
@@ -23,6 +24,7 @@ struct ProgramOptions {
   std::string rigDevice;
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
+  scp::ScpOptions scp;     // --scp [FILE], --call-history FILE
 };
 
 struct ParsedOptions {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/command_table.h"
+#include "core/entry_line.h"
 #include "core/operating_time.h"
 #include "core/program_end.h"
 #include "core/screen.h"
@@ -17,6 +18,7 @@
 #include "files/contest_save.h"
 #include "files/final_report.h"
 #include "rig/radio_part.h"
+#include "scp/scp_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
 
@@ -124,6 +126,7 @@ struct Program {
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
+  std::unique_ptr<scp::ScpPart> scp;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -284,6 +287,41 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
   };
 }
 
+// Super check partial and call history: the files are read and named at
+// the first prompt (the help menu before it clears the screen), and a call
+// entry's answer is followed by their lines when input is no terminal or
+// the entry is a query.  The live line under the prompt is liveLine().
+void addScp(Program& p, const scp::ScpOptions& options) {
+  p.scp = std::make_unique<scp::ScpPart>(p.station, p.log, options);
+  scp::ScpPart& part = *p.scp;
+  Station& station = p.station;
+  p.table.beforePrompt.push_back([&part, &station, loaded = false]() mutable {
+    if (loaded) return;
+    loaded = true;
+    for (const std::string& line : part.load()) station.screen.line(line);
+  });
+  p.table.callEntry = [&part, &station, run = p.table.callEntry] {
+    ContestState& s = station.state;
+    bool query = !s.token.empty() && s.token.back() == '?';
+    // Before the entry, so that a QSO just logged is no dupe of itself.
+    std::vector<std::string> lines;
+    if (part.options().everyCall || query) lines = part.answerLines(s.token);
+    run();
+    if (s.entryStatus == kStatusInvalid) return;
+    if (!lines.empty() && station.screen.column() > 0) station.screen.line();
+    for (const std::string& line : lines) station.screen.line(line);
+  };
+  if (!options.historyFile.empty())
+    station.expectedExchange = [&part](const std::string& call) { return part.expectedExchange(call); };
+  for (const char* word : {"X", "EDIT"})
+    p.table.wrap(word, [&part](std::function<void()> run) {
+      return [&part, run] {
+        run();
+        part.logChanged();
+      };
+    });
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -332,6 +370,7 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   addStartupSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
+  if (parts.scp.enabled()) addScp(program, parts.scp);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;
