@@ -3,6 +3,7 @@
 #include <map>
 
 #include "adif_contest_id.h"
+#include "adif_country.h"
 
 namespace qso {
 namespace {
@@ -72,6 +73,19 @@ void meaningFields(std::string& file, const MeaningValues& values, bool sent) {
   }
 }
 
+// The call's DXCC entity, ADIF's name of it and its continent; nothing
+// for a call of no country (/MM) or of an entity ADIF does not list.
+void countryFields(std::string& file, const contest::CallLookup& countryOf, const std::string& call) {
+  if (!countryOf) return;
+  std::optional<contest::CallInfo> info = countryOf(call);
+  if (!info) return;
+  std::optional<AdifEntity> entity = adifEntityOf(info->prefix);
+  if (!entity) return;
+  field(file, "DXCC", std::to_string(entity->dxcc));
+  field(file, "COUNTRY", std::string(entity->name));
+  field(file, "CONT", info->continent);
+}
+
 }  // namespace
 
 std::string adifMegahertz(std::uint64_t hz) {
@@ -81,8 +95,8 @@ std::string adifMegahertz(std::uint64_t hz) {
   return std::to_string(hz / 1'000'000) + (fraction.empty() ? "" : "." + fraction);
 }
 
-std::string composeAdif(const ExportStation& station, const ContestTemplate& layout,
-                        const std::vector<ExportQso>& qsos) {
+std::string composeAdif(const ExportStation& station, const ContestTemplate& layout, const std::vector<ExportQso>& qsos,
+                        const contest::CallLookup& countryOf) {
   // The header must not start with "<", or readers take it for a record.
   std::string file = std::string("Contest log ") + station.contest + " of " + station.callsign + "\r\n";
   field(file, "ADIF_VER", kAdifVersion);
@@ -106,6 +120,7 @@ std::string composeAdif(const ExportStation& station, const ContestTemplate& lay
     field(file, "STX_STRING", sent.text);
     field(file, "SRX_STRING", q.receivedTyped);
     meaningFields(file, meaningValues(layout.received, q.received), false);
+    countryFields(file, countryOf, q.call);
     meaningFields(file, meaningValues(layout.sent, q.sent), true);
     field(file, "STATION_CALLSIGN", station.callsign);
     field(file, "CONTEST_ID", adifContestId(station.contest));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "adif_country.h"
 #include "adif_log.h"
 #include "cabrillo_log.h"
 #include "core/number_format.h"
@@ -76,10 +78,13 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
   std::string base = exportBaseName(state.contestName, room);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
+  // The contest's folder is the current one, as for the logger.
+  ExportCountries countries = exportCountries(".", std::getenv(contest::kCountryFileVariable));
   DiskStatus written = writeLogs(
-      disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});
+      disk, ask, answers,
+      {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos, countries.lookup)}});
   if (!written.ok()) return failExport(screen, written.message());
-  reportWritten(screen, warnings, cabrilloName, adifName, qsos.size());
+  reportWritten(screen, warnings, cabrilloName, adifName, qsos.size(), {countries.line});
   return kExportDone;
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
+#include "adif_country.h"
 #include "core/program_end.h"
 #include "export_answers.h"
 #include "files/file_names.h"
@@ -71,12 +73,14 @@ TEST_F(FoldersTest, ThePositionsFoldersGiveOneLogOfTheTeamInTimeOrderByteForByte
                          0),
             0u)
       << screen;
-  for (const char* shown :
-       {"OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR K3AX W1AB, - FOR NONE) ? \n",
-        "TRANSMITTER OF POSITION K3AX (0 OR 1) ? 1\nTRANSMITTER OF POSITION RUN1 (0 OR 1) ? 1\n"
-        "TRANSMITTER OF POSITION W1AB (0 OR 1) ? 0\n"
-        "DUPES: 1 QSO WORKED A CALL AGAIN ON ITS SHEET: KEPT, AS SPONSORS ASK, AND SCORED NOTHING.\n"
-        "WRITTEN: ARRL_DX.LOG AND ARRL_DX.ADI WITH 6 QSOS\n"})
+  for (const std::string& shown : std::vector<std::string>{
+           "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR K3AX W1AB, - FOR NONE) ? \n",
+           "TRANSMITTER OF POSITION K3AX (0 OR 1) ? 1\nTRANSMITTER OF POSITION RUN1 (0 OR 1) ? 1\n"
+           "TRANSMITTER OF POSITION W1AB (0 OR 1) ? 0\n"
+           "DUPES: 1 QSO WORKED A CALL AGAIN ON ITS SHEET: KEPT, AS SPONSORS ASK, AND SCORED NOTHING.\n" +
+               exportCountries(".", std::getenv(contest::kCountryFileVariable)).line +
+               "\n"
+               "WRITTEN: ARRL_DX.LOG AND ARRL_DX.ADI WITH 6 QSOS\n"})
     EXPECT_NE(screen.find(shown), std::string::npos) << screen;
   EXPECT_TRUE(screen.ends_with("WITH 6 QSOS\n")) << "no warnings";
   EXPECT_EQ(out.files[kTeamBase + ".LOG"], testdataFile("team/" + kTeamBase + ".LOG"));
