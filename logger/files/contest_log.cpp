@@ -159,7 +159,8 @@ DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
     // A hole the file system filled is zero bytes from end to end; a
     // typed field may begin with any byte, a zero one too.
     std::size_t at = static_cast<std::size_t>(n - 1) * kQsoRecordSize;
-    if (log.size() < at + kQsoRecordSize || log.find_first_not_of('\0', at) >= at + kQsoRecordSize) ++missing;
+    if (log.size() < at + kQsoRecordSize) ++missing;
+    else if (log[at] == '\0' && log.find_first_not_of('\0', at) >= at + kQsoRecordSize) ++missing;
   }
   if (missing == 0) return {};
   return DiskStatus::damaged(
