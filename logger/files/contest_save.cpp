@@ -131,8 +131,9 @@ void writeJournalRecords(Disk& disk, const std::vector<JournalRecord>& records) 
 
 namespace {
 
-DiskStatus loadResumed(Disk& disk, ContestState& state, std::vector<JournalRecord>* records, PairOnDisk* onDisk) {
-  ContestState loaded = state;
+// In place: on a fault `loaded` may hold the pair without the journal.
+DiskStatus loadResumedInPlace(Disk& disk, ContestState& loaded, std::vector<JournalRecord>* records,
+                              PairOnDisk* onDisk) {
   const char* slotName = nullptr;
   DiskStatus status = loadSavedPair(disk, loaded, &slotName, onDisk);
   if (!status.ok()) return status;
@@ -145,7 +146,6 @@ DiskStatus loadResumed(Disk& disk, ContestState& state, std::vector<JournalRecor
   std::vector<JournalRecord> found;
   status = replayJournal(journal, loaded, &found);
   if (!status.ok()) return status;
-  state = std::move(loaded);
   *records = std::move(found);
   return {};
 }
@@ -153,7 +153,10 @@ DiskStatus loadResumed(Disk& disk, ContestState& state, std::vector<JournalRecor
 }  // namespace
 
 DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
-  return loadResumed(disk, state, records, nullptr);
+  ContestState loaded = state;
+  DiskStatus status = loadResumedInPlace(disk, loaded, records, nullptr);
+  if (status.ok()) state = std::move(loaded);
+  return status;
 }
 
 DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
@@ -215,7 +218,8 @@ void resumeContest(Station& station, Disk& disk, PairOnDisk* onDisk) {
   ContestState loaded = station.state;
   std::vector<JournalRecord> records;
   PairOnDisk found;
-  check(loadResumed(disk, loaded, &records, &found));
+  // One copy of the state, its own: a fault leaves the station's as it was.
+  check(loadResumedInPlace(disk, loaded, &records, &found));
   writeJournalRecords(disk, records);
   // A log cut short would leave holes under the next QSOs.
   check(checkLogHoldsQsos(disk, static_cast<int>(loaded.nextQsoNumber) - 1));
