@@ -17,6 +17,7 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "files/state_file.h"
 #include "rig/radio_part.h"
 #include "scp/scp_part.h"
 #include "team/team_part.h"
@@ -52,6 +53,17 @@ class AutoSave {
     log_.flush();
     saveAfterChange(station_, disk_);
     journal_.saved(station_.state);
+    midChange_ = false;
+  }
+  // The first prompt of a resume: the pair on the disk is already the
+  // state resumed, so the answers of the start-up alone (a new period,
+  // say) are a change for the journal, not a save.
+  void firstPrompt(PairOnDisk& onDisk) {
+    if (!onDisk.isResumedState) return saveWhole();
+    midChange_ = true;
+    bool changed = composeStateFile(station_.state) != onDisk.stateText;
+    journal_.saved(station_.state, std::move(onDisk.stateText), std::move(onDisk.slotFile));
+    if (changed) journal_.append(station_.state);
     midChange_ = false;
   }
   // A row saved the pair itself (SAVE, QRX): the journal starts anew.
@@ -117,6 +129,7 @@ struct Program {
   Disk& disk;
   ContestLog log;
   AutoSave autoSave;
+  PairOnDisk pairOnDisk;  // what the resume found
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
@@ -219,14 +232,17 @@ void saveAfterChanges(Program& p) {
 // (the radio's connection, say) is entered here too.
 void addStartupSteps(Program& p) {
   Station& station = p.station;
-  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk); };
+  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk, &p.pairOnDisk); };
   p.steps.contestExists = [&p] { p.contestExists = true; };
   p.steps.openContestLog = [&p] { p.log.open(); };
   p.steps.changeDate = [&station] { changeDate(station); };
   p.steps.printContestHeader = [&station] { printContestHeader(station); };
   p.steps.changeBand = [&station] { changeBand(station); };
   p.steps.changeMode = [&station] { changeMode(station); };
-  p.steps.beforePrompt = [&p] { p.autoSave.saveWhole(); };
+  p.steps.beforePrompt = [&p] {
+    p.autoSave.firstPrompt(p.pairOnDisk);
+    p.pairOnDisk = PairOnDisk{};
+  };
 }
 
 // The team's part, with --team: TEAM and its help row, the lines at the

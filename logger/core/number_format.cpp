@@ -19,6 +19,12 @@ std::string formatReal(float value) {
   // Beyond the reals: the nearest real that can be printed and read back.
   if (std::isnan(value)) return " 0 ";
   if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
+  // A whole value of at most seven digits prints as its digits: the rule
+  // below gives the same, at many times the cost (a save prints hundreds).
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) {
+    long whole = static_cast<long>(value);
+    return (whole < 0 ? "-" : " ") + std::to_string(whole < 0 ? -whole : whole) + " ";
+  }
   // "%.6e" gives the 7 significant digits and the scientific exponent.
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(value));

@@ -24,6 +24,10 @@ TEST(NumberFormat, RealsFollowEachRule) {
       {18.0f, " 18 "},            // whole values have no point
       {40000.0f, " 40000 "},      // beyond 16 bits, still fixed
       {1234567.0f, " 1234567 "},  // seven digits still fixed
+      {9999999.0f, " 9999999 "},
+      {-7.0f, "-7 "},
+      {-1234567.0f, "-1234567 "},
+      {-0.0f, " 0 "},
       {0.5f, " .5 "},             // no 0 in front of the point
       {0.0001f, " .0001 "},       // zeros the value needs
       {1.75f, " 1.75 "},

@@ -99,6 +99,14 @@ DiskStatus Disk::readStart(const std::string& name, std::uint64_t size, std::str
   return status;
 }
 
+DiskStatus Disk::readStartInParts(const std::string& name, std::uint64_t size,
+                                  const std::function<void(std::string_view part)>& use) {
+  std::string contents;
+  DiskStatus status = readStart(name, size, &contents);
+  if (status.ok()) use(contents);
+  return status;
+}
+
 DiskStatus statusOfErrno(int error, std::string file) {
   switch (systemErrorOf(error)) {
     case SystemError::notFound: return {DiskFault::notFound, std::move(file)};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,10 @@ class Disk {
   virtual DiskStatus readFile(const std::string& name, std::string* contents) = 0;
   // Its first `size` bytes at most: what lies behind them is never read.
   virtual DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents);
+  // The same bytes handed to `use` in parts, in order, so that a large
+  // file is read without holding it whole (a resume's check of the log).
+  virtual DiskStatus readStartInParts(const std::string& name, std::uint64_t size,
+                                      const std::function<void(std::string_view part)>& use);
   // Creates the file or replaces it whole with `contents`: on a real disk
   // the old file stays as it was until the new one is whole.
   virtual DiskStatus writeFile(const std::string& name, std::string_view contents) = 0;
@@ -123,6 +128,8 @@ class RealDisk : public Disk {
   // A file larger than largestFileSize is refused, never read.
   DiskStatus readFile(const std::string& name, std::string* contents) override;
   DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents) override;
+  DiskStatus readStartInParts(const std::string& name, std::uint64_t size,
+                              const std::function<void(std::string_view part)>& use) override;
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
   DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;

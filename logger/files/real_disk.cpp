@@ -238,6 +238,38 @@ DiskStatus RealDisk::readStart(const std::string& name, std::uint64_t size, std:
   return {};
 }
 
+DiskStatus RealDisk::readStartInParts(const std::string& name, std::uint64_t size,
+                                      const std::function<void(std::string_view part)>& use) {
+  int fd = -1;
+  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
+  if (!opened.ok()) return opened;
+  std::uint64_t largest = largestFileSize(name);
+  struct stat info {};
+  std::uint64_t length = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (length > largest) {
+    ::close(fd);
+    return tooLarge(name, length);
+  }
+  // One buffer the size of a few pages, used again for every part.
+  std::vector<char> buffer(64 * 1024);
+  std::uint64_t done = 0, wanted = std::min(size, largest);
+  while (done < wanted) {
+    std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), wanted - done));
+    ssize_t n = ::read(fd, buffer.data(), room);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      ::close(fd);
+      return statusOfErrno(error, name);
+    }
+    if (n == 0) break;
+    done += static_cast<std::uint64_t>(n);
+    use(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return {};
+}
+
 // Written whole under a name of its own, flushed, then renamed into place:
 // a fault (a full disk, say) leaves the file as it was, and a link in the
 // file's place is replaced, never written through.

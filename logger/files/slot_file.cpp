@@ -72,9 +72,12 @@ DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileR
         name, "IT HOLDS " + std::to_string(bytes.size()) + " BYTES, NOT THE " + std::to_string(last) + " SLOTS IN USE");
   }
   int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
-  std::vector<bool> linked(static_cast<std::size_t>(last) + 1, false);
+  // Bytes, not bits, and the words read in place: a resume reads every
+  // slot of a full table here.
+  std::vector<unsigned char> linked(static_cast<std::size_t>(last) + 1, 0);
   for (int k = 1; k <= last; ++k) {
-    DupeSlotRecord record = parseDupeSlotRecord(bytes.substr(static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize));
+    std::size_t at = static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize;
+    DupeSlotRecord record{getWord(bytes, at), getWord(bytes, at + 2), getWord(bytes, at + 4)};
     int link = record.slotLink;
     if (link != 0) {
       // Chains only ever grow into later overflow slots, so a link
@@ -84,7 +87,7 @@ DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileR
                                              ", NOT TO A LATER OVERFLOW SLOT IN USE");
       if (linked[static_cast<std::size_t>(link)])
         return DiskStatus::damaged(name, "SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS");
-      linked[static_cast<std::size_t>(link)] = true;
+      linked[static_cast<std::size_t>(link)] = 1;
     }
     s.slotWord1[k] = record.slotWord1;
     s.slotWord2[k] = record.slotWord2;
