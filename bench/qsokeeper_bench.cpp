@@ -20,8 +20,8 @@
 
 #include "contest_script.h"
 #include "figures.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
+#include "contest/file_names.h"
+#include "contest/qso_record.h"
 #include "full_table.h"
 #include "testing/program_environment.h"
 #include "testsupport/child_program.h"

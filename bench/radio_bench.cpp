@@ -18,7 +18,7 @@
 #include "core/console.h"
 #include "core/station.h"
 #include "figures.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "rig/hamlib_radio.h"
 #include "rig/radio_part.h"
 #include "rig/testing/rigctld_process.h"

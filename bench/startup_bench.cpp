@@ -17,7 +17,7 @@
 
 #include "contest_script.h"
 #include "figures.h"
-#include "files/file_names.h"
+#include "contest/file_names.h"
 #include "full_table.h"
 #include "testing/program_environment.h"
 #include "testsupport/child_program.h"

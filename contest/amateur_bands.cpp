@@ -1,4 +1,4 @@
-#include "amateur_bands.h"
+#include "contest/amateur_bands.h"
 
 #include <cctype>
 #include <string>

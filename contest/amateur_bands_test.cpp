@@ -1,4 +1,4 @@
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "contest_state.h"
+#include "contest/contest_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
-#include "files/disk.h"
+#include "contest/disk.h"
 
 #include <cstring>
 
-#include "core/contest_state.h"
-#include "core/program_end.h"
-#include "core/system_error.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
+#include "contest/contest_state.h"
+#include "contest/program_end.h"
+#include "contest/system_error.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

@@ -1,6 +1,6 @@
-#include "files/folder_lock.h"
+#include "contest/folder_lock.h"
 
-#include "files/disk.h"
+#include "contest/disk.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

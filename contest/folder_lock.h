@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "files/folder_lock.h"
+#include "contest/folder_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

@@ -1,4 +1,4 @@
-#include "number_format.h"
+#include "contest/number_format.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "files/qso_companion.h"
+#include "contest/qso_companion.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 
-#include "files/qso_record.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace qso {
 

@@ -53,8 +53,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/contest_state.h"
-#include "files/qso_record.h"
+#include "contest/contest_state.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

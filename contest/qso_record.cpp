@@ -1,4 +1,4 @@
-#include "files/qso_record.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

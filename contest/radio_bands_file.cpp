@@ -1,8 +1,8 @@
-#include "files/radio_bands_file.h"
+#include "contest/radio_bands_file.h"
 
 #include <cstdio>
 
-#include "files/qso_companion.h"
+#include "contest/qso_companion.h"
 
 namespace qso {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/amateur_bands.h"
-#include "core/contest_state.h"
+#include "contest/amateur_bands.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <filesystem>
 
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

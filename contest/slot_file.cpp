@@ -1,4 +1,4 @@
-#include "files/slot_file.h"
+#include "contest/slot_file.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "files/slot_file.h"
+#include "contest/slot_file.h"
 
 #include <gtest/gtest.h>
 
-#include "testing/sample_contest.h"
+#include "contest/testing/sample_contest.h"
 
 namespace qso {
 namespace {

@@ -1,11 +1,11 @@
-#include "files/state_file.h"
+#include "contest/state_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "core/number_format.h"
-#include "files/slot_file.h"
+#include "contest/number_format.h"
+#include "contest/slot_file.h"
 
 namespace qso {
 

@@ -26,10 +26,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/contest_state.h"
-#include "files/disk.h"
-#include "files/file_names.h"
-#include "files/slot_file.h"
+#include "contest/contest_state.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
+#include "contest/slot_file.h"
 
 namespace qso {
 

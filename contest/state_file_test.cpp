@@ -1,4 +1,4 @@
-#include "files/state_file.h"
+#include "contest/state_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/slot_file.h"
-#include "testing/sample_contest.h"
+#include "contest/slot_file.h"
+#include "contest/testing/sample_contest.h"
 
 namespace qso {
 namespace {

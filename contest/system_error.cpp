@@ -1,4 +1,4 @@
-#include "system_error.h"
+#include "contest/system_error.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "team/team_files.h"
+#include "contest/team_files.h"
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 
 namespace qso::team {
 

@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/disk.h"
-#include "team/team_event.h"
+#include "contest/disk.h"
+#include "contest/team_event.h"
 
 namespace qso::team {
 

@@ -1,6 +1,6 @@
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
-#include "team/team_event.h"
+#include "contest/team_event.h"
 
 namespace qso::team {
 

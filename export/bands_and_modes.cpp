@@ -1,6 +1,6 @@
 #include "bands_and_modes.h"
 
-#include "files/qso_record.h"
+#include "contest/qso_record.h"
 #include "text_cleanup.h"
 
 namespace qso {

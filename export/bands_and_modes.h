@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/amateur_bands.h"
-#include "core/contest_state.h"
+#include "contest/amateur_bands.h"
+#include "contest/contest_state.h"
 #include "mode_table.h"
 #include "questions.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 #include "log_date.h"
 #include "mode_table.h"
 #include "project_version.h"

@@ -6,10 +6,10 @@
 
 #include "adif_log.h"
 #include "cabrillo_log.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/radio_bands_file.h"
+#include "contest/file_names.h"
+#include "contest/radio_bands_file.h"
 #include "header_questions.h"
 #include "text_cleanup.h"
 

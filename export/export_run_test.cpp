@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "export_answers.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/radio_bands_file.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/radio_bands_file.h"
 #include "export_steps.h"
 #include "testing/export_test_contest.h"
 #include "testing/fixture_contests.h"
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
 #include "testsupport/temp_folder.h"
 

@@ -4,10 +4,10 @@
 #include <tuple>
 
 #include "adif_log.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "exchange_layout.h"
-#include "files/file_names.h"
-#include "files/state_file.h"
+#include "contest/file_names.h"
+#include "contest/state_file.h"
 #include "moment_questions.h"
 #include "sent_exchange.h"
 #include "text_cleanup.h"

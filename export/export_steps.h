@@ -12,12 +12,12 @@
 
 #include "bands_and_modes.h"
 #include "contest_template.h"
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 #include "core/screen.h"
 #include "export_answers.h"
 #include "export_qso.h"
 #include "export_run.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "logged_qso.h"
 #include "questions.h"
 

@@ -9,7 +9,7 @@
 #include "export_run.h"
 #include "testing/export_test_contest.h"
 #include "testing/fixture_contests.h"
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
 
 namespace qso {

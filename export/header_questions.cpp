@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 #include "files/score_table.h"
 #include "logged_qso.h"
 #include "text_cleanup.h"

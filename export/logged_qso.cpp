@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
 #include "text_cleanup.h"
 
 namespace qso {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 #include "log_date.h"
 
 namespace qso {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 namespace {

@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "core/console.h"
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/screen.h"
 #include "core/standard_descriptors.h"
 #include "export_options.h"
 #include "export_run.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "merged/team_export.h"
 #include "project_version.h"
 #include "team/nats_module.h"

@@ -1,6 +1,6 @@
 #include "moment_questions.h"
 
-#include "core/number_format.h"
+#include "contest/number_format.h"
 
 namespace qso {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "core/console.h"
 #include "core/standard_descriptors.h"
-#include "files/disk.h"
-#include "files/file_names.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
+#include "contest/folder_lock.h"
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"

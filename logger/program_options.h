@@ -9,7 +9,7 @@
 
 #include "core/option_table.h"
 #include "rig/hamlib_radio.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso {
 

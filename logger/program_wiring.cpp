@@ -4,7 +4,7 @@
 
 #include "core/command_table.h"
 #include "core/operating_time.h"
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/screen.h"
 #include "core/startup.h"
 #include "entry/band_mode_date.h"

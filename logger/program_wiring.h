@@ -7,10 +7,10 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/printer.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "rig/radio_link.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/state_file.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/state_file.h"
 #include "program_wiring.h"
 #include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testing/recording_printer.h"
 #include "testing/scripted_console.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "files/file_names.h"
-#include "files/qso_companion.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
 #include "rig/testing/fake_rigctld.h"
 #include "rig/testing/rigctld_process.h"
 #include "testing/program_environment.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/disk.h"
+#include "contest/disk.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "testing/memory_disk.h"
+#include "contest/testing/memory_disk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_folder_lock.h"
 
 namespace qso {
 

@@ -1,7 +1,7 @@
 // Folder locks for tests: the holders of one folder, in memory.
 #pragma once
 
-#include "files/folder_lock.h"
+#include "contest/folder_lock.h"
 
 namespace qso {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/contest_state.h"
-#include "files/qso_record.h"
+#include "contest/contest_state.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

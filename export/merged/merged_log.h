@@ -9,7 +9,7 @@
 
 #include "export_qso.h"
 #include "logged_qso.h"
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_log.h"
 #include "team/team_reader.h"
 

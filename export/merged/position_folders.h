@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/screen.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "merged/merged_log.h"
 #include "questions.h"
 

@@ -6,9 +6,9 @@
 
 #include "adif_log.h"
 #include "cabrillo_log.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "export_steps.h"
-#include "files/file_names.h"
+#include "contest/file_names.h"
 #include "header_questions.h"
 #include "merged/server_log.h"
 

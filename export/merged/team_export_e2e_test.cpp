@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "merged/team_export.h"
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_names.h"
 #include "testing/export_test_contest.h"
-#include "testing/memory_disk.h"
+#include "contest/testing/memory_disk.h"
 #include "testing/nats_server.h"
 #include "testing/scripted_console.h"
 #include "testing/team_contest.h"

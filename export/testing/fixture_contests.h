@@ -8,8 +8,8 @@
 
 #include "program_wiring.h"
 #include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testing/recording_printer.h"
 #include "testing/scripted_console.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "testing/station_rig.h"
 
 namespace qso {

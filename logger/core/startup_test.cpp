@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "testing/station_rig.h"
 
 namespace qso {

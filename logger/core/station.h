@@ -3,7 +3,7 @@
 #pragma once
 
 #include "clock.h"
-#include "contest_state.h"
+#include "contest/contest_state.h"
 #include "other_logs.h"
 #include "printer.h"
 #include "screen.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/contest_state.h"
-#include "files/disk.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
+#include "contest/contest_state.h"
+#include "contest/disk.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

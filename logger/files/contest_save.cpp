@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace qso {
 

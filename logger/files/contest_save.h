@@ -20,8 +20,8 @@
 #include "core/command_table.h"
 #include "core/station.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

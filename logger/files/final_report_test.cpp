@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "files/contest_save.h"
-#include "files/state_file.h"
-#include "testing/memory_disk.h"
+#include "contest/state_file.h"
+#include "contest/testing/memory_disk.h"
 #include "testing/report_contest.h"
 #include "testing/station_rig.h"
 

@@ -7,7 +7,7 @@
 #include "rig/testing/fake_rigctld.h"
 #include "rig/testing/rigctld_process.h"
 #include "rig/testing/scripted_radio.h"
-#include "testing/memory_disk.h"
+#include "contest/testing/memory_disk.h"
 #include "testing/station_rig.h"
 
 namespace qso {

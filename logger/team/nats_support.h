@@ -9,7 +9,7 @@
 #include <string>
 
 #include "team/team_names.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso::team {
 

@@ -14,8 +14,8 @@
 #include <map>
 #include <memory>
 
-#include "files/disk.h"
-#include "team/team_event.h"
+#include "contest/disk.h"
+#include "contest/team_event.h"
 #include "team/team_names.h"
 #include "team/team_reader.h"
 #include "testing/nats_server.h"

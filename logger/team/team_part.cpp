@@ -4,8 +4,8 @@
 #include <random>
 #include <set>
 
-#include "core/program_end.h"
-#include "files/file_names.h"
+#include "contest/program_end.h"
+#include "contest/file_names.h"
 #include "team/own_log.h"
 #include "team/team_screen.h"
 

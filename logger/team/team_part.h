@@ -15,10 +15,10 @@
 #include "core/other_logs.h"
 #include "core/station.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
-#include "team/team_files.h"
+#include "contest/disk.h"
+#include "contest/team_files.h"
 #include "team/team_link.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 #include "team/team_state.h"
 
 namespace qso::team {

@@ -9,15 +9,15 @@
 
 #include <set>
 
-#include "files/file_names.h"
-#include "files/state_file.h"
+#include "contest/file_names.h"
+#include "contest/state_file.h"
 #include "program_wiring.h"
 #include "team/own_log.h"
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_log.h"
 #include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
 #include "testing/nats_server.h"
 #include "testing/recording_printer.h"
 #include "testing/scripted_console.h"

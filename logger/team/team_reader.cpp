@@ -4,9 +4,9 @@
 #include <map>
 #include <mutex>
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 #include "team/nats_support.h"
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_log.h"
 #include "team/team_names.h"
 

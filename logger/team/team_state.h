@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_log.h"
 #include "team/team_names.h"
 

@@ -12,8 +12,8 @@
 #include "core/entry_line.h"
 #include "entry/qso_entry.h"
 #include "files/contest_log.h"
-#include "files/file_names.h"
-#include "testing/memory_disk.h"
+#include "contest/file_names.h"
+#include "contest/testing/memory_disk.h"
 #include "testing/station_rig.h"
 
 namespace qso {

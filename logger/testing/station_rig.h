@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/station.h"
 #include "testing/fixed_clock.h"
 #include "testing/recording_printer.h"
