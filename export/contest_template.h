@@ -51,7 +51,8 @@ bool hasTemplate(std::string_view contestName);
 // `most`.
 std::vector<std::string> closestContestNames(std::string_view contestName, std::size_t most = 4);
 
-// Every row, for the tests: each contest name a row answers to.
+// The table itself: templateFor and closestContestNames read it, and the
+// tests check every row of it.
 struct TemplateRow {
   std::vector<std::string> names;  // "*" before a name: any name ending so
   ContestTemplate layout;

@@ -198,7 +198,7 @@ std::string RadioLink::fault() {
   return state_ == State::up ? "" : fault_;
 }
 
-bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
+bool RadioLink::TEST_waitUntilLinked(bool up, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, limit, [this, up] { return up ? state_ == State::up : state_ == State::down; });
 }

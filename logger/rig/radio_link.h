@@ -73,8 +73,9 @@ class RadioLink {
   // Why the link is down, as the radio said it ("CONNECTION REFUSED"); ""
   // when it is up or the reason is not known.
   std::string fault();
-  // Waits until the link is up (or down) or `limit` has passed; whether it is.
-  bool waitUntilLinked(bool up, std::chrono::milliseconds limit);
+  // For tests only (the program never waits for the radio): waits until the
+  // link is up (or down) or `limit` has passed; whether it is.
+  bool TEST_waitUntilLinked(bool up, std::chrono::milliseconds limit);
 
  private:
   enum class State { connecting, up, down };

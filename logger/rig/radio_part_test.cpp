@@ -62,7 +62,7 @@ TEST(RadioPart, ARigctldThatAnswersIn150MsIsFollowed) {
   Contest contest;
   RadioPart part(contest.station, contest.disk, *radio, RadioTiming{});
   part.settleSheetBands();
-  ASSERT_TRUE(part.link().waitUntilLinked(true, std::chrono::seconds(5)));
+  ASSERT_TRUE(part.link().TEST_waitUntilLinked(true, std::chrono::seconds(5)));
   contest.console.takeTranscript();
   for (int entry = 0; entry < 3; ++entry) {
     part.beforePrompt();

@@ -54,9 +54,6 @@ class TeamPart : public OtherLogs {
 
   std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override;
 
-  // For tests: the state the part shares with its link.
-  TeamState& state() { return st_; }
-
  private:
   void load();
   void reconcile(int n);
