@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "contest/program_end.h"
 #include "core/screen.h"
-#include "core/standard_descriptors.h"
+#include "system/standard_descriptors.h"
 #include "export_options.h"
 #include "export_run.h"
 #include "contest/disk.h"
@@ -18,7 +18,7 @@
 constexpr int kUsageError = 2;
 
 int main(int argc, char** argv) {
-  if (!qso::openStandardDescriptors()) return qso::kExportFailed;
+  if (!sys::openStandardDescriptors(sys::ClosedStream::asEmpty)) return qso::kExportFailed;
   qso::ParsedExportOptions parsed =
       qso::parseExportOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
   if (!parsed.error.empty()) {

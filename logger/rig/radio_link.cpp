@@ -1,28 +1,8 @@
 #include "rig/radio_link.h"
 
-#include <signal.h>
+#include "system/signals_blocked.h"
 
 namespace qso {
-
-namespace {
-
-// The operator's stop signals belong to the prompt's thread, whose read of
-// the keyboard they end; a closed socket is an answer, not a signal.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) sigaddset(&blocked, signal);
-    pthread_sigmask(SIG_BLOCK, &blocked, &before_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
- private:
-  sigset_t before_;
-};
-
-}  // namespace
 
 RadioLink::~RadioLink() {
   {
@@ -35,7 +15,10 @@ RadioLink::~RadioLink() {
 }
 
 void RadioLink::start() {
-  SignalsBlocked blocked;  // the new thread inherits the mask
+  // The new thread inherits the mask: the operator's stop signals belong to
+  // the prompt's thread, whose read of the keyboard they end; a closed
+  // socket is an answer, not a signal.
+  sys::SignalsBlocked blocked;
   thread_ = std::thread([this] { run(); });
 }
 

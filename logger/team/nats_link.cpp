@@ -136,7 +136,7 @@ class NatsLink : public TeamLink {
 };
 
 TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
-  SignalsHeldBack held;
+  sys::SignalsBlocked held;  // the client's threads inherit the mask
   Started started;
   std::string why;
   clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);

@@ -61,7 +61,7 @@ TeamLogRead readOf(const TeamLog& log) {
 
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
                                               std::string* error) {
-  SignalsHeldBack held;
+  sys::SignalsBlocked held;  // the client's threads inherit the mask
   error->clear();
   NatsOptionsPtr options = clientOptions(server, "qsokeeper reader", error);
   if (!options) return {};

@@ -54,7 +54,7 @@ struct Client {
   natsConnection* nc = nullptr;
   jsCtx* js = nullptr;
   explicit Client(const std::string& url) {
-    SignalsHeldBack held;
+    sys::SignalsBlocked held;  // the client's threads inherit the mask
     natsOptions* options = nullptr;
     natsOptions_Create(&options);
     natsOptions_SetURL(options, url.c_str());
