@@ -45,9 +45,9 @@ void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   radio_.close();
   std::optional<RadioReading> first;
-  Clock::time_point begun{};
+  SteadyClock::time_point begun{};
   if (radio_.open()) {
-    begun = Clock::now();
+    begun = SteadyClock::now();
     first = radio_.read();
   }
   std::string fault = first ? "" : radio_.fault();
@@ -59,7 +59,7 @@ void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
     newest_ = first;
     newestNumber_ = number;
     newestOrders_ = orders;
-    newestAt_ = Clock::now();
+    newestAt_ = SteadyClock::now();
     newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
     nextReadAt_ = newestAt_ + timing_.readEvery;
   } else {
@@ -74,13 +74,13 @@ void RadioLink::serve(std::unique_lock<std::mutex>& lock) {
                       [this] { return stopping_ || state_ != State::up || !jobs_.empty() || readWanted_; });
   if (stopping_ || state_ != State::up) return;
   if (jobs_.empty()) {
-    if (readWanted_ || Clock::now() >= nextReadAt_) readRadio(lock);
+    if (readWanted_ || SteadyClock::now() >= nextReadAt_) readRadio(lock);
     return;
   }
   // Orders before readings, so that the next reading shows them.
   Job job = std::move(jobs_.front());
   jobs_.pop_front();
-  busySince_ = Clock::now();
+  busySince_ = SteadyClock::now();
   lock.unlock();
   if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
   else radio_.setMode(job.mode);
@@ -96,7 +96,7 @@ void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
   readWanted_ = false;
   std::uint64_t number = ++readsBegun_;
   std::uint64_t orders = ordersDone_;
-  Clock::time_point begun = Clock::now();
+  SteadyClock::time_point begun = SteadyClock::now();
   busySince_ = begun;
   lock.unlock();
   std::optional<RadioReading> reading = radio_.read();
@@ -112,7 +112,7 @@ void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
   newest_ = reading;
   newestNumber_ = number;
   newestOrders_ = orders;
-  newestAt_ = Clock::now();
+  newestAt_ = SteadyClock::now();
   newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
   nextReadAt_ = newestAt_ + timing_.readEvery;
   changed_.notify_all();
@@ -129,7 +129,7 @@ void RadioLink::lose() {
 
 RadioAnswer RadioLink::read() {
   std::unique_lock<std::mutex> lock(mutex_);
-  Clock::time_point deadline = Clock::now() + timing_.answerLimit;
+  SteadyClock::time_point deadline = SteadyClock::now() + timing_.answerLimit;
   if (state_ == State::connecting) changed_.wait_until(lock, deadline, [this] { return state_ != State::connecting; });
   if (state_ == State::connecting) return {};
   if (state_ != State::up) return {true, std::nullopt};
@@ -140,11 +140,11 @@ RadioAnswer RadioLink::read() {
   changed_.notify_all();
   bool served = changed_.wait_until(lock, deadline, [this, wanted] {
     return state_ != State::up || (newestNumber_ >= wanted && newestHasOrders() &&
-                                   Clock::now() - newestAt_ < timing_.freshFor);
+                                   SteadyClock::now() - newestAt_ < timing_.freshFor);
   });
   if (state_ != State::up) return {true, std::nullopt};
   if (served) return {false, newest_};
-  Clock::time_point now = Clock::now();
+  SteadyClock::time_point now = SteadyClock::now();
   if (newestHasOrders() && now - newestAt_ < timing_.freshFor) return {false, newest_};
   if (busySince_ && now - *busySince_ > kAnswersPastAnyExchange * timing_.answerLimit) {
     // The thread finds out once the exchange ends, if ever.

@@ -84,7 +84,8 @@ class RadioLink {
     std::uint64_t frequencyHz = 0;
     std::string mode;
   };
-  using Clock = std::chrono::steady_clock;
+  // The link's own thread waits on it in real time: not the contest's clock.
+  using SteadyClock = std::chrono::steady_clock;
   void run();
   void connect(std::unique_lock<std::mutex>& lock);
   void serve(std::unique_lock<std::mutex>& lock);
@@ -105,12 +106,12 @@ class RadioLink {
   // it ended, and how many orders were done when it began.
   std::uint64_t readsBegun_ = 0, newestNumber_ = 0, newestOrders_ = 0;
   std::optional<RadioReading> newest_;
-  Clock::time_point newestAt_{}, nextReadAt_{};
+  SteadyClock::time_point newestAt_{}, nextReadAt_{};
   std::chrono::milliseconds newestTook_{0};  // from its start to its end
   bool readWanted_ = false;
   std::string fault_;
   // Since when the thread is in an exchange with the radio, if it is.
-  std::optional<Clock::time_point> busySince_;
+  std::optional<SteadyClock::time_point> busySince_;
   std::thread thread_;
 };
 
