@@ -21,8 +21,8 @@
 #include "contest/disk.h"
 #include "rig/hamlib_radio.h"
 #include "rig/radio_part.h"
-#include "rig/testing/rigctld_process.h"
-#include "testing/program_environment.h"
+#include "logger/rig/testing/rigctld_process.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -13,10 +13,10 @@
 #include "contest/qso_companion.h"
 #include "contest/radio_bands_file.h"
 #include "export_steps.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

@@ -25,8 +25,8 @@
 #include "contest_template.h"
 #include "export_run.h"
 #include "project_version.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
 #include "testsupport/temp_folder.h"
 #include "text_cleanup.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

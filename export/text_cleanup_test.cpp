@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "header_questions.h"
-#include "testing/fixture_contests.h"
-#include "testing/scripted_console.h"
+#include "export/testing/fixture_contests.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -14,10 +14,10 @@
 #include "contest/program_end.h"
 #include "export_run.h"
 #include "contest/file_names.h"
-#include "testing/export_test_contest.h"
+#include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "program_wiring.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <map>
 
 #include "contest/program_end.h"
-#include "testing/fixed_clock.h"
+#include "logger/testing/fixed_clock.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

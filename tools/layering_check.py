@@ -95,7 +95,7 @@ def include_roots(rel):
     if top == 'export':
         roots = ['export'] + roots
     if top == 'fuzz':
-        roots = ['fuzz'] + roots
+        roots = ['fuzz', 'export'] + roots
     return roots
 
 

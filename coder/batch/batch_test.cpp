@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "testing/encoded_text.h"
-#include "testing/memory_file_store.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/encoded_text.h"
+#include "coder/testing/memory_file_store.h"
+#include "coder/testing/memory_streams.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "testing/memory_file_store.h"
+#include "coder/testing/memory_file_store.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {

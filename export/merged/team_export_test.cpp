@@ -11,10 +11,10 @@
 #include "merged/merged_log.h"
 #include "contest/team_event.h"
 #include "contest/team_files.h"
-#include "testing/export_test_contest.h"
+#include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
-#include "testing/team_contest.h"
+#include "logger/testing/scripted_console.h"
+#include "export/testing/team_contest.h"
 
 namespace qso {
 namespace {

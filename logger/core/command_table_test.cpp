@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "contest/program_end.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "contest/program_end.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

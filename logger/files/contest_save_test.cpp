@@ -10,7 +10,7 @@
 #include "contest/state_file.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/sample_contest.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

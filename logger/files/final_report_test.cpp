@@ -6,8 +6,8 @@
 #include "files/contest_save.h"
 #include "contest/state_file.h"
 #include "contest/testing/memory_disk.h"
-#include "testing/report_contest.h"
-#include "testing/station_rig.h"
+#include "logger/testing/report_contest.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -18,7 +18,7 @@
 #include "contest/slot_file.h"
 #include "contest/state_file.h"
 #include "contest/testing/sample_contest.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

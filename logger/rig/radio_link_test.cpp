@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rig/testing/scripted_radio.h"
+#include "logger/rig/testing/scripted_radio.h"
 
 namespace qso {
 namespace {

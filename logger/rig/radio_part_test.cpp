@@ -4,11 +4,11 @@
 
 #include "entry/band_mode_date.h"
 #include "rig/hamlib_radio.h"
-#include "rig/testing/fake_rigctld.h"
-#include "rig/testing/rigctld_process.h"
-#include "rig/testing/scripted_radio.h"
+#include "logger/rig/testing/fake_rigctld.h"
+#include "logger/rig/testing/rigctld_process.h"
+#include "logger/rig/testing/scripted_radio.h"
 #include "contest/testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

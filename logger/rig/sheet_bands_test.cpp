@@ -4,7 +4,7 @@
 
 #include "contest/file_names.h"
 #include "contest/testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -6,7 +6,7 @@
 #include "contest/file_names.h"
 #include "team/team_reader.h"
 #include "contest/testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso::team {
 namespace {

@@ -14,7 +14,7 @@
 #include "files/contest_log.h"
 #include "contest/file_names.h"
 #include "contest/testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 

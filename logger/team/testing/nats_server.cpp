@@ -1,4 +1,4 @@
-#include "testing/nats_server.h"
+#include "logger/team/testing/nats_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
