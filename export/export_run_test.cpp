@@ -322,6 +322,32 @@ TEST_F(CompanionTest, ALogWithoutItsCompanionFileStillExportsFromItsRecords) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find(" W1AB        123 B 74 C\r\n"), std::string::npos) << disk.files["SS_CW.LOG"];
 }
 
+// A contest cut off between saves (a power cut at its last prompt): the
+// saved pair is the first prompt's, the QSOs are in the journal, and the
+// export gives every one of them, as from the contest saved at its end.
+TEST_F(CompanionTest, AContestCutOffBetweenSavesExportsEveryPromptedQso) {
+  const std::string whole = run();
+  const std::string cabrillo = disk.files["SS_CW.LOG"];
+  MemoryDisk cutOff;
+  {
+    MemoryDisk logging;
+    ScriptedConsole console(contest.typed);
+    console.atPrompt = [&](int) {
+      cutOff = logging;
+      cutOff.powerCut();
+    };
+    FixedClock clock;
+    RecordingPrinter printer;
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    runQsokeeper(console, clock, printer, logging, lock, 1e9);
+  }
+  ASSERT_NE(cutOff.files[kJournalFileName], "");
+  disk = cutOff;
+  EXPECT_EQ(run(), whole);
+  EXPECT_EQ(disk.files["SS_CW.LOG"], cabrillo);
+}
+
 TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   std::string& companion = disk.files[kCompanionFileName];
   auto setFrequency = [&companion](int n, std::uint64_t hz) {

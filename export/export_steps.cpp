@@ -8,6 +8,7 @@
 #include "exchange_layout.h"
 #include "contest/file_names.h"
 #include "contest/state_file.h"
+#include "files/contest_save.h"
 #include "moment_questions.h"
 #include "sent_exchange.h"
 #include "text_cleanup.h"
@@ -90,6 +91,9 @@ LoadedContest loadContest(Disk& disk) {
     return contest;
   }
   if (status.ok()) status = readSavedState(stateText, contest.state);
+  // A contest cut off between saves: its last changes are in the journal.
+  std::vector<JournalRecord> journalled;
+  if (status.ok()) status = readJournalledContest(disk, contest.state, &journalled);
   if (status.ok()) {
     status = disk.readFile(kLogFileName, &logBytes);
     if (status == DiskFault::notFound) {
@@ -105,6 +109,7 @@ LoadedContest loadContest(Disk& disk) {
     contest.fault = status.message();
     return contest;
   }
+  overlayJournalRecords(journalled, logBytes, companionBytes);
   contest.logged = readLoggedQsos(logBytes, companionBytes, contest.state);
   contest.fault = contest.logged.fault;
   return contest;

@@ -13,6 +13,7 @@
 #include "entry/edit_qso.h"
 #include "entry/qso_entry.h"
 #include "entry/status_display.h"
+#include "files/contest_journal.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
@@ -24,19 +25,36 @@ namespace qso {
 
 namespace {
 
-// Saves after every change to the saved state, so that a run that is cut
-// off at any moment loses at most the entry being typed.
+// Makes every change to the saved state durable before the next prompt,
+// so that a run that is cut off at any moment loses at most the entry
+// being typed: by one entry of the journal, and every kChangesPerSave
+// changes (or kJournalBytesPerSave bytes) by a save of the whole pair,
+// which empties the journal.
 class AutoSave {
  public:
-  AutoSave(Station& station, Disk& disk) : station_(station), disk_(disk) {}
+  AutoSave(Station& station, Disk& disk, ContestLog& log)
+      : station_(station), disk_(disk), log_(log), journal_(disk) {
+    log.journalTo(&journal_.pendingRecords());
+  }
 
   // A save cut off by its own fault is not tried again.
   void save() {
     if (beforeSave) beforeSave();
     midChange_ = true;
-    saveAfterChange(station_, disk_);
+    if (journal_.wantsSave()) saveWhole();
+    else journal_.append(station_.state);
     midChange_ = false;
   }
+  // The whole pair now: at the first prompt, and before a run ends.
+  void saveWhole() {
+    midChange_ = true;
+    log_.flush();
+    saveAfterChange(station_, disk_);
+    journal_.saved(station_.state);
+    midChange_ = false;
+  }
+  // A row saved the pair itself (SAVE, QRX): the journal starts anew.
+  void savedByRow() { journal_.saved(station_.state); }
 
   // Wraps a row: saves when the row may have changed the saved state.  A
   // fault inside such a row may leave the state half changed, or lie in a
@@ -59,6 +77,10 @@ class AutoSave {
   bool always() { return true; }
   // Rows that save by themselves.
   bool never() { return false; }
+  bool savedItself() {
+    savedByRow();
+    return false;
+  }
 
   // Whether the state is whole: no row that changes or saves it was cut off.
   bool stateIsWhole() const { return !midChange_; }
@@ -69,9 +91,11 @@ class AutoSave {
  private:
   Station& station_;
   Disk& disk_;
+  ContestLog& log_;
   real before_ = 0;
   int16 undoBefore_ = 0;
   bool midChange_ = false;
+  ContestJournal journal_;
 };
 
 // What a part of its own asks to be told of each change to the log, once
@@ -91,7 +115,7 @@ struct Program {
         station{state, screen, clock, printer},
         disk(disk),
         log(disk, state),
-        autoSave(station, disk) {}
+        autoSave(station, disk, log) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -166,7 +190,10 @@ void keepFolder(Program& p, FolderLock& lock, CheckedConsole& console) {
 // Every folder's command rows.  A part of its own (the radio's, say) adds
 // its rows here.
 void addCommandRows(Program& p) {
-  addTimeCommands(p.table, p.station, [&p] { saveAndReopen(p.station, p.log, p.disk); });
+  addTimeCommands(p.table, p.station, [&p] {
+    saveAndReopen(p.station, p.log, p.disk);
+    p.autoSave.savedByRow();
+  });
   addSaveCommand(p.table, p.station, p.log, p.disk);
   addScoreCommands(p.table, p.station, p.log, p.disk);
   addBandModeDateCommands(p.table, p.station);
@@ -205,8 +232,15 @@ void saveAfterChanges(Program& p) {
   p.table.wrap("X", row(&AutoSave::tookBack, tookBack));
   p.table.wrap("EDIT", row(&AutoSave::always, edited));
   p.table.wrap("QRX", row(&AutoSave::always, nullptr));  // the new period's start
-  p.table.wrap("SAVE", row(&AutoSave::never, nullptr));
+  p.table.wrap("SAVE", row(&AutoSave::savedItself, nullptr));
   p.table.wrap("QRT", row(&AutoSave::never, closing));
+  // QRT's final save empties the journal: the log records it held go first.
+  p.table.wrap("QRT", [&p](std::function<void()> run) {
+    return [&p, run = std::move(run)] {
+      p.log.flush();
+      run();
+    };
+  });
 }
 
 // The steps start-up runs at its fixed places.  A part's own start-up step
@@ -220,7 +254,7 @@ void addStartupSteps(Program& p) {
   p.steps.printContestHeader = [&station] { printContestHeader(station); };
   p.steps.changeBand = [&station] { changeBand(station); };
   p.steps.changeMode = [&station] { changeMode(station); };
-  p.steps.beforePrompt = [&p] { p.autoSave.save(); };
+  p.steps.beforePrompt = [&p] { p.autoSave.saveWhole(); };
 }
 
 // The team's part, with --team: TEAM and its help row, the lines at the
@@ -265,7 +299,7 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
 int endByFault(Program& p, const ProgramEnd& end) {
   if (p.contestExists && p.autoSave.stateIsWhole() && !p.folderLost) {
     try {
-      p.autoSave.save();
+      p.autoSave.saveWhole();
     } catch (const ProgramEnd&) {
       // The save's own fault: the message below names the first one.
     }

@@ -128,7 +128,8 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
 
   // The contest's folder removed under the running program.
   std::filesystem::remove_all(folder_);
-  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGA.NEW");
+  // (The save's first file is the journal it makes when there is none.)
+  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGJ");
 }
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
