@@ -12,7 +12,7 @@
 #include <string>
 
 #include "coder/testing/memory_file_store.h"
-#include "testing/tiny_disk.h"
+#include "coder/testing/tiny_disk.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {
