@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "adif_log.h"
-#include "cabrillo_log.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "contest/number_format.h"
 #include "export_steps.h"
 #include "contest/file_names.h"
 #include "contest/radio_bands_file.h"
-#include "header_questions.h"
-#include "text_cleanup.h"
+#include "export/questions/header_questions.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "contest/program_end.h"
-#include "export_answers.h"
+#include "export/questions/export_answers.h"
 #include "export_steps.h"
 #include "contest/file_names.h"
 #include "contest/qso_companion.h"

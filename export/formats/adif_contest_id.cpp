@@ -1,8 +1,8 @@
-#include "adif_contest_id.h"
+#include "export/formats/adif_contest_id.h"
 
 #include <utility>
 
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -1,8 +1,8 @@
-#include "adif_log.h"
+#include "export/formats/adif_log.h"
 
 #include <map>
 
-#include "adif_contest_id.h"
+#include "export/formats/adif_contest_id.h"
 
 namespace qso {
 namespace {

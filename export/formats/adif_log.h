@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "contest_template.h"
-#include "export_qso.h"
+#include "export/formats/contest_template.h"
+#include "export/formats/export_qso.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "adif_log.h"
+#include "export/formats/adif_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "adif_places.h"
+#include "export/formats/adif_places.h"
 
 #include <algorithm>
 #include <iterator>

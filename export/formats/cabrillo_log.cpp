@@ -1,4 +1,4 @@
-#include "cabrillo_log.h"
+#include "export/formats/cabrillo_log.h"
 
 namespace qso {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "contest_template.h"
-#include "export_qso.h"
-#include "logged_qso.h"
+#include "export/formats/contest_template.h"
+#include "export/formats/export_qso.h"
+#include "export/formats/logged_qso.h"
 
 namespace qso {
 

@@ -1,10 +1,10 @@
-#include "contest_template.h"
+#include "export/formats/contest_template.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange_field.h"
+#include "export/formats/exchange_field.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "contest_template.h"
+#include "export/formats/contest_template.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "exchange_field.h"
+#include "export/formats/exchange_field.h"
 
 #include <string>
 
-#include "adif_places.h"
+#include "export/formats/adif_places.h"
 
 namespace qso {
 namespace {

@@ -1,4 +1,4 @@
-#include "exchange_layout.h"
+#include "export/formats/exchange_layout.h"
 
 #include <cctype>
 #include <optional>

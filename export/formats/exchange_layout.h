@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange_field.h"
+#include "export/formats/exchange_field.h"
 
 namespace qso {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "contest/amateur_bands.h"
-#include "log_date.h"
-#include "mode_table.h"
+#include "export/formats/log_date.h"
+#include "export/formats/mode_table.h"
 #include "project_version.h"
 
 namespace qso {

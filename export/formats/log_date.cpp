@@ -1,10 +1,10 @@
-#include "log_date.h"
+#include "export/formats/log_date.h"
 
 #include <cctype>
 #include <cstdio>
 #include <vector>
 
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -1,4 +1,4 @@
-#include "log_date.h"
+#include "export/formats/log_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "logged_qso.h"
+#include "export/formats/logged_qso.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include "contest/file_names.h"
 #include "contest/qso_companion.h"
 #include "contest/qso_record.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "contest/contest_state.h"
-#include "log_date.h"
+#include "export/formats/log_date.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "logged_qso.h"
+#include "export/formats/logged_qso.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "mode_table.h"
+#include "export/formats/mode_table.h"
 
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

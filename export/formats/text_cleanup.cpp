@@ -1,4 +1,4 @@
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 #include <cctype>
 #include <cstdio>

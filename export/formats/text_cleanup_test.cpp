@@ -1,8 +1,8 @@
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 #include <gtest/gtest.h>
 
-#include "header_questions.h"
+#include "export/questions/header_questions.h"
 #include "export/testing/fixture_contests.h"
 #include "logger/testing/scripted_console.h"
 

@@ -10,7 +10,7 @@
 #include "contest/team_files.h"
 #include "team/team_reader.h"
 #include "team/team_screen.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

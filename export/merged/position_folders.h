@@ -17,7 +17,7 @@
 #include "contest/disk.h"
 #include "contest/folder_lock.h"
 #include "merged/merged_log.h"
-#include "questions.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

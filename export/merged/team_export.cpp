@@ -4,12 +4,12 @@
 #include <map>
 #include <set>
 
-#include "adif_log.h"
-#include "cabrillo_log.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "contest/number_format.h"
 #include "export_steps.h"
 #include "contest/file_names.h"
-#include "header_questions.h"
+#include "export/questions/header_questions.h"
 #include "merged/server_log.h"
 
 namespace qso {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "contest/program_end.h"
-#include "export_answers.h"
+#include "export/questions/export_answers.h"
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
 #include "merged/merged_log.h"

@@ -1,7 +1,7 @@
-#include "bands_and_modes.h"
+#include "export/questions/bands_and_modes.h"
 
 #include "contest/qso_record.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "contest/amateur_bands.h"
 #include "contest/contest_state.h"
-#include "mode_table.h"
-#include "questions.h"
+#include "export/formats/mode_table.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

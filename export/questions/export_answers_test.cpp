@@ -1,4 +1,4 @@
-#include "export_answers.h"
+#include "export/questions/export_answers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "header_questions.h"
+#include "export/questions/header_questions.h"
 
 #include <cmath>
 
 #include "contest/amateur_bands.h"
 #include "files/score_table.h"
-#include "logged_qso.h"
-#include "text_cleanup.h"
+#include "export/formats/logged_qso.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

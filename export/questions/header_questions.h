@@ -6,8 +6,8 @@
 #include <string>
 
 #include "contest/contest_state.h"
-#include "export_qso.h"
-#include "questions.h"
+#include "export/formats/export_qso.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "header_questions.h"
+#include "export/questions/header_questions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "moment_questions.h"
+#include "export/questions/moment_questions.h"
 
 #include "contest/number_format.h"
 

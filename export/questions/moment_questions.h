@@ -3,8 +3,8 @@
 // stands for, and the log itself is never changed.
 #pragma once
 
-#include "logged_qso.h"
-#include "questions.h"
+#include "export/formats/logged_qso.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

@@ -1,6 +1,6 @@
-#include "questions.h"
+#include "export/questions/questions.h"
 
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 

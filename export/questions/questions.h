@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/screen.h"
-#include "export_answers.h"
+#include "export/questions/export_answers.h"
 
 namespace qso {
 

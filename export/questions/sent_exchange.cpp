@@ -1,4 +1,4 @@
-#include "sent_exchange.h"
+#include "export/questions/sent_exchange.h"
 
 namespace qso {
 namespace {

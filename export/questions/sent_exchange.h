@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "contest_template.h"
-#include "questions.h"
+#include "export/formats/contest_template.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 
