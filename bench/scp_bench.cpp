@@ -14,7 +14,7 @@
 #include "core/station.h"
 #include "figures.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "scp/scp_part.h"
 #include "scp/call_index.h"
 #include "scp/master_file.h"

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "adif_country.h"
-#include "adif_log.h"
-#include "cabrillo_log.h"
-#include "core/number_format.h"
+#include "export/formats/adif_country.h"
+#include "contest/number_format.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/radio_bands_file.h"
-#include "header_questions.h"
-#include "text_cleanup.h"
+#include "contest/file_names.h"
+#include "contest/radio_bands_file.h"
+#include "export/questions/header_questions.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "adif_country.h"
-#include "core/program_end.h"
-#include "export_answers.h"
+#include "export/formats/adif_country.h"
+#include "contest/file_names.h"
+#include "contest/program_end.h"
+#include "contest/qso_companion.h"
+#include "contest/radio_bands_file.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "export/questions/export_answers.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/radio_bands_file.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

@@ -21,14 +21,14 @@
 #include <utility>
 #include <vector>
 
-#include "adif_contest_id.h"
-#include "contest_template.h"
+#include "export/formats/adif_contest_id.h"
+#include "export/formats/contest_template.h"
 #include "export_run.h"
 #include "project_version.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
 #include "testsupport/temp_folder.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 // The library (with the XML and crypto libraries it starts) reads its
 // configuration once and keeps it for the life of the process: not a

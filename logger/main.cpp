@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/console.h"
-#include "core/standard_descriptors.h"
-#include "files/disk.h"
-#include "files/file_names.h"
-#include "files/folder_lock.h"
+#include "system/standard_descriptors.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
+#include "contest/folder_lock.h"
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
@@ -39,7 +39,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qso::openStandardDescriptors()) return qso::kExitFault;
+  if (!sys::openStandardDescriptors(sys::ClosedStream::asEmpty)) return qso::kExitFault;
   qso::ParsedOptions parsed =
       qso::parseProgramOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
   // A radio's address is read by hamlib's module: without it, that alone is said.

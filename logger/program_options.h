@@ -9,8 +9,8 @@
 
 #include "core/option_table.h"
 #include "rig/hamlib_radio.h"
+#include "contest/team_options.h"
 #include "scp/scp_part.h"
-#include "team/team_options.h"
 
 namespace qso {
 

@@ -1,11 +1,12 @@
 #include "program_wiring.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/command_table.h"
 #include "core/entry_line.h"
 #include "core/operating_time.h"
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/screen.h"
 #include "core/startup.h"
 #include "entry/band_mode_date.h"
@@ -17,7 +18,7 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
-#include "files/state_file.h"
+#include "contest/state_file.h"
 #include "rig/radio_part.h"
 #include "scp/scp_part.h"
 #include "team/team_part.h"
@@ -111,6 +112,15 @@ class AutoSave {
   ContestJournal journal_;
 };
 
+// What a part of its own asks to be told of each change to the log, once
+// the change is saved (each hook may be empty).
+struct ChangeHooks {
+  std::function<void(real qsoBefore)> qsoEntered;  // a call entry; nextQsoNumber before it
+  std::function<void(real qsoBefore)> tookBack;    // X
+  std::function<void()> edited;                    // EDIT
+  std::function<void()> closing;                   // QRT
+};
+
 // The whole logger around one contest: the state, the outside world, and
 // what every folder's rows and start-up steps are entered into.
 struct Program {
@@ -136,6 +146,8 @@ struct Program {
   // The folder's lock, and whether another qsokeeper took the folder.
   FolderLock* lock = nullptr;
   bool folderLost = false;
+  // The parts told of each change once it is saved, in this order.
+  std::vector<ChangeHooks> toldOfChanges;
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
@@ -205,20 +217,39 @@ void addCommandRows(Program& p) {
   addEntryCommands(p.table, p.station, p.log);
 }
 
-// The rows that may change the saved state save after they ran.  A part
-// that must hear of each change (a QSO logged, X, EDIT) wraps the same rows
-// after this, so that it runs once the change is saved.
+// The order of effects of a row that may change the log, in one place: the
+// row runs, the change is saved (when the row made one), then each part in
+// p.toldOfChanges is told, in the order the parts were added.
+using Tell = void (*)(const ChangeHooks& part, real qsoBefore);
 void saveAfterChanges(Program& p) {
-  AutoSave& autoSave = p.autoSave;
-  auto savingWhen = [&autoSave](bool (AutoSave::*changed)()) {
-    return [&autoSave, changed](std::function<void()> run) { return autoSave.around(std::move(run), changed); };
+  auto row = [&p](bool (AutoSave::*changed)(), Tell tell) {
+    return [&p, changed, tell](std::function<void()> run) -> std::function<void()> {
+      return [&p, saved = p.autoSave.around(std::move(run), changed), tell] {
+        real before = p.state.nextQsoNumber;
+        saved();
+        if (tell)
+          for (const ChangeHooks& part : p.toldOfChanges) tell(part, before);
+      };
+    };
   };
-  p.table.callEntry = autoSave.around(p.table.callEntry, &AutoSave::logged);
-  p.table.wrap("X", savingWhen(&AutoSave::tookBack));
-  p.table.wrap("EDIT", savingWhen(&AutoSave::always));
-  p.table.wrap("QRX", savingWhen(&AutoSave::always));  // the new period's start
-  p.table.wrap("SAVE", savingWhen(&AutoSave::savedItself));
-  p.table.wrap("QRT", savingWhen(&AutoSave::never));
+  Tell entered = [](const ChangeHooks& part, real before) {
+    if (part.qsoEntered) part.qsoEntered(before);
+  };
+  Tell tookBack = [](const ChangeHooks& part, real before) {
+    if (part.tookBack) part.tookBack(before);
+  };
+  Tell edited = [](const ChangeHooks& part, real) {
+    if (part.edited) part.edited();
+  };
+  Tell closing = [](const ChangeHooks& part, real) {
+    if (part.closing) part.closing();
+  };
+  p.table.callEntry = row(&AutoSave::logged, entered)(p.table.callEntry);
+  p.table.wrap("X", row(&AutoSave::tookBack, tookBack));
+  p.table.wrap("EDIT", row(&AutoSave::always, edited));
+  p.table.wrap("QRX", row(&AutoSave::always, nullptr));  // the new period's start
+  p.table.wrap("SAVE", row(&AutoSave::savedItself, nullptr));
+  p.table.wrap("QRT", row(&AutoSave::never, closing));
   // QRT's final save empties the journal: the log records it held go first.
   p.table.wrap("QRT", [&p](std::function<void()> run) {
     return [&p, run = std::move(run)] {
@@ -252,34 +283,12 @@ void addStartupSteps(Program& p) {
 void addTeam(Program& p, const team::TeamOptions& options) {
   p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
   team::TeamPart& part = *p.team;
-  ContestState& state = p.state;
   p.table.add("TEAM", [&part] { part.showTeam(); });
   p.table.helpRows.push_back(team::kTeamHelpRow);
   p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
-  p.table.callEntry = [&part, &state, run = p.table.callEntry] {
-    real before = state.nextQsoNumber;
-    run();
-    part.qsoEntered(before);
-  };
-  p.table.wrap("X", [&part, &state](std::function<void()> run) {
-    return [&part, &state, run] {
-      real before = state.nextQsoNumber;
-      run();
-      part.tookBack(before);
-    };
-  });
-  p.table.wrap("EDIT", [&part](std::function<void()> run) {
-    return [&part, run] {
-      run();
-      part.edited();
-    };
-  });
-  p.table.wrap("QRT", [&part](std::function<void()> run) {
-    return [&part, run] {
-      run();
-      part.closing();
-    };
-  });
+  p.toldOfChanges.push_back({[&part](real before) { part.qsoEntered(before); },
+                             [&part](real before) { part.tookBack(before); }, [&part] { part.edited(); },
+                             [&part] { part.closing(); }});
   p.steps.contestExists = [&part, exists = p.steps.contestExists] {
     exists();
     part.join();

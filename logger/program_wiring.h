@@ -7,11 +7,11 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/printer.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "rig/radio_link.h"
+#include "contest/team_options.h"
 #include "scp/scp_part.h"
-#include "team/team_options.h"
 
 namespace qso {
 

@@ -12,11 +12,11 @@
 #include <functional>
 #include <map>
 
-#include "core/program_end.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "contest/program_end.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/state_file.h"
 #include "files/contest_journal.h"
 #include "files/contest_save.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/state_file.h"
 #include "program_wiring.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -5,13 +5,13 @@
 #include <map>
 #include <set>
 
-#include "adif_country.h"
-#include "adif_log.h"
-#include "cabrillo_log.h"
-#include "core/number_format.h"
+#include "export/formats/adif_country.h"
+#include "contest/number_format.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "header_questions.h"
+#include "contest/file_names.h"
+#include "export/questions/header_questions.h"
 #include "merged/server_log.h"
 
 namespace qso {

@@ -5,18 +5,18 @@
 #include <cstdlib>
 #include <map>
 
-#include "adif_country.h"
-#include "core/program_end.h"
-#include "export_answers.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
+#include "export/formats/adif_country.h"
+#include "contest/file_names.h"
+#include "contest/program_end.h"
+#include "contest/qso_record.h"
+#include "export/questions/export_answers.h"
 #include "merged/merged_log.h"
-#include "team/team_event.h"
-#include "team/team_files.h"
-#include "testing/export_test_contest.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
-#include "testing/team_contest.h"
+#include "contest/team_event.h"
+#include "contest/team_files.h"
+#include "export/testing/export_test_contest.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
+#include "export/testing/team_contest.h"
 
 namespace qso {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "clock.h"
-#include "contest_state.h"
+#include "contest/contest_state.h"
 #include "other_logs.h"
 #include "printer.h"
 #include "screen.h"

@@ -5,7 +5,7 @@
 #include "core/column_rule.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "core/operating_time.h"
 #include "entry/call_sign.h"
 #include "entry/delete_last.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace qso {
 

@@ -47,9 +47,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/contest_state.h"
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/contest_state.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 #include "files/contest_journal.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
 
 namespace qso {
 

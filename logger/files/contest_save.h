@@ -29,8 +29,8 @@
 #include "core/station.h"
 #include "files/contest_journal.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 

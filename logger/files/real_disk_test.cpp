@@ -11,15 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
-#include "files/disk.h"
-#include "files/qso_record.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
-#include "testing/sample_contest.h"
-#include "testing/station_rig.h"
+#include "contest/disk.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
+#include "contest/testing/sample_contest.h"
+#include "logger/testing/station_rig.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
