@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "contest/program_end.h"
 #include "export_run.h"
 #include "contest/file_names.h"
@@ -87,6 +89,23 @@ std::size_t qsoLines(const std::string& cabrillo) {
 }
 
 }  // namespace
+
+// The country file of a run is read from the disk at every export: a small
+// one of two countries keeps the runs fast (the whole packaged file is read
+// by the export's own tests).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static const std::string path = "/tmp/export-log-fuzz-" + std::to_string(::getpid()) + ".dat";
+  if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+    std::fputs("United States:            05:  08:  NA:   37.53:    91.67:     5.0:  K:\n"
+               "    AA,K,N,W;\n"
+               "Canada:                   05:  09:  NA:   44.35:    78.75:     5.0:  VE:\n"
+               "    VA,VE,VO,VY;\n",
+               f);
+    std::fclose(f);
+    ::setenv("QSOKEEPER_CTY", path.c_str(), 1);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 64 * 1024) return 0;
