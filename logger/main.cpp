@@ -13,6 +13,8 @@
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
+#include "keyer/cwdaemon_keyer.h"
+#include "keyer/sound_player.h"
 #include "rig/hamlib_radio.h"
 
 namespace {
@@ -65,6 +67,22 @@ int main(int argc, char** argv) {
     parts.radio = radio.get();
   }
   parts.team = parsed.options.team;
+  std::unique_ptr<qso::keyer::Keyer> keyer;
+  std::unique_ptr<qso::keyer::AplayPlayer> player;
+  if (parsed.options.cwdaemon) {
+    std::string error;
+    keyer = qso::keyer::CwdaemonKeyer::create(*parsed.options.cwdaemon, &error);
+    if (!keyer) {
+      std::fprintf(stderr, "qsokeeper: --keyer: %s\n", error.c_str());
+      return kUsageError;
+    }
+  }
+  if (keyer) {
+    player = std::make_unique<qso::keyer::AplayPlayer>(parsed.options.keyerAudio);
+    parts.keyer = keyer.get();
+    parts.soundPlayer = player.get();
+    parts.stationCall = parsed.options.stationCall;
+  }
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();

@@ -85,6 +85,32 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          return std::string();
        }},
       // --- end of the team ---
+      // --- the keyer (logger/keyer) ---
+      {"--keyer", "cwdaemon[:HOST[:PORT]]|rig", "QSOKEEPER_KEYER",
+       "send CW messages through cwdaemon (127.0.0.1:6789 when not given) or the --rig radio",
+       [](ProgramOptions& o, const std::string& value) {
+         if (value == "rig") {
+           o.keyerOnRadio = true;
+           return std::string();
+         }
+         keyer::CwdaemonAddress address;
+         std::string error;
+         if (!keyer::parseCwdaemonAddress(value, &address, &error)) return "--keyer: " + error;
+         o.cwdaemon = address;
+         return std::string();
+       }},
+      {"--call", "CALL", "QSOKEEPER_CALL", "the station's call in the keyer's messages (else asked once)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.stationCall = value;
+         for (char& c : o.stationCall) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return keyer::isStationCall(o.stationCall) ? std::string() : "--call: not a call sign: " + value;
+       }},
+      {"--keyer-audio", "DEVICE", "QSOKEEPER_KEYER_AUDIO", "the sound device aplay plays phone messages on",
+       [](ProgramOptions& o, const std::string& value) {
+         o.keyerAudio = value;
+         return std::string();
+       }},
+      // --- end of the keyer ---
   };
   return rows;
 }
@@ -107,6 +133,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, con
     if (!parsed.error.empty()) parsed.error += std::string(" (from ") + kRigVariable + ")";
   }
   if (parsed.error.empty()) parsed.error = team::checkTeamOptions(parsed.options.team);
+  if (parsed.error.empty() && parsed.options.keyerOnRadio && !parsed.options.radio)
+    parsed.error = "--keyer rig needs the radio of --rig or --rig-model";
   return parsed;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/option_table.h"
+#include "keyer/cwdaemon_keyer.h"
+#include "keyer/keyer_messages.h"
 #include "rig/hamlib_radio.h"
 #include "team/team_options.h"
 
@@ -23,6 +25,11 @@ struct ProgramOptions {
   std::string rigDevice;
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
+  // The keyer (--keyer): a cwdaemon, or the radio of --rig/--rig-model.
+  std::optional<keyer::CwdaemonAddress> cwdaemon;
+  bool keyerOnRadio = false;
+  std::string stationCall;  // --call
+  std::string keyerAudio;   // --keyer-audio: the sound device of phone messages
 };
 
 struct ParsedOptions {

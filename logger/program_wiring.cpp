@@ -15,6 +15,7 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "keyer/keyer_part.h"
 #include "rig/radio_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
@@ -93,6 +94,7 @@ struct Program {
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
+  std::unique_ptr<keyer::KeyerPart> keyer;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -206,6 +208,18 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
   };
 }
 
+// The keyer, when there is one: KEYER and its help rows, what Enter sends,
+// and once the contest exists the station's call and the messages.
+void addKeyer(Program& p, const ProgramParts& parts) {
+  p.keyer = std::make_unique<keyer::KeyerPart>(p.station, p.disk, *parts.keyer, parts.soundPlayer, parts.stationCall);
+  keyer::KeyerPart& part = *p.keyer;
+  keyer::addKeyerCommands(p.table, p.station, part);
+  p.steps.contestExists = [&part, exists = p.steps.contestExists] {
+    exists();
+    part.start();
+  };
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -251,6 +265,7 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   addStartupSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
+  if (parts.keyer) addKeyer(program, parts);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

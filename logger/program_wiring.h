@@ -3,12 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/printer.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
+#include "keyer/keyer.h"
 #include "rig/radio_link.h"
 #include "team/team_options.h"
 
@@ -23,6 +25,11 @@ struct ProgramParts {
   RadioTiming radioTiming{};
   // With a server to link to, the station is a position of the contest's team (team/).
   team::TeamOptions team{};
+  // With a keyer, messages go out on the keys and on Enter (keyer/); the
+  // keyer and the player must outlive the run.
+  keyer::Keyer* keyer = nullptr;
+  keyer::SoundPlayer* soundPlayer = nullptr;
+  std::string stationCall;  // --call; asked once when empty
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

@@ -4,6 +4,7 @@
 
 #include "clock.h"
 #include "contest_state.h"
+#include "entry_events.h"
 #include "other_logs.h"
 #include "printer.h"
 #include "screen.h"
@@ -18,6 +19,8 @@ struct Station {
   bool finished = false;  // set by QRT: the prompt loop ends
   // The other positions' logs when the station is one of a team, else none.
   OtherLogs* otherLogs = nullptr;
+  // Told of the call entry's steps when a keyer is in use, else none.
+  EntryEvents* entryEvents = nullptr;
 
   // Sends composed lines to the printer.
   void print(const std::vector<std::string>& lines) {
