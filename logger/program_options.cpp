@@ -86,8 +86,8 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
        }},
       // --- end of the team ---
       // --- the keyer (logger/keyer) ---
-      {"--keyer", "cwdaemon[:HOST[:PORT]]|rig", "QSOKEEPER_KEYER",
-       "send CW messages through cwdaemon (127.0.0.1:6789 when not given) or the --rig radio",
+      {"--keyer", "KEYER", "QSOKEEPER_KEYER",
+       "key CW messages through KEYER: cwdaemon[:HOST[:PORT]] (127.0.0.1:6789 when not given), or rig (the radio)",
        [](ProgramOptions& o, const std::string& value) {
          if (value == "rig") {
            o.keyerOnRadio = true;

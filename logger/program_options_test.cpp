@@ -103,6 +103,28 @@ TEST(ProgramOptions, TheTeamsServerAndPositionGoTogether) {
             "--position needs a NAME of 1 to 8 letters or digits (from QSOKEEPER_POSITION)");
 }
 
+TEST(ProgramOptions, TheKeyerAndTheStationsCall) {
+  ParsedOptions fromEnvironment =
+      parse({}, {{"QSOKEEPER_KEYER", "cwdaemon:shack:7000"}, {"QSOKEEPER_CALL", "w1aw"}});
+  ASSERT_TRUE(fromEnvironment.options.cwdaemon) << fromEnvironment.error;
+  EXPECT_EQ(fromEnvironment.options.cwdaemon->host, "shack");
+  EXPECT_EQ(fromEnvironment.options.cwdaemon->port, 7000);
+  EXPECT_EQ(fromEnvironment.options.stationCall, "W1AW");
+  EXPECT_EQ(parse({"--keyer", "cwdaemon"}, {{"QSOKEEPER_KEYER", "cwdaemon:shack"}}).options.cwdaemon->host,
+            "127.0.0.1")
+      << "the command line wins";
+  EXPECT_TRUE(parse({"--keyer", "rig", "--rig", "localhost"}).options.keyerOnRadio);
+  struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } refused[] = {
+      {{"--keyer", "winkey"}, "--keyer: a keyer is cwdaemon[:HOST[:PORT]] or rig, not winkey"},
+      {{"--keyer", "rig"}, "--keyer rig needs the radio of --rig or --rig-model"},
+      {{"--call", "W1AW-1"}, "--call: not a call sign: W1AW-1"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[1];
+}
+
 TEST(ProgramOptions, UsageListsEveryOption) {
   std::string usage = programUsage();
   EXPECT_EQ(usage.rfind("Usage: qsokeeper [OPTION]...\n", 0), 0u);
@@ -113,6 +135,9 @@ TEST(ProgramOptions, UsageListsEveryOption) {
   for (const char* team : {"  --team URL ", "  --position NAME ", "  --team-credentials FILE", "  --team-ca FILE ",
                            "(or QSOKEEPER_TEAM)", "QSOKEEPER_TEAM_TOKEN"})
     EXPECT_NE(usage.find(team), std::string::npos) << team;
+  for (const char* keyer : {"  --keyer KEYER ", "cwdaemon[:HOST[:PORT]]", "QSOKEEPER_KEYER", "  --call CALL ",
+                            "  --keyer-audio DEVICE "})
+    EXPECT_NE(usage.find(keyer), std::string::npos) << keyer;
 }
 
 }  // namespace

@@ -52,6 +52,13 @@ ExpandedMessage expand(const std::string& message, const KeyerMessages& messages
       out.error = std::string("'") + c + "' ALONE: WRITE {" + c + "} TO CHANGE THE SPEED";
       return out;
     }
+    // A control character would reach the keyer as one of its own
+    // requests (cwdaemon's start with ESC).
+    if ((static_cast<unsigned char>(c) < ' ' && c != '\t') || c == '\x7f') {
+      out.error = "A CONTROL CHARACTER";
+      return out;
+    }
+    if (c == '\t') c = ' ';
     if (c != '{') {
       out.text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++i;

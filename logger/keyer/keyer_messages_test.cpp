@@ -29,7 +29,8 @@ TEST(KeyerMessages, ABadLineIsNamedWithItsNumber) {
       "RUN F3 5NN-TU\n"
       "RUN F4 {CALL\n"
       "EXCHANGE {EXCH}\n"
-      "sp f2 {rst} {cutnr}\r\n");
+      "RUN F5 \x1b" "4\n"
+      "sp f2 {rst}\t{cutnr}\r\n");
   EXPECT_EQ(parsed.problems, (std::vector<std::string>{
                                  "LINE 3: NO KEY F13 (F1 TO F12, ENTER-CALL, ENTER-EXCH, DUPE)",
                                  "LINE 4: UNKNOWN MACRO {MYCAL}: NOT SENT",
@@ -39,6 +40,7 @@ TEST(KeyerMessages, ABadLineIsNamedWithItsNumber) {
                                  "LINE 8: '-' ALONE: WRITE {-} TO CHANGE THE SPEED: NOT SENT",
                                  "LINE 9: A { WITHOUT ITS }: NOT SENT",
                                  "LINE 10: UNKNOWN MACRO {EXCH}",
+                                 "LINE 11: A CONTROL CHARACTER: NOT SENT",
                              }));
   EXPECT_TRUE(parsed.messages.find(OperatingSet::run, "F1"));
   EXPECT_FALSE(parsed.messages.find(OperatingSet::run, "F2"));
