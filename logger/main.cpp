@@ -15,6 +15,7 @@
 #include "project_version.h"
 #include "keyer/cwdaemon_keyer.h"
 #include "keyer/sound_player.h"
+#include "line_editor/editing_console.h"
 #include "rig/hamlib_radio.h"
 
 namespace {
@@ -86,7 +87,15 @@ int main(int argc, char** argv) {
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();
-  qso::TerminalConsole console;
+  qso::TerminalConsole terminal;
+  // With a keyer at a terminal, the prompt reads the keys itself; piped
+  // input is read line by line as ever.
+  std::unique_ptr<qso::editor::EditingConsole> editing;
+  if (keyer && isatty(STDIN_FILENO)) {
+    editing = std::make_unique<qso::editor::EditingConsole>(STDIN_FILENO, STDOUT_FILENO);
+    parts.lineEditor = editing.get();
+  }
+  qso::Console& console = editing ? static_cast<qso::Console&>(*editing) : terminal;
   qso::SystemClock clock;
   qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;

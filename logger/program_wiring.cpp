@@ -218,6 +218,14 @@ void addKeyer(Program& p, const ProgramParts& parts) {
     exists();
     part.start();
   };
+  if (!parts.lineEditor) return;
+  editor::EditorKeys keys;
+  keys.functionKey = [&part](int number, const std::string& line) { part.sendKey("F" + std::to_string(number), line); };
+  keys.stopSending = [&part] { part.stopSending(); };
+  keys.changeSpeed = [&part](int by) { part.changeSpeed(by); };
+  keys.toggle = [&part] { part.toggleSet(); };
+  keys.lineBelow = parts.lineBelow;
+  parts.lineEditor->setKeys(std::move(keys));
 }
 
 // A fault outside the saving rows (the printer at start-up or at a QSY,

@@ -11,6 +11,7 @@
 #include "files/disk.h"
 #include "files/folder_lock.h"
 #include "keyer/keyer.h"
+#include "line_editor/editing_console.h"
 #include "rig/radio_link.h"
 #include "team/team_options.h"
 
@@ -30,6 +31,10 @@ struct ProgramParts {
   keyer::Keyer* keyer = nullptr;
   keyer::SoundPlayer* soundPlayer = nullptr;
   std::string stationCall;  // --call; asked once when empty
+  // The console's line editor, when it reads the keys itself: F1-F12, Esc,
+  // Page Up/Down and Ctrl-T go to the keyer; `lineBelow` shows under the prompt.
+  editor::EditingConsole* lineEditor = nullptr;
+  std::function<std::string(const std::string& line)> lineBelow;
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "keyer/testing/fake_cwdaemon.h"
+#include "line_editor/testing/pty_program.h"
 #include "testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/reserved_port.h"
@@ -86,6 +88,63 @@ TEST(QsokeeperWithAKeyer, AKeyerNotThereIsSaidOnceAndHoldsNothing) {
   std::string all = keeper.output();
   std::size_t first = all.find("KEYER NOT ANSWERING");
   EXPECT_EQ(all.find("KEYER NOT ANSWERING", first + 1), std::string::npos) << "said once";
+}
+
+// At a terminal the prompt reads the keys: F1 sends at once and the half
+// typed line stays; Page Up speeds up; the first Esc aborts the sending
+// and leaves the line, the second clears it; Ctrl-T goes to S&P; Enter
+// still sends as from a script.
+TEST(QsokeeperWithAKeyer, TheKeysAtATerminal) {
+  testsupport::TempFolder temp("qsokeeper-keyer");
+  keyer::FakeCwdaemon daemon;
+  editor::PtyProgram keeper(QSOKEEPER_PATH, temp.path(),
+                            programEnvironment({"QSOKEEPER_KEYER=cwdaemon:127.0.0.1:" + std::to_string(daemon.port()),
+                                                "QSOKEEPER_CALL=W1AW"}));
+  for (const std::string& line : newContest({})) {
+    keeper.send(line + "\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(keeper.waitForText("COMMAND OR CALL:")) << keeper.screen();
+  auto promptRow = [&keeper] { return keeper.row(keeper.cursorRow()); };
+  auto datagramsAfter = [&daemon](std::size_t from) {
+    std::vector<std::string> all = daemon.datagrams();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
+  };
+
+  keeper.send("k1ab");
+  ASSERT_TRUE(keeper.waitUntil([&] { return promptRow() == "COMMAND OR CALL:k1ab"; })) << keeper.screen();
+  std::size_t before = daemon.datagrams().size();
+  keeper.send("\x1bOP");  // F1
+  ASSERT_TRUE(daemon.waitFor(before + 3));
+  EXPECT_EQ(datagramsAfter(before)[2], "CQ TEST W1AW W1AW TEST");
+  keeper.send("\x1b[5~");  // Page Up
+  ASSERT_TRUE(daemon.waitFor(before + 4));
+  EXPECT_EQ(datagramsAfter(before)[3], "\x1b" "230");
+  ASSERT_TRUE(keeper.waitForText("KEYER 30 WPM")) << keeper.screen();
+
+  keeper.send("\x1b");  // Esc: the sending stops, the line stays
+  ASSERT_TRUE(daemon.waitFor(before + 5));
+  EXPECT_EQ(datagramsAfter(before)[4], "\x1b" "4");
+  ASSERT_TRUE(keeper.waitUntil([&] { return promptRow() == "COMMAND OR CALL:k1ab"; })) << keeper.screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  keeper.send("\x1b");  // the second clears it
+  ASSERT_TRUE(keeper.waitUntil([&] { return promptRow() == "COMMAND OR CALL:"; })) << keeper.screen();
+  EXPECT_EQ(daemon.datagrams().size(), before + 5) << "the second Esc sends nothing";
+
+  keeper.send("K1ABC 599 CT\x7f\x7fNY\r");  // Backspace as typed
+  ASSERT_TRUE(keeper.waitForText("UTC?")) << keeper.screen();
+  keeper.send("1801\r");
+  ASSERT_TRUE(keeper.waitForText("QSO # 2")) << keeper.screen();
+  keeper.send("\x14");  // Ctrl-T
+  ASSERT_TRUE(keeper.waitForText("KEYER S&P")) << keeper.screen();
+  keeper.send("\x1b[A");  // Up: the line before
+  ASSERT_TRUE(keeper.waitUntil([&] { return promptRow() == "COMMAND OR CALL:1801"; })) << keeper.screen();
+  keeper.send("\x15QRT\r");
+  ASSERT_TRUE(keeper.waitForText("UTC?")) << keeper.screen();
+  keeper.send("1900\r");
+  EXPECT_EQ(keeper.waitExit(), 0) << keeper.screen();
+  EXPECT_EQ(keyed(daemon), (std::vector<std::string>{"CQ TEST W1AW W1AW TEST", "TU W1AW"}))
+      << "a call with its exchange goes straight to the thanks";
 }
 
 }  // namespace

@@ -97,14 +97,14 @@ void KeyerPart::beforePrompt() {
   }
 }
 
-bool KeyerPart::send(const std::string& key, bool sayMissing) {
+bool KeyerPart::send(const std::string& key, bool sayMissing, const std::string& call) {
   const std::string* message = messages_.find(set_, key);
   if (!message) {
     if (sayMissing) station_.screen.line(std::string("NO ") + setName(set_) + " MESSAGE ON " + key);
     return false;
   }
   const ContestState& s = station_.state;
-  MacroValues values{call_, s.callToLog, static_cast<long long>(s.nextQsoNumber), s.currentMode};
+  MacroValues values{call_, call, static_cast<long long>(s.nextQsoNumber), s.currentMode};
   ExpandedMessage expanded = expandMessage(*message, messages_, values);
   if (!expanded.error.empty()) {
     station_.screen.line(key + ": " + expanded.error + ": NOT SENT");
@@ -119,7 +119,13 @@ bool KeyerPart::send(const std::string& key, bool sayMissing) {
   return true;
 }
 
-void KeyerPart::sendKey(const std::string& key) { send(key, true); }
+void KeyerPart::sendKey(const std::string& key, const std::string& typed) {
+  std::string call;
+  std::size_t first = typed.find_first_not_of(' ');
+  if (first != std::string::npos) call = typed.substr(first, typed.find(' ', first) - first);
+  for (char& c : call) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  send(key, true, call.empty() ? station_.state.callToLog : call);
+}
 
 void KeyerPart::stopSending() {
   keyer_.stop();
@@ -141,12 +147,12 @@ void KeyerPart::toggleSet() {
 }
 
 void KeyerPart::callAccepted(bool alone) {
-  if (alone) send("ENTER-CALL", false);
+  if (alone) send("ENTER-CALL", false, station_.state.callToLog);
 }
 
-void KeyerPart::callIsDupe() { send("DUPE", false); }
+void KeyerPart::callIsDupe() { send("DUPE", false, station_.state.callToLog); }
 
-void KeyerPart::exchangeTaken() { send("ENTER-EXCH", false); }
+void KeyerPart::exchangeTaken() { send("ENTER-EXCH", false, station_.state.callToLog); }
 
 void KeyerPart::command() {
   ContestState& s = station_.state;

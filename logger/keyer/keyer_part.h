@@ -39,7 +39,9 @@ class KeyerPart : public EntryEvents {
   void command();
 
   // What the keys at the prompt do.
-  void sendKey(const std::string& key);  // F1 to F12
+  // F1 to F12; {CALL} is the first word of `typed`, the line being typed,
+  // when it has one, else the call last entered.
+  void sendKey(const std::string& key, const std::string& typed = "");
   void stopSending();
   void changeSpeed(int by);
   void toggleSet();
@@ -56,7 +58,7 @@ class KeyerPart : public EntryEvents {
   void settleCall();
   void readMessages();
   // Sends the message of `key` in the current set; false when there is none.
-  bool send(const std::string& key, bool sayMissing);
+  bool send(const std::string& key, bool sayMissing, const std::string& call);
   void writeNewFile(const char* newName, const char* name, const std::string& contents);
 
   Station& station_;
