@@ -59,6 +59,10 @@ ExpandedMessage expand(const std::string& message, const KeyerMessages& messages
       return out;
     }
     if (c == '\t') c = ' ';
+    if (c == '}') {
+      out.error = "A } WITHOUT ITS {";
+      return out;
+    }
     if (c != '{') {
       out.text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       ++i;

@@ -30,6 +30,7 @@ TEST(KeyerMessages, ABadLineIsNamedWithItsNumber) {
       "RUN F4 {CALL\n"
       "EXCHANGE {EXCH}\n"
       "RUN F5 \x1b" "4\n"
+      "RUN F6 CALL} K\n"
       "sp f2 {rst}\t{cutnr}\r\n");
   EXPECT_EQ(parsed.problems, (std::vector<std::string>{
                                  "LINE 3: NO KEY F13 (F1 TO F12, ENTER-CALL, ENTER-EXCH, DUPE)",
@@ -41,6 +42,7 @@ TEST(KeyerMessages, ABadLineIsNamedWithItsNumber) {
                                  "LINE 9: A { WITHOUT ITS }: NOT SENT",
                                  "LINE 10: UNKNOWN MACRO {EXCH}",
                                  "LINE 11: A CONTROL CHARACTER: NOT SENT",
+                                 "LINE 12: A } WITHOUT ITS {: NOT SENT",
                              }));
   EXPECT_TRUE(parsed.messages.find(OperatingSet::run, "F1"));
   EXPECT_FALSE(parsed.messages.find(OperatingSet::run, "F2"));
