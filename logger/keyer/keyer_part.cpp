@@ -37,7 +37,11 @@ void KeyerPart::start() {
 
 void KeyerPart::writeNewFile(const char* newName, const char* name, const std::string& contents) {
   // Written whole under its new name first, so that a cut-off run never
-  // leaves half a file under the real one.
+  // leaves half a file under the real one; whatever stands under the new
+  // name (a link, say) is removed first, so nothing is written through it,
+  // and the rename replaces a link under the real name, not its target.
+  DiskStatus removed = disk_.remove(newName);
+  if (!removed.ok() && !(removed == DiskFault::notFound)) check(removed);
   check(disk_.writeFile(newName, contents));
   check(disk_.flushFile(newName));
   check(disk_.rename(newName, name));

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/entry_test_fixture.h"
+#include "testsupport/temp_folder.h"
+
+#include <unistd.h>
+
+#include <fstream>
 
 namespace qso::keyer {
 namespace {
@@ -126,6 +131,26 @@ TEST_F(KeyerPartTest, TheStationCallIsAskedOnceAndKept) {
   EXPECT_EQ(part->stationCall(), "W1AW");
   startPart("K9XX");
   EXPECT_EQ(part->stationCall(), "K9XX") << "--call wins";
+}
+
+// A link left under either name of the call's file (by another user of
+// the folder) is never written through: the file ends up a file of ours.
+TEST_F(KeyerPartTest, TheCallsFileIsNeverWrittenThroughALink) {
+  testsupport::TempFolder temp("keyer-part");
+  std::string outside = temp.path() + "/outside";
+  std::ofstream(outside) << "keep\n";
+  RealDisk real(temp.path());
+  for (const char* name : {kNewStationCallFileName, kStationCallFileName}) {
+    std::string link = temp.path() + "/" + name;
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    console.type("W1AW");
+    KeyerPart asked(station, real, keyer, &player, "");
+    asked.start();
+    EXPECT_EQ(testsupport::readWholeFile(outside), "keep\n") << name;
+    EXPECT_EQ(testsupport::readWholeFile(temp.path() + "/" + kStationCallFileName), "W1AW\n") << name;
+    ::unlink((temp.path() + "/" + kStationCallFileName).c_str());
+    ::unlink((temp.path() + "/" + kMessagesFileName).c_str());
+  }
 }
 
 // Said once when the keyer stops answering, once when it is back.
