@@ -22,7 +22,11 @@ class PtyProgram {
   // to remove).
   PtyProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& environment,
              const std::vector<std::string>& arguments = {}, int rows = 30, int cols = 80);
+  // No program: a terminal whose other end (`terminal()`) the test gives
+  // to what it tests in its own process.
+  PtyProgram(int rows, int cols);
   ~PtyProgram();
+  int terminal() const { return slave_; }
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
 
@@ -42,6 +46,7 @@ class PtyProgram {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int master_ = -1;
+  int slave_ = -1;
   pid_t pid_ = -1;
 };
 
