@@ -78,9 +78,10 @@ int main(int argc, char** argv) {
       return kUsageError;
     }
   }
-  if (keyer) {
+  if (keyer || parsed.options.keyerOnRadio) {
     player = std::make_unique<qso::keyer::AplayPlayer>(parsed.options.keyerAudio);
     parts.keyer = keyer.get();
+    parts.keyerOnRadio = parsed.options.keyerOnRadio;
     parts.soundPlayer = player.get();
     parts.stationCall = parsed.options.stationCall;
   }
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   // With a keyer at a terminal, the prompt reads the keys itself; piped
   // input is read line by line as ever.
   std::unique_ptr<qso::editor::EditingConsole> editing;
-  if (keyer && isatty(STDIN_FILENO)) {
+  if (player && isatty(STDIN_FILENO)) {
     editing = std::make_unique<qso::editor::EditingConsole>(STDIN_FILENO, STDOUT_FILENO);
     parts.lineEditor = editing.get();
   }

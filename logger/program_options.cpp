@@ -87,10 +87,12 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
       // --- end of the team ---
       // --- the keyer (logger/keyer) ---
       {"--keyer", "KEYER", "QSOKEEPER_KEYER",
-       "key CW messages through KEYER: cwdaemon[:HOST[:PORT]] (127.0.0.1:6789 when not given)",
+       "key CW messages through KEYER: cwdaemon[:HOST[:PORT]] (127.0.0.1:6789 when not given), or rig (the radio)",
        [](ProgramOptions& o, const std::string& value) {
-         // Keying through the radio's hamlib link is not built yet.
-         if (value == "rig") return std::string("--keyer rig: not built yet; use cwdaemon (winkeydaemon for a WinKeyer)");
+         if (value == "rig") {
+           o.keyerOnRadio = true;
+           return std::string();
+         }
          keyer::CwdaemonAddress address;
          std::string error;
          if (!keyer::parseCwdaemonAddress(value, &address, &error)) return "--keyer: " + error;
@@ -131,6 +133,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, con
     if (!parsed.error.empty()) parsed.error += std::string(" (from ") + kRigVariable + ")";
   }
   if (parsed.error.empty()) parsed.error = team::checkTeamOptions(parsed.options.team);
+  if (parsed.error.empty() && parsed.options.keyerOnRadio && !parsed.options.radio)
+    parsed.error = "--keyer rig needs the radio of --rig or --rig-model";
   return parsed;
 }
 

@@ -25,8 +25,9 @@ struct ProgramOptions {
   std::string rigDevice;
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
-  // The keyer (--keyer): a cwdaemon.
+  // The keyer (--keyer): a cwdaemon, or the radio of --rig/--rig-model.
   std::optional<keyer::CwdaemonAddress> cwdaemon;
+  bool keyerOnRadio = false;
   std::string stationCall;  // --call
   std::string keyerAudio;   // --keyer-audio: the sound device of phone messages
 };

@@ -113,12 +113,14 @@ TEST(ProgramOptions, TheKeyerAndTheStationsCall) {
   EXPECT_EQ(parse({"--keyer", "cwdaemon"}, {{"QSOKEEPER_KEYER", "cwdaemon:shack"}}).options.cwdaemon->host,
             "127.0.0.1")
       << "the command line wins";
+  EXPECT_TRUE(parse({"--keyer", "rig", "--rig", "localhost"}).options.keyerOnRadio);
+  EXPECT_TRUE(parse({"--keyer", "rig"}, {{"QSOKEEPER_RIG", "localhost"}}).options.keyerOnRadio);
   struct {
     std::vector<std::string> arguments;
     std::string error;
   } refused[] = {
-      {{"--keyer", "winkey"}, "--keyer: a keyer is cwdaemon[:HOST[:PORT]], not winkey"},
-      {{"--keyer", "rig"}, "--keyer rig: not built yet; use cwdaemon (winkeydaemon for a WinKeyer)"},
+      {{"--keyer", "winkey"}, "--keyer: a keyer is cwdaemon[:HOST[:PORT]] or rig, not winkey"},
+      {{"--keyer", "rig"}, "--keyer rig needs the radio of --rig or --rig-model"},
       {{"--call", "W1AW-1"}, "--call: not a call sign: W1AW-1"},
   };
   for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[1];

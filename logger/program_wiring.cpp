@@ -16,6 +16,7 @@
 #include "files/contest_save.h"
 #include "files/final_report.h"
 #include "keyer/keyer_part.h"
+#include "keyer/rig_keyer.h"
 #include "rig/radio_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
@@ -94,6 +95,7 @@ struct Program {
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
+  std::unique_ptr<keyer::RigKeyer> rigKeyer;
   std::unique_ptr<keyer::KeyerPart> keyer;
 };
 
@@ -210,8 +212,8 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
 
 // The keyer, when there is one: KEYER and its help rows, what Enter sends,
 // and once the contest exists the station's call and the messages.
-void addKeyer(Program& p, const ProgramParts& parts) {
-  p.keyer = std::make_unique<keyer::KeyerPart>(p.station, p.disk, *parts.keyer, parts.soundPlayer, parts.stationCall);
+void addKeyer(Program& p, keyer::Keyer& keyer, const ProgramParts& parts) {
+  p.keyer = std::make_unique<keyer::KeyerPart>(p.station, p.disk, keyer, parts.soundPlayer, parts.stationCall);
   keyer::KeyerPart& part = *p.keyer;
   keyer::addKeyerCommands(p.table, p.station, part);
   p.steps.contestExists = [&part, exists = p.steps.contestExists] {
@@ -273,7 +275,12 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   addStartupSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
-  if (parts.keyer) addKeyer(program, parts);
+  if (parts.keyerOnRadio && program.radio) {
+    program.rigKeyer = std::make_unique<keyer::RigKeyer>(program.radio->link(), parts.radio->name());
+    addKeyer(program, *program.rigKeyer, parts);
+  } else if (parts.keyer) {
+    addKeyer(program, *parts.keyer, parts);
+  }
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

@@ -29,6 +29,7 @@ struct ProgramParts {
   // With a keyer, messages go out on the keys and on Enter (keyer/); the
   // keyer and the player must outlive the run.
   keyer::Keyer* keyer = nullptr;
+  bool keyerOnRadio = false;  // or the radio's own keyer, through its link
   keyer::SoundPlayer* soundPlayer = nullptr;
   std::string stationCall;  // --call; asked once when empty
   // The console's line editor, when it reads the keys itself: F1-F12, Esc,

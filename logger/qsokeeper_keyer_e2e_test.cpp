@@ -8,6 +8,7 @@
 
 #include "keyer/testing/fake_cwdaemon.h"
 #include "line_editor/testing/pty_program.h"
+#include "rig/testing/rigctld_process.h"
 #include "testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/reserved_port.h"
@@ -88,6 +89,24 @@ TEST(QsokeeperWithAKeyer, AKeyerNotThereIsSaidOnceAndHoldsNothing) {
   std::string all = keeper.output();
   std::size_t first = all.find("KEYER NOT ANSWERING");
   EXPECT_EQ(all.find("KEYER NOT ANSWERING", first + 1), std::string::npos) << "said once";
+}
+
+// --keyer rig: the radio's own keyer through the radio's link (rigctld -m 1).
+TEST(QsokeeperWithAKeyer, TheRadiosOwnKeyer) {
+  testsupport::TempFolder temp("qsokeeper-keyer");
+  Rigctld rigctld;
+  rigctld.tune(14'025'000);
+  rigctld.setMode("CW");
+  std::vector<std::string> lines = newContest({});
+  lines.insert(lines.end(), {"KEYER F1", "K1ABC", "599 CT", "1801", "KEYER", "QRT", "1805"});
+  testsupport::ProgramRun run =
+      ChildProgram::run(QSOKEEPER_PATH, temp.path(), lines,
+                        programEnvironment({"QSOKEEPER_RIG=" + rigctld.address(), "QSOKEEPER_KEYER=rig",
+                                            "QSOKEEPER_CALL=W1AW"}));
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  EXPECT_NE(run.output.find("KEYER: RADIO " + rigctld.address()), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(", ANSWERING, 28 WPM, RUN, STATION W1AW"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("NOT ANSWERING"), std::string::npos) << run.output;
 }
 
 // At a terminal the prompt reads the keys: F1 sends at once and the half

@@ -31,7 +31,7 @@ bool parseCwdaemonAddress(const std::string& text, CwdaemonAddress* address, std
   *address = CwdaemonAddress{};
   if (text == "cwdaemon") return true;
   if (text.rfind("cwdaemon:", 0) != 0) {
-    *error = "a keyer is cwdaemon[:HOST[:PORT]], not " + text;
+    *error = "a keyer is cwdaemon[:HOST[:PORT]] or rig, not " + text;
     return false;
   }
   std::string rest = text.substr(9);

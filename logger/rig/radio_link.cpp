@@ -84,7 +84,9 @@ void RadioLink::serve(std::unique_lock<std::mutex>& lock) {
   std::optional<RadioReading> reading;
   if (job.kind == Job::read) reading = radio_.read();
   else if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
-  else radio_.setMode(job.mode);
+  else if (job.kind == Job::setMode) radio_.setMode(job.mode);
+  else if (job.kind == Job::sendMorse) radio_.sendMorse(job.mode);
+  else radio_.stopMorse();
   lock.lock();
   // Given up on while it ran: the radio is opened anew.
   if (state_ != State::up) return;
@@ -141,6 +143,22 @@ bool RadioLink::linked() {
 bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   return changed_.wait_for(lock, limit, [this, up] { return up ? state_ == State::up : state_ == State::down; });
+}
+
+void RadioLink::sendMorse(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_ != State::up) return;
+  jobs_.push_back({Job::sendMorse, 0, 0, text});
+  changed_.notify_all();
+}
+
+void RadioLink::stopMorse() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (state_ != State::up) return;
+  // At once, not after the queue, and what waits to be keyed goes too.
+  std::erase_if(jobs_, [](const Job& job) { return job.kind == Job::sendMorse; });
+  jobs_.push_front({Job::stopMorse, 0, 0, {}});
+  changed_.notify_all();
 }
 
 }  // namespace qso

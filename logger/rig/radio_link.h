@@ -48,6 +48,10 @@ class RadioLink {
   // read shows where it is.
   void tune(std::uint64_t frequencyHz);
   void setMode(const std::string& mode);
+  // CW through the radio's keyer, in order with the rest; nothing while
+  // the link is down.
+  void sendMorse(const std::string& text);
+  void stopMorse();
 
   bool linked();
   // Waits until the link is up (or down) or `limit` has passed; whether it is.
@@ -56,7 +60,7 @@ class RadioLink {
  private:
   enum class State { connecting, up, down };
   struct Job {
-    enum Kind { read, tune, setMode } kind;
+    enum Kind { read, tune, setMode, sendMorse, stopMorse } kind;
     std::uint64_t id = 0;  // of a read
     std::uint64_t frequencyHz = 0;
     std::string mode;
