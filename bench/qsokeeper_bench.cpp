@@ -80,6 +80,46 @@ double durableSwap(const std::string& folder, const std::string& bytes) {
   return millisSince(start);
 }
 
+// The least a durable change can cost: one write of a record of `size`
+// bytes at the end of a file, and one flush of it.  Like the journal, the
+// file is emptied every 100 records (not timed).
+struct DurableAppend {
+  explicit DurableAppend(const std::string& folder) : record(175, 'J') {
+    std::string name = folder + "/APPEND";
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("baseline: cannot create " + name);
+  }
+  ~DurableAppend() { close(fd); }
+  // `inPlace`: written over bytes the file already has, so the flush
+  // records no new size (a floor below the target's baseline).
+  explicit DurableAppend(const std::string& folder, bool inPlace) : DurableAppend(folder + (inPlace ? "/P" : "")) {
+    if (inPlace) {
+      std::string zeros(175 * 100, '\0');
+      if (pwrite(fd, zeros.data(), zeros.size(), 0) != static_cast<ssize_t>(zeros.size()) || fdatasync(fd) != 0)
+        throw std::runtime_error("floor: cannot fill");
+      keepSize = true;
+    }
+  }
+  double once() {
+    if (keepSize && ++count % 100 == 0) end = 0;
+    else if (!keepSize && ++count % 100 == 0) {
+      if (ftruncate(fd, 0) != 0 || fdatasync(fd) != 0) throw std::runtime_error("baseline: truncate failed");
+      end = 0;
+    }
+    Clock::time_point start = Clock::now();
+    if (pwrite(fd, record.data(), record.size(), end) != static_cast<ssize_t>(record.size()))
+      throw std::runtime_error("baseline: write failed");
+    if (fdatasync(fd) != 0) throw std::runtime_error("baseline: flush failed");
+    end += static_cast<off_t>(record.size());
+    return millisSince(start);
+  }
+  int fd;
+  std::string record;
+  off_t end = 0;
+  int count = 0;
+  bool keepSize = false;
+};
+
 // What one save writes, and the record of the QSO with it.
 std::string savedBytes(const std::string& folder) {
   return readWholeFile(folder + "/" + kStateFileName) + readWholeFile(folder + "/" + kSlotFileName) +
@@ -98,9 +138,24 @@ struct Row {
   std::string target;
   bool met;
   std::string unit = "ms";
+  double goal = 0;  // a target as a ratio to the baseline, when not 0
 };
 
 std::vector<Row> rows;
+
+// One line per target with a goal as a ratio; whether all were met.
+bool printTargets() {
+  bool all = true;
+  for (const Row& r : rows) {
+    if (r.goal > 0) {
+      double ratio = r.baseline > 0 ? r.value / r.baseline : 0;
+      std::printf("TARGET %s: %.3f %s (%.2fx of %s, goal <= %.1fx) %s\n", r.figure.c_str(), r.value, r.unit.c_str(),
+                  ratio, r.baselineName.c_str(), r.goal, r.met ? "ok" : "SHORT");
+    }
+    all = all && r.met;
+  }
+  return all;
+}
 
 void printRows() {
   std::printf("\n%-52s %11s  %-34s %11s %7s  %-22s %s\n", "figure", "measured", "baseline", "value", "ratio", "target",
@@ -122,6 +177,11 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
   std::vector<double> baseline;
   std::vector<double> paired;  // each QSO over the baseline taken right after it
   std::vector<double> floor;
+  std::vector<double> append;  // one write and one flush of 175 bytes
+  std::vector<double> inPlace;  // the same over bytes the file has
+  DurableAppend appending(baseFolder);
+  std::filesystem::create_directories(baseFolder + "/P");
+  DurableAppend overwriting(baseFolder, true);
 
   ChildProgram keeper(program, folder, programEnvironment());
   for (const std::string& line : script.setUp) keeper.send(line);
@@ -137,6 +197,8 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
     // The same bytes, written the cheapest durable way, at the same moment
     // of the contest.
     if (step.kind == StepKind::qso) {
+      append.push_back(appending.once());
+      inPlace.push_back(overwriting.once());
       std::string bytes = savedBytes(folder);
       floor.push_back(durableSwap(baseFolder, bytes));
       baseline.push_back(durableReplace(baseFolder, bytes));
@@ -160,10 +222,51 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
   std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (written over, flush, exchange)\n", "floor",
               floor.size(), percentile(floor, 0.5), percentile(floor, 0.99), percentile(floor, 1.0));
 
-  double median = percentile(times[StepKind::qso], 0.5);
+  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (175 bytes appended, flush)\n", "append",
+              append.size(), percentile(append, 0.5), percentile(append, 0.99), percentile(append, 1.0));
+
+  std::printf("  %-6s %6zu  median %8.3f  p99 %8.3f  max %8.3f   (175 bytes written in place, flush)\n", "place",
+              inPlace.size(), percentile(inPlace, 0.5), percentile(inPlace, 0.99), percentile(inPlace, 1.0));
+
+  const std::vector<double>& qsoTimes = times[StepKind::qso];
+  double median = percentile(qsoTimes, 0.5);
   double baseMedian = percentile(baseline, 0.5);
+  double appendMedian = percentile(append, 0.5);
+  rows.push_back({"QSO line to next prompt, median", median, "one write+flush of 175 bytes, median", appendMedian,
+                  "<= 1.3 x baseline", median <= 1.3 * appendMedian, "ms", 1.3});
+  rows.push_back({"QSO line to next prompt, median", median, "175 bytes written in place+flush", percentile(inPlace, 0.5),
+                  "(reported)", true});
+  // What the disk adds: a QSO line less a dupe line, whose round trip
+  // through the pipe and the screen is the same without a write.
+  double roundTrip = percentile(times[StepKind::dupe], 0.5);
+  rows.push_back({"QSO line less a dupe line, median", median - roundTrip, "one write+flush of 175 bytes, median",
+                  appendMedian, "(reported)", true});
   rows.push_back({"QSO line to next prompt, median", median, "one write+flush+rename, median", baseMedian,
-                  "<= 2 x baseline", median <= 2 * baseMedian});
+                  "(reported)", true});
+  // Flat over the contest: the QSOs around the 1,000th against the last
+  // ones, each window over the 175-byte baseline taken beside it, so that
+  // a disk that slows or speeds up during the run moves neither.
+  std::size_t n = qsoTimes.size();
+  auto window = [&](std::size_t from, std::size_t to, const std::vector<double>& values) {
+    return std::vector<double>(values.begin() + static_cast<long>(from), values.begin() + static_cast<long>(to));
+  };
+  std::size_t earlyFrom = n >= 3000 ? 500 : n / 6, earlyTo = n >= 3000 ? 1500 : n / 3;
+  std::size_t lateFrom = n >= 3000 ? n - 1000 : n - n / 3;
+  if (n >= 6 && append.size() == n) {
+    // Each QSO over the baseline taken right after it: a load that comes
+    // and goes during the run moves both alike.
+    std::vector<double> overAppend;
+    for (std::size_t k = 0; k < n; ++k) overAppend.push_back(qsoTimes[k] / append[k]);
+    double early = percentile(window(earlyFrom, earlyTo, overAppend), 0.5);
+    double late = percentile(window(lateFrom, n, overAppend), 0.5);
+    std::printf("  QSO over the 175-byte baseline: QSOs %zu-%zu %.2f, QSOs %zu-%zu %.2f\n", earlyFrom + 1, earlyTo,
+                early, lateFrom + 1, n, late);
+    rows.push_back({"QSO to prompt at the end, over the baseline beside it", late,
+                    "the same around QSO 1,000", early, "<= 1.1 x baseline", late <= 1.1 * early, "x", 1.1});
+    std::printf("  QSO line to next prompt, median: QSOs %zu-%zu %.3f ms, QSOs %zu-%zu %.3f ms\n", earlyFrom + 1,
+                earlyTo, percentile(window(earlyFrom, earlyTo, qsoTimes), 0.5), lateFrom + 1, n,
+                percentile(window(lateFrom, n, qsoTimes), 0.5));
+  }
   // Less moved by a load that changes during the run than the two medians.
   std::printf("  QSO over its paired baseline: median %.2f, p99 %.2f\n", percentile(paired, 0.5),
               percentile(paired, 0.99));
@@ -299,6 +402,7 @@ int main(int argc, char** argv) {
     qso::bench::benchMemory(program, base.path());
     qso::bench::benchContest(program, base.path(), qsos);
     qso::bench::printRows();
+    if (!qso::bench::printTargets()) return 1;
   } catch (const std::exception& fault) {
     std::fprintf(stderr, "benchmark failed: %s\n", fault.what());
     return 1;

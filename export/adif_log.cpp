@@ -1,5 +1,9 @@
 #include "adif_log.h"
 
+#include <map>
+
+#include "adif_contest_id.h"
+
 namespace qso {
 namespace {
 
@@ -35,6 +39,39 @@ ExchangeFields exchangeFields(const std::vector<TemplateField>& fields, const st
   return out;
 }
 
+// The fields a logbook fills from the exchange, each once, the first
+// value that is one.
+using MeaningValues = std::map<AdifMeaning, std::string>;
+MeaningValues meaningValues(const std::vector<TemplateField>& fields, const std::vector<std::string>& values) {
+  MeaningValues out;
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (AdifMeaning m = adifMeaning(fields[f].kind, fields[f].label, values[f]); m != AdifMeaning::none)
+      out.emplace(m, values[f]);
+  return out;
+}
+
+// In record order: the received side's fields, then the sent side's (a
+// logbook knows no MY_ field of a name, a class, a precedence or a check).
+struct MeaningField {
+  AdifMeaning meaning;
+  const char* received;
+  const char* sent;
+};
+const MeaningField kMeaningFields[] = {
+    {AdifMeaning::grid, "GRIDSQUARE", "MY_GRIDSQUARE"},  {AdifMeaning::cqZone, "CQZ", "MY_CQ_ZONE"},
+    {AdifMeaning::ituZone, "ITUZ", "MY_ITU_ZONE"},       {AdifMeaning::state, "STATE", "MY_STATE"},
+    {AdifMeaning::section, "ARRL_SECT", "MY_ARRL_SECT"}, {AdifMeaning::name, "NAME", nullptr},
+    {AdifMeaning::precedence, "PRECEDENCE", nullptr},    {AdifMeaning::check, "CHECK", nullptr},
+    {AdifMeaning::entryClass, "CLASS", nullptr},
+};
+
+void meaningFields(std::string& file, const MeaningValues& values, bool sent) {
+  for (const MeaningField& m : kMeaningFields) {
+    const char* name = sent ? m.sent : m.received;
+    if (auto found = values.find(m.meaning); name && found != values.end()) field(file, name, found->second);
+  }
+}
+
 }  // namespace
 
 std::string adifMegahertz(std::uint64_t hz) {
@@ -67,9 +104,11 @@ std::string composeAdif(const ExportStation& station, const ContestTemplate& lay
     field(file, "STX", sent.serial);
     field(file, "SRX", received.serial);
     field(file, "STX_STRING", sent.text);
-    field(file, "SRX_STRING", received.text);
+    field(file, "SRX_STRING", q.receivedTyped);
+    meaningFields(file, meaningValues(layout.received, q.received), false);
+    meaningFields(file, meaningValues(layout.sent, q.sent), true);
     field(file, "STATION_CALLSIGN", station.callsign);
-    field(file, "CONTEST_ID", station.contest);
+    field(file, "CONTEST_ID", adifContestId(station.contest));
     field(file, kPositionField, q.position);
     file += "<EOR>\r\n";
   }

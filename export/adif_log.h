@@ -11,8 +11,11 @@ namespace qso {
 
 // A header, then one record a line; every field as <NAME:length>value.
 // Each exchange value goes where its template field's kind says: reports
-// to RST_SENT/RST_RCVD, serials to STX/SRX, the rest, in order, to
-// STX_STRING/SRX_STRING.
+// to RST_SENT/RST_RCVD, serials to STX/SRX, the rest of the sent side, in
+// order, to STX_STRING; SRX_STRING has the received exchange as typed.
+// A logbook's own fields (GRIDSQUARE, CQZ, ITUZ, STATE, ARRL_SECT, NAME,
+// PRECEDENCE, CHECK, CLASS, and the sent side's MY_GRIDSQUARE, MY_STATE,
+// MY_CQ_ZONE, MY_ITU_ZONE, MY_ARRL_SECT) come besides, where a value is one.
 std::string composeAdif(const ExportStation& station, const ContestTemplate& layout,
                         const std::vector<ExportQso>& qsos);
 

@@ -41,6 +41,16 @@ int transmitterColumnOf(const ContestTemplate& layout);
 // end aside).
 const ContestTemplate& templateFor(std::string_view contestName);
 
+// Whether a row of its own or of its kind answers to the name; the
+// others take the generic row.
+bool hasTemplate(std::string_view contestName);
+
+// The names of the rows closest to a name no row answers to: those that
+// share the most words with it (in the name or the row's title: FIELD-DAY
+// and ARRL-FD, "ARRL FIELD DAY"), then the fewest letters apart; at most
+// `most`.
+std::vector<std::string> closestContestNames(std::string_view contestName, std::size_t most = 4);
+
 // Every row, for the tests: each contest name a row answers to.
 struct TemplateRow {
   std::vector<std::string> names;  // "*" before a name: any name ending so

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/temp_folder.h"
+
 namespace qso {
 namespace {
 
@@ -53,6 +55,11 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
       {"ARRL-VHF-SEP", "VHF GRID", 52, 7},
       {"NY-QSO-PARTY", "STATE QSO PARTY", 56, 8},
       {"7QP", "STATE QSO PARTY", 56, 8},
+      // By their own name before the parties' patterns.
+      {"CQP", "CALIFORNIA QSO PARTY", 55, 8},
+      {"CA-QSO-PARTY", "CALIFORNIA QSO PARTY", 55, 8},
+      {"PA-QSO-PARTY", "PENNSYLVANIA QSO PARTY", 55, 8},
+      {"MI-QSO-PARTY", "MICHIGAN QSO PARTY", 55, 8},
       {"QP", "REPORT AND EXCHANGE", 56, 8},
       {"RAC-WINTER", "REPORT AND EXCHANGE", 56, 8},
   };
@@ -65,6 +72,41 @@ TEST(ContestTemplates, AContestNameFindsItsRowThenItsKindThenTheGenericTemplate)
   // Sweepstakes' calls are 10 wide, its numbers flush right.
   EXPECT_EQ(templateFor("ARRL-SS-CW").callWidth, 10);
   EXPECT_TRUE(templateFor("ARRL-SS-CW").received[0].rightAligned);
+}
+
+TEST(ContestTemplates, ANameNoRowKnowsIsOfferedTheClosestKnownNames) {
+  struct Case {
+    const char* contest;
+    std::vector<std::string> first;  // the names offered first, in order
+  };
+  const Case cases[] = {
+      {"FIELD-DAY", {"ARRL-FD", "WFD"}},  // by the rows' titles; nothing else shares a word
+      {"CQWW-CW", {"CQ-WW-CW", "CQ-WPX-CW"}},
+      {"SWEEPSTAKES", {"ARRL-SS-CW", "ARRL-SS-SSB"}},
+      {"NAQ-CW", {"NAQP-CW"}},
+      {"XYZZY", {"WFD"}},  // nothing shared: the nearest in spelling
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(hasTemplate(c.contest)) << c.contest;
+    std::vector<std::string> offered = closestContestNames(c.contest);
+    ASSERT_GE(offered.size(), c.first.size()) << c.contest;
+    EXPECT_LE(offered.size(), 4u) << c.contest;
+    offered.resize(c.first.size());
+    EXPECT_EQ(offered, c.first) << c.contest;
+  }
+  EXPECT_EQ(closestContestNames("FIELD-DAY").size(), 2u);
+  EXPECT_TRUE(hasTemplate("ny-qso-party"));
+  EXPECT_TRUE(hasTemplate("ARRL-FD"));
+}
+
+// A name the manual does not list is a template no operator finds.
+TEST(ContestTemplates, TheManualListsEveryNameARowAnswersTo) {
+  std::string manual = testsupport::readWholeFile(QSOEXPORT_MANUAL);
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& name : row.names) {
+      std::string shown = name.starts_with('*') ? name.substr(1) : name;
+      EXPECT_NE(manual.find("*" + shown + "*"), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "exchange_field.h"
 
+#include <string>
+
+#include "adif_places.h"
+
 namespace qso {
 namespace {
 
@@ -80,6 +84,34 @@ std::string whatKindTakes(FieldKind kind) {
     case FieldKind::exchange: return "ONE WORD WITHOUT BLANKS";
   }
   return "";
+}
+
+AdifMeaning adifMeaning(FieldKind kind, std::string_view label, std::string_view value) {
+  if (!fitsKind(kind, value)) return AdifMeaning::none;
+  auto labelHas = [label](std::string_view word) { return label.find(word) != std::string_view::npos; };
+  auto number = [value](int least, int most) {
+    if (!digits(value, 1, 2)) return false;
+    int n = std::stoi(std::string(value));
+    return n >= least && n <= most;
+  };
+  switch (kind) {
+    case FieldKind::report: return AdifMeaning::report;
+    case FieldKind::serial: return AdifMeaning::serial;
+    case FieldKind::precedence: return AdifMeaning::precedence;
+    case FieldKind::check: return AdifMeaning::check;
+    case FieldKind::section: return isArrlSection(value) ? AdifMeaning::section : AdifMeaning::none;
+    case FieldKind::zone: return number(1, 40) ? AdifMeaning::cqZone : AdifMeaning::none;
+    case FieldKind::grid: return AdifMeaning::grid;
+    case FieldKind::entryClass: return AdifMeaning::entryClass;
+    case FieldKind::name: return AdifMeaning::name;
+    case FieldKind::location:
+    case FieldKind::exchange:
+      if (labelHas("ITU ZONE") && number(1, 90)) return AdifMeaning::ituZone;
+      if (labelHas("SECTION") && isArrlSection(value)) return AdifMeaning::section;
+      if ((labelHas("STATE") || label == "LOCATION") && isStateOrProvince(value)) return AdifMeaning::state;
+      return AdifMeaning::none;
+  }
+  return AdifMeaning::none;
 }
 
 AdifSlot adifSlot(FieldKind kind, std::string_view value) {

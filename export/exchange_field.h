@@ -31,6 +31,27 @@ bool takesAnyWord(FieldKind kind);
 // "TWO DIGITS, SUCH AS 86".
 std::string whatKindTakes(FieldKind kind);
 
+// What a logbook's ADIF field says of a value: the field it is written
+// to, on the received side (CQZ) and the sent side (MY_CQ_ZONE) alike;
+// none where ADIF has no field for it, or the value is not one (a county
+// is no STATE, "100" no ITU zone).  Fields that take several kinds (a
+// state or a power) go by the template's label.
+enum class AdifMeaning {
+  none,
+  report,
+  serial,
+  precedence,
+  check,
+  section,
+  cqZone,
+  ituZone,
+  grid,
+  entryClass,
+  name,
+  state
+};
+AdifMeaning adifMeaning(FieldKind kind, std::string_view label, std::string_view value);
+
 enum class AdifSlot { report, serial, text };
 // RST_SENT/RST_RCVD only for reports, STX/SRX only for serials (an
 // integer there that is no number costs the QSO), the rest in the strings.

@@ -18,8 +18,12 @@ ExportAnswers parseExportAnswers(std::string_view file) {
     std::string key;
     std::size_t i = 0;
     for (; i < line.size() && line[i] != '='; ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) ++i;
-      key += line[i];
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        ++i;
+        key += line[i] == 'r' ? '\r' : line[i] == 'n' ? '\n' : line[i];
+      } else {
+        key += line[i];
+      }
     }
     if (i < line.size() && !key.empty()) answers.values[key] = std::string(line.substr(i + 1));
   }
@@ -30,6 +34,11 @@ std::string composeExportAnswers(const ExportAnswers& answers) {
   std::string file;
   for (const auto& [key, value] : answers.values) {
     for (char c : key) {
+      // A line end in a key (a damaged log's date) would end its line.
+      if (c == '\r' || c == '\n') {
+        file += c == '\r' ? "\\r" : "\\n";
+        continue;
+      }
       if (c == '=' || c == '\\') file += '\\';
       file += c;
     }

@@ -3,7 +3,8 @@
 //
 // One answer a line, ended by CR LF: the question's key, "=", the answer.
 // A "=" or "\" inside a key is written with a "\" before it, because keys
-// carry log sheet and mode names, which may hold any character.
+// carry log sheet and mode names, which may hold any character; a CR or
+// LF is written "\r" or "\n".
 #pragma once
 
 #include <map>

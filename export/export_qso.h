@@ -39,6 +39,7 @@ struct ExportQso {
   // the call; "" where the received exchange had nothing for it.
   std::vector<std::string> sent, received;
   std::vector<std::string> receivedLeftOver;  // typed words the template has no field for
+  std::string receivedTyped;                  // the received exchange as typed, in ASCII
   // For a log merged from several positions: the transmitter of a
   // multi-transmitter entry, and the position that logged the QSO.
   std::string transmitterId{}, position{};

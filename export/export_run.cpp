@@ -1,20 +1,32 @@
 #include "export_run.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "adif_log.h"
 #include "cabrillo_log.h"
 #include "core/number_format.h"
 #include "export_steps.h"
 #include "files/file_names.h"
+#include "files/radio_bands_file.h"
 #include "header_questions.h"
 #include "text_cleanup.h"
 
 namespace qso {
 
-std::string exportBaseName(const std::string& contestName) {
+std::size_t exportNameRoom(std::size_t longestName) {
+  std::size_t taken = std::max(std::strlen(kCabrilloSuffix), std::strlen(kAdifSuffix)) + std::strlen(kNewFileSuffix);
+  return longestName > taken ? longestName - taken : 0;
+}
+
+std::string exportBaseName(const std::string& contestName, std::size_t room) {
   std::string name;
   for (char c : upperCase(trimmed(contestName)))
     name += (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ? c : '_';
-  return name.empty() ? "CONTEST" : name;
+  if (name.empty()) name = "CONTEST";
+  if (name.size() > room) name.resize(room);
+  return name;
 }
 
 ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
@@ -30,12 +42,23 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   const LoadedContest contest = loadContest(disk);
   if (!contest.fault.empty()) return failExport(screen, contest.fault);
   const ContestState& state = contest.state;
+  // Said before any question, not after the last: a name the folder takes
+  // only cut to fewer characters than "CONTEST" names no contest.
+  std::size_t room = exportNameRoom(disk.longestName());
+  if (exportBaseName(state.contestName, SIZE_MAX).size() > room && room < std::strlen("CONTEST"))
+    return failExport(screen, "THE CONTEST NAME IS TOO LONG FOR A FILE NAME: " + state.contestName);
   screen.line("CONTEST: " + state.contestName + "  QSOS:" + formatNumber(static_cast<int>(state.nextQsoNumber) - 1) +
               " DELETED:" + formatNumber(contest.logged.deleted));
 
   ExportAnswers answers;
   std::string answersText;
   if (disk.readFile(kExportAnswersFileName, &answersText).ok()) answers = parseExportAnswers(answersText);
+  // The band the operator gave a sheet for the radio is its band here too,
+  // unless an answer of the export's own says otherwise.
+  std::string radioBandsText;
+  if (disk.readFile(kRadioBandsFileName, &radioBandsText).ok())
+    for (const SheetAnswer& kept : parseSheetAnswers(state, radioBandsText))
+      if (kept.band && !answers.find("BAND OF " + kept.sheet)) answers.values["BAND OF " + kept.sheet] = kept.band->names[0];
   Questions ask(screen, answers);
   const ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));
   BandsAndModes resolve(ask, state);
@@ -46,11 +69,12 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
         l.sheet > 0 ? std::optional<std::string>(state.bandName[l.sheet]) : resolve.sheetOf(l.band);
     qsos.push_back(exportQso(l, sheet, ask, resolve, entry, warnings));
   }
+  dateAfterMidnight(qsos, warnings);
   putInTimeOrder(qsos);
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, qsos);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
-  std::string base = exportBaseName(state.contestName);
+  std::string base = exportBaseName(state.contestName, room);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
   DiskStatus written = writeLogs(
       disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});

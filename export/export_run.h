@@ -4,6 +4,9 @@
 // nothing but the two logs and its answers file.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "core/screen.h"
 #include "files/disk.h"
 #include "files/folder_lock.h"
@@ -16,8 +19,13 @@ enum ExportExit { kExportDone = 0, kExportFailed = 1 };
 // whole run: no logger writes the contest while it is read.
 ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock);
 
+// The room a folder whose longest file name is `longestName` leaves for a
+// log's name before its suffix (and the new file's while it is written);
+// 0 when it leaves none.
+std::size_t exportNameRoom(std::size_t longestName);
+
 // The contest's name made safe as a file name: letters, digits, "-" and
-// "_" are kept, anything else becomes "_".
-std::string exportBaseName(const std::string& contestName);
+// "_" are kept, anything else becomes "_"; cut to `room` characters.
+std::string exportBaseName(const std::string& contestName, std::size_t room = exportNameRoom(255));
 
 }  // namespace qso

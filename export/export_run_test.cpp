@@ -8,12 +8,16 @@
 
 #include "core/program_end.h"
 #include "export_answers.h"
+#include "export_steps.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
+#include "files/radio_bands_file.h"
+#include "export_steps.h"
 #include "testing/export_test_contest.h"
 #include "testing/fixture_contests.h"
 #include "testing/memory_folder_lock.h"
 #include "testing/scripted_console.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
@@ -108,6 +112,25 @@ TEST_F(ExportRunTest, ASecondRunAsksNothingAndWritesTheSameLogs) {
   disk.files.erase("ARRL_SWEEPSTAKES.ADI");
   EXPECT_EQ(run({}), kOpening + kTemplate + kClosing);
   EXPECT_EQ(disk.files, first);
+}
+
+// A sheet's band the operator gave the logger for the radio is not asked
+// again; the file of another contest is not taken for this one's.
+TEST_F(ExportRunTest, TheBandGivenForTheRadioIsNotAskedAgain) {
+  ContestState state = loadContest(disk).state;
+  std::vector<std::string> answers = firstAnswers();
+  answers.resize(answers.size() - 2);  // the band's answers
+  disk.files[kRadioBandsFileName] = formatSheetAnswers(state, {{"40CW", bandNamed("40")}});
+  std::string screen = run(answers);
+  EXPECT_EQ(screen.find("WHICH BAND IS LOG SHEET"), std::string::npos) << screen;
+  EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
+
+  disk.files.erase(kExportAnswersFileName);
+  state.contestName = "ANOTHER CONTEST";
+  disk.files[kRadioBandsFileName] = formatSheetAnswers(state, {{"40CW", bandNamed("80")}});
+  screen = run(firstAnswers());
+  EXPECT_NE(screen.find("WHICH BAND IS LOG SHEET 40CW ? 40\n"), std::string::npos) << screen;
+  EXPECT_EQ(disk.files["ARRL_SWEEPSTAKES.LOG"], testdataFile("ARRL_SWEEPSTAKES.LOG"));
 }
 
 TEST_F(ExportRunTest, ARememberedAnswerThatNoLongerFitsIsAskedAgain) {
@@ -244,6 +267,35 @@ TEST(BaseName, KeepsOnlyCharactersSafeInAFileName) {
   EXPECT_EQ(exportBaseName("  "), "CONTEST");
 }
 
+// A contest name longer than a file name may be: the logs' names are cut
+// so that the folder takes them, and the new file each is written as.
+TEST(BaseName, IsCutToWhatTheFolderTakes) {
+  testsupport::TempFolder folder("qsoexport-names");
+  RealDisk disk(folder.path());
+  std::string base = exportBaseName(std::string(260, 'A'), exportNameRoom(disk.longestName()));
+  EXPECT_EQ(base, std::string(247, 'A'));
+  for (const char* suffix : {kCabrilloSuffix, kAdifSuffix})
+    EXPECT_TRUE(disk.writeFile(base + suffix, "log").ok()) << disk.writeFile(base + suffix, "log").message();
+  EXPECT_EQ(exportNameRoom(8), 0u);
+}
+
+// A folder whose names are too short for the contest's: said before any
+// question, with nothing written.
+TEST_F(ExportRunTest, AContestNameTheFolderCannotTakeIsRefusedBeforeAnyQuestion) {
+  struct ShortNames : MemoryDisk {
+    std::size_t longestName() override { return 12; }
+  } shortNames;
+  shortNames.files = disk.files;
+  ScriptedConsole console(firstAnswers());
+  Screen screen(console);
+  MemoryFolderLock lock(folder);
+  EXPECT_EQ(runExport(screen, shortNames, lock), kExportFailed);
+  EXPECT_EQ(console.transcript(),
+            "QSOEXPORT: THE CONTEST LOG AS CABRILLO AND ADIF\n"
+            "THE CONTEST NAME IS TOO LONG FOR A FILE NAME: ARRL SWEEPSTAKES\a\n");
+  EXPECT_EQ(shortNames.files, disk.files);
+}
+
 // The logger's own Sweepstakes: the exchange as typed comes from CONTSTLX,
 // and without that file from the cut records, with a warning.
 struct CompanionTest : ::testing::Test {
@@ -270,6 +322,32 @@ TEST_F(CompanionTest, ALogWithoutItsCompanionFileStillExportsFromItsRecords) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find(" W1AB        123 B 74 C\r\n"), std::string::npos) << disk.files["SS_CW.LOG"];
 }
 
+// A contest cut off between saves (a power cut at its last prompt): the
+// saved pair is the first prompt's, the QSOs are in the journal, and the
+// export gives every one of them, as from the contest saved at its end.
+TEST_F(CompanionTest, AContestCutOffBetweenSavesExportsEveryPromptedQso) {
+  const std::string whole = run();
+  const std::string cabrillo = disk.files["SS_CW.LOG"];
+  MemoryDisk cutOff;
+  {
+    MemoryDisk logging;
+    ScriptedConsole console(contest.typed);
+    console.atPrompt = [&](int) {
+      cutOff = logging;
+      cutOff.powerCut();
+    };
+    FixedClock clock;
+    RecordingPrinter printer;
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    runQsokeeper(console, clock, printer, logging, lock, 1e9);
+  }
+  ASSERT_NE(cutOff.files[kJournalFileName], "");
+  disk = cutOff;
+  EXPECT_EQ(run(), whole);
+  EXPECT_EQ(disk.files["SS_CW.LOG"], cabrillo);
+}
+
 TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   std::string& companion = disk.files[kCompanionFileName];
   auto setFrequency = [&companion](int n, std::uint64_t hz) {
@@ -286,6 +364,85 @@ TEST_F(CompanionTest, TheRadiosFrequencyIsWrittenWhereItLiesOnTheSheetsBand) {
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3545 CW 1986-11-08 2101 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.LOG"].find("QSO:  3500 CW 1986-11-08 2102 W1AW"), std::string::npos);
   EXPECT_NE(disk.files["SS_CW.ADI"].find("<BAND:3>80m <FREQ:7>3.54525 "), std::string::npos) << disk.files["SS_CW.ADI"];
+}
+
+// Past 0000 UTC without a DATE command the logger keeps the day before:
+// the export dates such QSOs the next day, so that time order keeps them
+// last, and says so once.
+TEST(ExportDates, ATimeThatGoesBackOnTheSameLoggedDateIsTheNextDay) {
+  MemoryDisk disk;
+  logContest(disk, joined(contestSetUp("FIELD DAY", {"20", "40"}, "06/25/26", "SSB"),
+                          {"W1AB 2A CT 2355", "K3AX 1D MDC 2359", "N2BB 3F NNY 0003", "W3CC 1E EPA 0003"}));
+  ScriptedConsole console(joined(headerAnswers("W1AW", "ARRL-FD", "ALL", "SSB"), {"2A", "CT"}));
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  const std::string& log = disk.files["FIELD_DAY.LOG"];
+  std::size_t at = 0;
+  for (const char* line :
+       {"2026-06-25 2355 W1AW          2A  CT     W1AB", "2026-06-25 2359 W1AW          2A  CT     K3AX",
+        "2026-06-26 0003 W1AW          2A  CT     N2BB", "2026-06-26 0003 W1AW          2A  CT     W3CC"}) {
+    at = log.find(line, at);
+    EXPECT_NE(at, std::string::npos) << line << " in order in\n" << log;
+  }
+  EXPECT_NE(disk.files["FIELD_DAY.ADI"].find("<CALL:4>N2BB <QSO_DATE:8>20260626 "), std::string::npos);
+  std::string transcript = console.transcript();
+  std::string warning = "QSO # 3 AT 0003 AFTER 2359 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)\n";
+  EXPECT_NE(transcript.find(warning), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("QSO # 4"), std::string::npos) << "once per day change";
+  EXPECT_NE(transcript.find("1 WARNING(S)"), std::string::npos) << transcript;
+}
+
+// A name no template knows is said at once, with the known names closest
+// to it, before any QSO question; the piped answers stay as they were.
+TEST(ExportContestName, ANameNoTemplateKnowsIsSaidWithTheClosestKnownOnes) {
+  FixtureContest contest = fieldDayContest();
+  MemoryDisk disk;
+  logContest(disk, contest.typed);
+  std::vector<std::string> answers = contest.answers;
+  answers[1] = "FIELD-DAY";
+  answers.back() = "CT";  // the generic template's sent report and exchange
+  answers.end()[-2] = "59";
+  ScriptedConsole console(answers);
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  EXPECT_NE(console.transcript().find("SOAPBOX LINE 1 (EMPTY WHEN DONE) ? \n"
+                                      "NO TEMPLATE KNOWS THE CONTEST NAME FIELD-DAY: ITS QSO LINES TAKE THE REPORT "
+                                      "AND EXCHANGE TEMPLATE.\n"
+                                      "THE CLOSEST KNOWN NAMES: ARRL-FD, WFD.\n"
+                                      "QSO LINES AS THE REPORT AND EXCHANGE TEMPLATE HAS THEM\n"),
+            std::string::npos)
+      << console.transcript();
+  EXPECT_NE(disk.files["FIELD_DAY.LOG"].find("CONTEST: FIELD-DAY\r\n"), std::string::npos);
+  EXPECT_EQ(disk.files["FIELD_DAY.ADI"].find("CONTEST_ID"), std::string::npos) << "ADIF's list has no FIELD-DAY";
+}
+
+// A team's merged log, in the team's order: each position's QSO numbers
+// and times are its own.
+TEST(ExportDates, AMergedLogIsDatedPerPosition) {
+  auto qso = [](const char* position, int number, const char* time) {
+    ExportQso q;
+    q.position = position;
+    q.number = number;
+    q.date = {2026, 6, 25};
+    q.time = time;
+    return q;
+  };
+  std::vector<ExportQso> qsos = {qso("RUN", 1, "2358"), qso("S&P", 1, "2350"), qso("S&P", 2, "0001"),
+                                 qso("RUN", 2, "2359"), qso("RUN", 3, "0002")};
+  std::vector<ExportWarning> warnings;
+  dateAfterMidnight(qsos, warnings);
+  std::vector<int> days;
+  for (const ExportQso& q : qsos) days.push_back(q.date.day);
+  EXPECT_EQ(days, (std::vector<int>{25, 25, 26, 25, 26}));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].position + " " + warnings[0].text,
+            "RUN AT 0002 AFTER 2359 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)");
+  EXPECT_EQ(warnings[1].position + " " + warnings[1].text,
+            "S&P AT 0001 AFTER 2350 ON 2026-06-25: DATED 2026-06-26 (NO DATE COMMAND WAS TYPED)");
 }
 
 }  // namespace

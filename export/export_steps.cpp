@@ -6,6 +6,7 @@
 #include "adif_log.h"
 #include "core/number_format.h"
 #include "exchange_layout.h"
+#include "files/contest_save.h"
 #include "files/file_names.h"
 #include "files/state_file.h"
 #include "moment_questions.h"
@@ -15,6 +16,16 @@
 namespace qso {
 namespace {
 
+// The ASCII form of a logged text, with a warning that shows both forms
+// where they differ.
+std::string asciiText(const std::string& text, const LoggedQso& l, std::vector<ExportWarning>& warnings) {
+  std::string ascii = asciiForm(text);
+  if (ascii != text)
+    warnings.push_back(
+        {l.number, "\"" + shownAsTyped(text) + "\" IS NOT ASCII: WRITTEN \"" + trimmed(ascii) + "\"", l.position});
+  return ascii;
+}
+
 // The received words laid onto the template, with a warning for each
 // field that stays blank or holds a word not of its kind.
 void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q,
@@ -22,8 +33,24 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
   auto warn = [&](std::string text) { warnings.push_back({l.number, std::move(text), l.position}); };
   std::vector<FieldKind> kinds;
   for (const TemplateField& f : layout.received) kinds.push_back(f.kind);
-  LaidExchange laid = layExchange({l.report, l.multiplier}, kinds);
-  std::string typed = trimmed(l.report + " " + l.multiplier);
+  // Each word in ASCII; a TAB in it was a blank between two words.
+  std::vector<std::string> words;
+  for (const std::string& word : {l.report, l.multiplier}) {
+    std::string ascii = asciiText(word, l, warnings);
+    if (ascii == word) {
+      words.push_back(word);
+      continue;
+    }
+    std::size_t start = 0;
+    for (std::size_t end; start <= ascii.size(); start = end + 1) {
+      end = std::min(ascii.find(' ', start), ascii.size());
+      if (end > start) words.push_back(ascii.substr(start, end - start));
+    }
+  }
+  LaidExchange laid = layExchange(words, kinds);
+  std::string typed;
+  for (const std::string& word : words)
+    if (!word.empty()) typed += (typed.empty() ? "" : " ") + word;
   for (std::size_t f = 0; f < kinds.size(); ++f)
     if (laid.values[f].empty())
       warn("NO " + layout.received[f].label + " IN THE EXCHANGE \"" + typed + "\": LEFT BLANK");
@@ -31,6 +58,7 @@ void layReceived(const LoggedQso& l, const ContestTemplate& layout, ExportQso& q
     warn(layout.received[f].label + " \"" + laid.values[f] + "\" IS NOT " + whatKindTakes(kinds[f]));
   for (const std::string& word : laid.leftOver)
     warn("\"" + word + "\" HAS NO FIELD IN THE " + layout.title + " TEMPLATE: ADIF ONLY");
+  q.receivedTyped = typed;
   q.received = std::move(laid.values);
   q.receivedLeftOver = std::move(laid.leftOver);
 }
@@ -63,6 +91,9 @@ LoadedContest loadContest(Disk& disk) {
     return contest;
   }
   if (status.ok()) status = readSavedState(stateText, contest.state);
+  // A contest cut off between saves: its last changes are in the journal.
+  std::vector<JournalRecord> journalled;
+  if (status.ok()) status = readJournalledContest(disk, contest.state, &journalled);
   if (status.ok()) {
     status = disk.readFile(kLogFileName, &logBytes);
     if (status == DiskFault::notFound) {
@@ -78,6 +109,7 @@ LoadedContest loadContest(Disk& disk) {
     contest.fault = status.message();
     return contest;
   }
+  overlayJournalRecords(journalled, logBytes, companionBytes);
   contest.logged = readLoggedQsos(logBytes, companionBytes, contest.state);
   contest.fault = contest.logged.fault;
   return contest;
@@ -86,6 +118,16 @@ LoadedContest loadContest(Disk& disk) {
 ExportEntry askTemplateAndSent(Screen& screen, Questions& ask, ExportStation station) {
   ExportEntry entry;
   entry.station = std::move(station);
+  if (!hasTemplate(entry.station.contest)) {
+    // A name mistyped or of the wrong list would take the generic
+    // template unseen.  Said, not asked: piped answers stay as they were.
+    std::string offered;
+    for (const std::string& name : closestContestNames(entry.station.contest))
+      offered += (offered.empty() ? "" : ", ") + name;
+    screen.line("NO TEMPLATE KNOWS THE CONTEST NAME " + entry.station.contest +
+                ": ITS QSO LINES TAKE THE REPORT AND EXCHANGE TEMPLATE.");
+    screen.line("THE CLOSEST KNOWN NAMES: " + offered + ".");
+  }
   entry.layout = &templateFor(entry.station.contest);
   screen.line("QSO LINES AS THE " + entry.layout->title + " TEMPLATE HAS THEM");
   entry.sent = askSentExchange(ask, *entry.layout);
@@ -99,15 +141,41 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   ExportQso q;
   q.number = l.number;
   q.position = l.position;
-  q.call = l.call;
+  q.call = trimmed(asciiText(l.call, l, warnings));
   q.date = *l.readDate;
   q.time = *l.readTime;
   q.band = &resolve.band(sheet ? *sheet : l.band);
   q.mode = resolve.mode(l.mode);
   q.frequencyHz = frequencyOnBand(l, *q.band, warnings);
-  q.sent = sentInQso(entry.sent, l.number);
+  q.sent = sentInQso(entry.sent, *entry.layout, l.number, q.mode.cabrillo);
   layReceived(l, *entry.layout, q, warnings);
   return q;
+}
+
+void dateAfterMidnight(std::vector<ExportQso>& qsos, std::vector<ExportWarning>& warnings) {
+  std::vector<ExportQso*> inOrder;
+  for (ExportQso& q : qsos) inOrder.push_back(&q);
+  std::stable_sort(inOrder.begin(), inOrder.end(), [](const ExportQso* a, const ExportQso* b) {
+    return std::tie(a->position, a->number) < std::tie(b->position, b->number);
+  });
+  const ExportQso* previous = nullptr;
+  LogDate previousLogged, previousDated;
+  for (ExportQso* q : inOrder) {
+    LogDate logged = q->date;
+    if (previous && previous->position == q->position && logged == previousLogged) {
+      q->date = previousDated;
+      if (q->time < previous->time) {
+        q->date = nextDay(previousDated);
+        warnings.push_back({q->number,
+                            "AT " + q->time + " AFTER " + previous->time + " ON " + isoDate(previousDated) +
+                                ": DATED " + isoDate(q->date) + " (NO DATE COMMAND WAS TYPED)",
+                            q->position, true});
+      }
+    }
+    previous = q;
+    previousLogged = logged;
+    previousDated = q->date;
+  }
 }
 
 void putInTimeOrder(std::vector<ExportQso>& qsos) {
@@ -136,7 +204,8 @@ void reportWritten(Screen& screen, std::vector<ExportWarning> warnings, const st
     return std::tie(a.position, a.qso) < std::tie(b.position, b.qso);
   });
   for (const ExportWarning& w : warnings)
-    screen.line((w.position.empty() ? "" : w.position + " ") + "QSO #" + formatNumber(w.qso) + ": " + w.text);
+    screen.line((w.position.empty() ? "" : w.position + " ") + "QSO #" + formatNumber(w.qso) +
+                (w.sentence ? "" : ": ") + w.text);
   for (const std::string& line : before) screen.line(line);
   screen.line("WRITTEN: " + cabrillo + " AND " + adif + " WITH" + formatNumber(static_cast<long>(qsos)) + "QSOS");
   if (!warnings.empty()) {

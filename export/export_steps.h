@@ -50,6 +50,12 @@ ExportEntry askTemplateAndSent(Screen& screen, Questions& ask, ExportStation sta
 ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questions& ask, BandsAndModes& resolve,
                     const ExportEntry& entry, std::vector<ExportWarning>& warnings);
 
+// A time that goes back on the same logged date, in QSO-number order
+// (each position's own, in a merged log), is the next day: the logger
+// keeps the date of the last DATE command past 0000 UTC.  A warning for
+// each day so added.
+void dateAfterMidnight(std::vector<ExportQso>& qsos, std::vector<ExportWarning>& warnings);
+
 // In time order; QSOs of the same minute keep their order.
 void putInTimeOrder(std::vector<ExportQso>& qsos);
 

@@ -1,6 +1,10 @@
 // The fixture contests exported: both files byte for byte as kept in
-// testdata, every question answered once.
+// testdata, every question answered once, and the same again from a second
+// run.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 #include "export_run.h"
 #include "testing/export_test_contest.h"
@@ -23,6 +27,15 @@ TEST(FixtureExports, EachContestGivesItsExpectedFiles) {
     EXPECT_FALSE(console.inputLeft()) << contest.base;
     EXPECT_EQ(disk.files[contest.base + ".LOG"], testdataFile(contest.base + ".LOG")) << contest.base;
     EXPECT_EQ(disk.files[contest.base + ".ADI"], testdataFile(contest.base + ".ADI")) << contest.base;
+
+    // Run again with nothing changed: nothing asked, every file (the
+    // answers too) byte for byte the same.
+    std::map<std::string, std::string> first = disk.files;
+    ScriptedConsole again(std::vector<std::string>{});
+    Screen againScreen(again);
+    MemoryFolderLock againLock(folder);
+    EXPECT_EQ(runExport(againScreen, disk, againLock), kExportDone) << again.transcript();
+    EXPECT_EQ(disk.files, first) << contest.base;
   }
 }
 

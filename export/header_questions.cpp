@@ -116,7 +116,7 @@ Question operatorsQuestion(const std::string& offered) {
 }
 
 void askWhoSends(Questions& ask, ExportStation& s, const std::string& offeredOperators) {
-  const std::string text = "AT MOST 70 CHARACTERS, NO CONTROL CHARACTERS.";
+  const std::string text = "AT MOST 70 CHARACTERS, ASCII LETTERS, DIGITS AND PUNCTUATION ONLY.";
   std::string operators = ask.answer(operatorsQuestion(offeredOperators));
   put(s, "OPERATORS", operators == "-" ? "" : operators);
   put(s, "CLUB", ask.answer({"CLUB", "CLUB (EMPTY FOR NONE)", textAnswer, text, true}));

@@ -52,6 +52,18 @@ std::optional<std::string> readLogTime(std::string_view text) {
   return time;
 }
 
+LogDate nextDay(const LogDate& date) {
+  LogDate next = date;
+  if (++next.day > daysIn(next.month, next.year)) {
+    next.day = 1;
+    if (++next.month > 12) {
+      next.month = 1;
+      ++next.year;
+    }
+  }
+  return next;
+}
+
 std::string isoDate(const LogDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);

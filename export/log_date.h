@@ -20,6 +20,9 @@ std::optional<LogDate> readLogDate(std::string_view text);
 // Four digits HHMM of a real time of day.
 std::optional<std::string> readLogTime(std::string_view text);
 
+// The calendar day after `date`.
+LogDate nextDay(const LogDate& date);
+
 std::string isoDate(const LogDate& date);      // yyyy-mm-dd
 std::string compactDate(const LogDate& date);  // yyyymmdd
 

@@ -11,19 +11,22 @@
 namespace qso {
 namespace {
 
-// The exchange field is report, blank, mark, blank, multiplier; the mark
-// tells where the multiplier starts.
+// The exchange field is report, blank, mark, blank, multiplier: the mark
+// ("-", or "*" and five blanks) sits right after the report's blank, and
+// the multiplier after the mark's own blank.  The record's 15 characters
+// may cut into the mark or the multiplier: what is left of them is kept,
+// never the mark itself.
 bool splitExchange(std::string_view field, LoggedQso& qso) {
   std::size_t blank = field.find(' ');
-  if (blank == std::string_view::npos) return false;
+  if (blank == std::string_view::npos || blank + 1 >= field.size()) return false;
   std::string_view rest = field.substr(blank + 1);
   std::size_t markWidth;
-  if (rest.starts_with(kNewMultiplierMark)) markWidth = kNewMultiplierMark.size();
-  else if (rest.starts_with(kOldMultiplierMark)) markWidth = kOldMultiplierMark.size();
+  if (rest[0] == kNewMultiplierMark[0]) markWidth = kNewMultiplierMark.size();
+  else if (rest[0] == kOldMultiplierMark[0]) markWidth = kOldMultiplierMark.size();
   else return false;
-  if (rest.size() <= markWidth || rest[markWidth] != ' ') return false;
+  if (rest.find_first_not_of(' ', 1) < std::min(markWidth + 1, rest.size())) return false;
   qso.report = trimmed(field.substr(0, blank));
-  qso.multiplier = trimmed(rest.substr(markWidth + 1));
+  qso.multiplier = rest.size() > markWidth + 1 ? trimmed(rest.substr(markWidth + 1)) : "";
   return true;
 }
 
@@ -33,7 +36,7 @@ void exchangeFromRecord(std::string_view exchange, LoggedQso& qso, std::vector<E
   if (!splitExchange(exchange, qso)) {
     qso.multiplier = trimmed(exchange);
     warnings.push_back({qso.number, "EXCHANGE \"" + qso.multiplier + "\" CANNOT BE SPLIT"});
-  } else if (exchange.size() >= kExchangeWidth && exchange[kExchangeWidth - 1] != ' ') {
+  } else if ((exchange.size() >= kExchangeWidth && exchange[kExchangeWidth - 1] != ' ') || qso.multiplier.empty()) {
     warnings.push_back({qso.number, "EXCHANGE \"" + trimmed(exchange) + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT"});
   }
 }

@@ -31,6 +31,7 @@ struct ExportWarning {
   int qso = 0;
   std::string text;
   std::string position{};  // of a team's merged log: the position whose QSO it is
+  bool sentence = false;   // the text goes on from the QSO's number ("QSO # 3 AT ..."), no colon between
   bool operator==(const ExportWarning&) const = default;
 };
 

@@ -47,6 +47,33 @@ TEST(LoggedQso, WithoutACompanionTheRecordsExchangeIsSplitAtItsNewMultiplierMark
   }
 }
 
+// A long report pushes the mark to the record's end, where its cut
+// leaves blanks or a piece of the multiplier: the mark is never part of
+// the exchange, and a multiplier cut away leaves its field blank.
+TEST(LoggedQso, AMarkCutByTheRecordsEndStaysOutOfTheExchange) {
+  struct Case {
+    const char* exchange;
+    const char* report;
+    const char* multiplier;
+  };
+  const Case cases[] = {
+      {"ALEXANDER *    ", "ALEXANDER", ""},  // NAQP's "ALEXANDER IN", new state
+      {"123B74 *      C", "123B74", "C"},    // Sweepstakes' "123B74 CT", new section
+      {"ALEXANDERSS - I", "ALEXANDERSS", "I"},
+      {"ABCDEFGHIJKL -", "ABCDEFGHIJKL", ""},
+  };
+  for (const Case& c : cases) {
+    LoggedQsos read = readLoggedQsos(log({{"11/08/86", "2100", "W1AB", "20", "CW", c.exchange}}), "", contestOf(1));
+    ASSERT_EQ(read.qsos.size(), 1u);
+    EXPECT_EQ(read.qsos[0].report, c.report) << c.exchange;
+    EXPECT_EQ(read.qsos[0].multiplier, c.multiplier) << c.exchange;
+    std::string shown = std::string(c.exchange).substr(0, std::string(c.exchange).find_last_not_of(' ') + 1);
+    EXPECT_EQ(read.warnings,
+              (std::vector<ExportWarning>{{1, "EXCHANGE \"" + shown + "\" FILLS ITS 15 CHARACTERS, MAYBE CUT"}}))
+        << c.exchange;
+  }
+}
+
 TEST(LoggedQso, EveryPartThatCannotBeSentAsItStandsIsWarnedOfAndTheQsoKept) {
   LoggedQsos read = readLoggedQsos(log({
                                        {"DEC 9", "2400", "W1AB", "20", "CW", "599 - CT"},

@@ -12,6 +12,7 @@
 #include "files/folder_lock.h"
 #include "merged/team_export.h"
 #include "project_version.h"
+#include "team/nats_module.h"
 
 // A command line the program cannot take, as other tools say it.
 constexpr int kUsageError = 2;
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   if (parsed.options.version) {
     std::printf("qsoexport %s\n", kProjectVersion);
     return 0;
+  }
+  // A team's log is read by the team's module: it must be there before anything is asked.
+  if (std::string why; (parsed.options.team.enabled() || !parsed.options.folders.empty()) &&
+                       !qso::team::teamModuleOpens(&why)) {
+    std::fprintf(stderr, "qsoexport: %s\n", why.c_str());
+    return kUsageError;
   }
   qso::TerminalConsole console;
   qso::Screen screen(console);

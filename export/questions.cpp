@@ -6,7 +6,9 @@ namespace qso {
 
 std::string Questions::ask(const Question& q) {
   for (;;) {
-    std::string typed = screen_.ask(q.prompt + " ");
+    // Both files are ASCII: a letter with a mark is taken as its plain
+    // letter and a TAB as a blank; anything else the answer's check refuses.
+    std::string typed = plainLetters(screen_.ask(q.prompt + " "));
     if (std::optional<std::string> value = q.check(q.asTyped ? typed : upperCase(typed))) return *value;
     screen_.print(q.refusal);
     screen_.bellLine();

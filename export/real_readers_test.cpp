@@ -16,13 +16,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "adif_contest_id.h"
 #include "contest_template.h"
+#include "export_run.h"
 #include "project_version.h"
 #include "testing/export_test_contest.h"
+#include "testing/fixture_contests.h"
 #include "testsupport/temp_folder.h"
 #include "text_cleanup.h"
 
@@ -37,8 +41,8 @@ namespace qso {
 namespace {
 
 // With a team's merged log: its transmitter column and its positions' field.
-const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW",        "FIELD_DAY",   "CQ_WW",
-                                     "JUNE_VHF",         "NY_QSO_PARTY", "team/ARRL_DX"};
+const char* const kFixtureFiles[] = {"ARRL_SWEEPSTAKES", "SS_CW",        "FIELD_DAY", "CQ_WW",
+                                     "JUNE_VHF",         "NY_QSO_PARTY", "CQP",       "team/ARRL_DX"};
 
 // From the library's cabrillo.h.
 enum TqslCabrilloError { kCabrilloNoError, kCabrilloEof, kCabrilloEor = 6 };
@@ -105,6 +109,12 @@ class TrustedQsl {
   const char* (*error_)() = nullptr;
 };
 
+// Loaded once, never unloaded: it keeps state of its own.
+TrustedQsl& trustedQsl() {
+  static TrustedQsl tqsl;
+  return tqsl;
+}
+
 std::vector<std::string> qsoLines(const std::string& cabrillo) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -121,7 +131,7 @@ TEST(RealReaders, TrustedQslReadsEveryQsoLineAndFindsTheLoggedCall) {
   // Its files (a certificate store) in a folder of the test's own.
   testsupport::TempFolder home("qsoexport-tqsl");
   ::setenv("TQSL_DIR", home.path().c_str(), 1);
-  static TrustedQsl tqsl;  // loaded once, never unloaded: it keeps state of its own
+  TrustedQsl& tqsl = trustedQsl();
   if (!tqsl.loaded()) GTEST_SKIP() << "the TrustedQSL library is not installed (Debian package trustedqsl)";
   for (const char* base : kFixtureFiles) {
     std::string cabrillo = testdataFile(std::string(base) + ".LOG");
@@ -197,6 +207,82 @@ TEST(RealReaders, TcadifAcceptsEveryAdifFileAndReadsEveryFieldAsWritten) {
     }
     EXPECT_EQ(upperCase(parsed), upperCase(expected)) << base;
   }
+}
+
+// An accented letter or a TAB typed into an exchange: both files stay
+// 7-bit, and each reader takes every QSO of them.
+TEST(RealReaders, ALetterWithAMarkOrATabInTheExchangeLeavesBothFilesReadable) {
+  std::string checkDir = ADIF_CHECK_DIR;
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
+  MemoryDisk disk;
+  logContest(disk,
+             joined(contestSetUp("NAQP", {"20", "40"}, "01/10/26", "CW"),
+                    {"K1AA JOS\xC3\x89 CT 1801", "K1AB JO\tSE CT 1802", "K1AC MU\xC3\x91OZ\xE2\x82\xAC NH 1803"}));
+  ScriptedConsole console(joined(headerAnswers("W1AW", "NAQP-CW", "ALL", "CW"), {"HIRAM", "CT"}));
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  EXPECT_NE(console.transcript().find("QSO # 1 : \"JOS\xC3\x89\" IS NOT ASCII: WRITTEN \"JOSE\"\n"), std::string::npos)
+      << console.transcript();
+  EXPECT_NE(console.transcript().find("QSO # 2 : \"JO<TAB>SE\" IS NOT ASCII: WRITTEN \"JO SE\"\n"), std::string::npos);
+  EXPECT_NE(console.transcript().find("QSO # 3 : \"MU\xC3\x91OZ\xE2\x82\xAC\" IS NOT ASCII: WRITTEN \"MUNOZ\"\n"),
+            std::string::npos);
+  EXPECT_EQ(console.transcript().find("IS NOT ONE WORD"), std::string::npos) << console.transcript();
+  const std::string& cabrillo = disk.files["NAQP.LOG"];
+  const std::string& adif = disk.files["NAQP.ADI"];
+  for (const std::string* file : {&cabrillo, &adif})
+    for (char c : *file) EXPECT_TRUE((c >= ' ' && c <= '~') || c == '\r' || c == '\n') << static_cast<int>(c);
+  EXPECT_NE(cabrillo.find(" K1AA       JOSE       CT\r\n"), std::string::npos) << cabrillo;
+  EXPECT_NE(cabrillo.find(" K1AC       MUNOZ      NH\r\n"), std::string::npos) << cabrillo;
+
+  testsupport::TempFolder temp("qsoexport-ascii");
+  temp.write("check.adi", adif);
+  int status = 0;
+  std::string parsed = commandOutput("node " + checkDir + "/check.js " + temp.file("check.adi"), &status);
+  EXPECT_EQ(status, 0) << parsed;
+  EXPECT_NE(parsed.find("SRX_STRING=JOSE CT\n"), std::string::npos) << parsed;
+
+  ::setenv("TQSL_DIR", temp.path().c_str(), 1);
+  TrustedQsl& tqsl = trustedQsl();
+  if (!tqsl.loaded()) GTEST_SKIP() << "the TrustedQSL library is not installed (Debian package trustedqsl)";
+  temp.write("log.cbr", cabrillo);
+  TrustedQsl::Read read = tqsl.read(temp.file("log.cbr"));
+  EXPECT_EQ(read.error, "");
+  ASSERT_EQ(read.records.size(), 3u);
+  EXPECT_EQ(read.records[1]["CALL"], "K1AB");
+}
+
+// A logbook files a QSO under ADIF's identifier of the contest, from the
+// Contest_ID list as the reader carries it: every template's contest has
+// one, and a name the list lacks writes no CONTEST_ID at all.
+TEST(RealReaders, EveryTemplatesContestHasItsIdentifierFromAdifsList) {
+  std::string checkDir = ADIF_CHECK_DIR;
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
+  int status = 0;
+  std::string listed = commandOutput("node -e 'for (const id of Object.keys(require(\"" + checkDir +
+                                         "/node_modules/tcadif/lib/enums/ContestID.js\"))) console.log(id)'",
+                                     &status);
+  ASSERT_EQ(status, 0);
+  std::set<std::string> ids;
+  for (std::size_t at = 0, end; (end = listed.find('\n', at)) != std::string::npos; at = end + 1)
+    ids.insert(listed.substr(at, end - at));
+  ASSERT_GT(ids.size(), 100u);
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& name : row.names) {
+      if (name.starts_with('*')) continue;
+      EXPECT_TRUE(ids.count(adifContestId(name))) << name << " as " << adifContestId(name);
+    }
+  for (const std::string& id : ids) {
+    if (id.ends_with("(import-only)")) continue;  // never written
+    EXPECT_EQ(adifContestId(id), id);
+  }
+  EXPECT_EQ(adifContestId("ARRL-FD"), "ARRL-FIELD-DAY");
+  EXPECT_EQ(adifContestId(" cqp "), "CA-QSO-PARTY");
+  EXPECT_EQ(adifContestId("FIELD-DAY"), "");
+  EXPECT_EQ(adifContestId("XX-QSO-PARTY"), "");
 }
 
 }  // namespace

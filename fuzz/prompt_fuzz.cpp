@@ -25,6 +25,7 @@
 #include "core/program_end.h"
 #include "entry/call_sign.h"
 #include "files/contest_save.h"
+#include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "files/state_file.h"
@@ -126,22 +127,46 @@ void checkSave(MemoryDisk& disk) {
                 std::to_string(logged[static_cast<std::size_t>(p)]));
 }
 
+// The contest a resume of the disk gives: its state and its log.
+std::string resumedContest(const MemoryDisk& disk) {
+  if (!disk.files.count(kStateFileName)) return {};
+  MemoryDisk copy;
+  copy.files = disk.files;
+  StationRig rig;
+  try {
+    resumeContest(rig.station, copy);
+  } catch (const ProgramEnd& end) {
+    return std::string("REFUSED: ") + end.what();
+  }
+  std::string log = copy.files[kLogFileName];
+  return composeStateFile(rig.state) + log.substr(0, static_cast<std::size_t>(rig.state.nextQsoNumber - 1) * kQsoRecordSize);
+}
+
 // Checks the save whenever it changed, each time the program waits for a
-// line: the moment the operator could cut the run off.
+// line: the moment the operator could cut the run off.  What is not yet
+// flushed may wait for the next save only while the journal holds it: a
+// power cut then resumes the same contest.
 class CheckingConsole : public ScriptedConsole {
  public:
   CheckingConsole(std::vector<std::string> input, MemoryDisk& disk) : ScriptedConsole(std::move(input)), disk_(disk) {}
   std::optional<std::string> readLine() override {
-    require(disk_.allFlushed(), "the program waits for a line with changes not on the disk");
-    auto state = disk_.files.find(kStateFileName);
-    if (state != disk_.files.end() && state->second != lastChecked_) {
+    std::string saved = fileOf(kStateFileName) + fileOf(kJournalFileName);
+    if (saved != lastChecked_) {
       checkSave(disk_);
-      lastChecked_ = state->second;
+      MemoryDisk cut = disk_;
+      cut.powerCut();
+      require(resumedContest(cut) == resumedContest(disk_), "the program waits for a line with changes not on the disk");
+      lastChecked_ = saved;
     }
     return ScriptedConsole::readLine();
   }
 
  private:
+  std::string fileOf(const char* name) const {
+    auto found = disk_.files.find(name);
+    return found == disk_.files.end() ? std::string() : found->second;
+  }
+
   MemoryDisk& disk_;
   std::string lastChecked_;
 };
@@ -176,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(exit == kExitQrt || exit == kExitStopped, "the run ended with a fault: exit " + std::to_string(exit));
   checkSave(disk);
   for (const auto& [name, contents] : disk.files)
-    require(name == kLogFileName || name == kCompanionFileName || name == kStateFileName || name == kSlotFileName,
+    require(name == kLogFileName || name == kCompanionFileName || name == kStateFileName || name == kSlotFileName ||
+                name == kJournalFileName,
             "the run left the file " + name);
   if (!options.hardCopy) require(printer.lines.empty(), "printed without hard copy");
   for (const std::string& line : printer.lines)

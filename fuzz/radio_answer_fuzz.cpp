@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake->answerEveryCommandWith(answers);
   std::optional<RadioReading> reading = radio->read();
   if (reading) {
-    require(reading->frequencyHz >= 1 && reading->frequencyHz <= 10'000'000'000'000'000ull, "frequency out of range");
+    require(reading->frequencyHz <= 10'000'000'000'000'000ull, "frequency out of range");
     require(reading->modeName.size() < 16, "mode name");
   }
 

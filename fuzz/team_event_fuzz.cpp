@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "team/team_files.h"
 #include "team/team_names.h"
@@ -74,5 +75,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int live = 0;
   for (const PositionCount& count : st.log.positions()) live += count.qsos;
   require(live == st.log.liveCount(), "the positions' QSOs are not the team's");
+
+  // The same messages as a subject read anew: another's QSOs become what
+  // they say, kept digest and all; of this position's own, only what the
+  // stream lacks is sent again.
+  std::vector<std::string> all;
+  for (std::size_t at = 0; at <= input.size();) {
+    std::size_t end = input.find('\n', at);
+    if (end == std::string_view::npos) end = input.size();
+    if (end > at) all.emplace_back(input.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  for (const char* who : {"S2", "RUN1"}) {
+    if (!st.beginReread(who)) continue;
+    st.reread(who, all);
+    TeamLog fresh;
+    for (const TeamQso* q : st.log.qsosOf(who)) {
+      TeamEvent e;
+      e.kind = q->kind;
+      e.position = who;
+      e.qso = q->qso;
+      e.revision = q->revision;
+      e.fields = q->fields;
+      fresh.apply(e, true);
+    }
+    require(fresh.digestOf(who) == st.log.digestOf(who), "a position's kept digest is not its log's");
+  }
+  for (const TeamEvent& again : st.toResend)
+    require(again.position == "RUN1" && st.log.find("RUN1", again.qso), "sent again what this position never made");
+  live = 0;
+  for (const PositionCount& count : st.log.positions()) live += count.qsos;
+  require(live == st.log.liveCount(), "the positions' QSOs are not the team's after a subject read anew");
   return 0;
 }

@@ -16,7 +16,8 @@
 #include "keyer/cwdaemon_keyer.h"
 #include "keyer/sound_player.h"
 #include "line_editor/editing_console.h"
-#include "rig/hamlib_radio.h"
+#include "rig/hamlib_module.h"
+#include "team/nats_module.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
   if (!qso::openStandardDescriptors()) return qso::kExitFault;
   qso::ParsedOptions parsed =
       qso::parseProgramOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
+  // A radio's address is read by hamlib's module: without it, that alone is said.
+  if (!parsed.error.empty() && !qso::hamlibRefusal().empty()) {
+    std::fprintf(stderr, "qsokeeper: %s\n", qso::hamlibRefusal().c_str());
+    return kUsageError;
+  }
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "qsokeeper: %s\n%s", parsed.error.c_str(), qso::programUsage().c_str());
     return kUsageError;
@@ -56,11 +62,11 @@ int main(int argc, char** argv) {
     std::printf("qsokeeper %s\n", kProjectVersion);
     return 0;
   }
-  std::unique_ptr<qso::HamlibRadio> radio;
+  std::unique_ptr<qso::Radio> radio;
   qso::ProgramParts parts;
   if (parsed.options.radio) {
     std::string error;
-    radio = qso::HamlibRadio::create(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
+    radio = qso::openHamlibRadio(*parsed.options.radio, parts.radioTiming.answerLimit, &error);
     if (!radio) {
       std::fprintf(stderr, "qsokeeper: %s\n", error.c_str());
       return kUsageError;
@@ -84,6 +90,11 @@ int main(int argc, char** argv) {
     parts.keyerOnRadio = parsed.options.keyerOnRadio;
     parts.soundPlayer = player.get();
     parts.stationCall = parsed.options.stationCall;
+  }
+  // The team's client must be there before anything is asked.
+  if (std::string why; parts.team.enabled() && !qso::team::teamModuleOpens(&why)) {
+    std::fprintf(stderr, "qsokeeper: %s\n", why.c_str());
+    return kUsageError;
   }
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;

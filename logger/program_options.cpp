@@ -1,6 +1,9 @@
 #include "program_options.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <string_view>
 
 namespace qso {
@@ -27,6 +30,11 @@ std::string settleRadio(ProgramOptions& o) {
   }
   if (o.radio) return "--rig and --rig-model name two radios: give one";
   o.radio = RadioAddress{o.rigModel, o.rigDevice, o.rigSpeed};
+  // A device path (a host:port has no slash) that is not there is a typing
+  // fault, said before anything is asked; one that goes later is RIG's.
+  struct stat device;
+  if (o.rigDevice.find('/') != std::string::npos && ::stat(o.rigDevice.c_str(), &device) != 0 && errno == ENOENT)
+    return "--rig-device: no such device " + o.rigDevice;
   return "";
 }
 
@@ -149,6 +157,19 @@ std::string programUsage() {
          "Environment:\n"
          "  QSOKEEPER_PRINTER         where the hard copy goes: a printer device or a\n"
          "                            file (the file HARDCOPY in the folder when unset)\n"
+         "  QSOKEEPER_RIG             the rigctld to follow, as --rig names it, when the\n"
+         "                            command line names no radio\n"
+         "  QSOKEEPER_TEAM            the team's server, as --team names it\n"
+         "  QSOKEEPER_POSITION        this position's name, as --position gives it\n"
+         "  QSOKEEPER_TEAM_CREDENTIALS\n"
+         "                            the server's credentials file (--team-credentials)\n"
+         "  QSOKEEPER_TEAM_TOKEN      the server's token, with --team; never given on\n"
+         "                            the command line\n"
+         "  QSOKEEPER_TEAM_CA         the certificates to trust (--team-ca)\n"
+         "  QSOKEEPER_KEYER           the keyer, as --keyer names it\n"
+         "  QSOKEEPER_CALL            the station's call (--call)\n"
+         "  QSOKEEPER_KEYER_AUDIO     the sound device of phone messages (--keyer-audio)\n"
+         "An option on the command line wins over its variable.\n"
          "\n"
          "The manual: man qsokeeper\n";
 }

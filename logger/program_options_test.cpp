@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace qso {
@@ -42,11 +43,12 @@ TEST(ProgramOptions, TheRadioThroughRigctldOrDirect) {
   EXPECT_EQ(parse({"--rig", "cab"}, {{"QSOKEEPER_RIG", "pi"}}).options.radio->pathname, "cab:4532");
   EXPECT_FALSE(parse({}).options.radio);
 
-  ParsedOptions direct = parse({"--rig-model", "1035", "--rig-device", "/dev/ttyUSB0", "--rig-speed", "38400"},
+  ParsedOptions direct = parse({"--rig-model", "1035", "--rig-device", "/dev/null", "--rig-speed", "38400"},
                                {{"QSOKEEPER_RIG", "pi"}});  // the command line's radio wins
   ASSERT_TRUE(direct.options.radio) << direct.error;
   EXPECT_EQ(direct.options.radio->model, 1035);
-  EXPECT_EQ(direct.options.radio->pathname, "/dev/ttyUSB0");
+  EXPECT_EQ(direct.options.radio->pathname, "/dev/null");
+  EXPECT_EQ(parse({"--rig-model", "2", "--rig-device", "shack:4532"}).error, "") << "no path: hamlib's to say";
   EXPECT_EQ(direct.options.radio->serialSpeed, 38400);
   EXPECT_EQ(parse({"--rig-model", "1"}).options.radio->pathname, "");
 
@@ -62,6 +64,7 @@ TEST(ProgramOptions, TheRadioThroughRigctldOrDirect) {
       {{"--rig-speed", "9600"}, "--rig-speed needs --rig-model"},
       {{"--rig-model", "1", "--rig-speed", "fast"}, "--rig-speed needs a speed in baud"},
       {{"--rig", "pi", "--rig-model", "1"}, "--rig and --rig-model name two radios: give one"},
+      {{"--rig-model", "2014", "--rig-device", "/dev/no-such-tty9"}, "--rig-device: no such device /dev/no-such-tty9"},
   };
   for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
   EXPECT_EQ(parse({}, {{"QSOKEEPER_RIG", "a:b"}}).error,
@@ -139,6 +142,16 @@ TEST(ProgramOptions, UsageListsEveryOption) {
   for (const char* keyer : {"  --keyer KEYER ", "cwdaemon[:HOST[:PORT]]", "QSOKEEPER_KEYER", "  --call CALL ",
                             "  --keyer-audio DEVICE "})
     EXPECT_NE(usage.find(keyer), std::string::npos) << keyer;
+  // Every variable read is in the Environment list, each line in 80 columns.
+  std::string environment = usage.substr(usage.find("\nEnvironment:\n"));
+  for (const char* variable : {"QSOKEEPER_PRINTER", "QSOKEEPER_RIG", "QSOKEEPER_TEAM ", "QSOKEEPER_POSITION",
+                               "QSOKEEPER_TEAM_CREDENTIALS", "QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CA",
+                               "QSOKEEPER_KEYER", "QSOKEEPER_CALL", "QSOKEEPER_KEYER_AUDIO"})
+    EXPECT_NE(environment.find(std::string("\n  ") + variable), std::string::npos) << variable;
+  std::size_t widest = 0;
+  for (std::size_t at = 0, end; (end = usage.find('\n', at)) != std::string::npos; at = end + 1)
+    widest = std::max(widest, end - at);
+  EXPECT_LE(widest, 80u);
 }
 
 }  // namespace

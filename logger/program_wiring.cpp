@@ -12,6 +12,7 @@
 #include "entry/edit_qso.h"
 #include "entry/qso_entry.h"
 #include "entry/status_display.h"
+#include "files/contest_journal.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
@@ -25,18 +26,36 @@ namespace qso {
 
 namespace {
 
-// Saves after every change to the saved state, so that a run that is cut
-// off at any moment loses at most the entry being typed.
+// Makes every change to the saved state durable before the next prompt,
+// so that a run that is cut off at any moment loses at most the entry
+// being typed: by one entry of the journal, and every kChangesPerSave
+// changes (or kJournalBytesPerSave bytes) by a save of the whole pair,
+// which empties the journal.
 class AutoSave {
  public:
-  AutoSave(Station& station, Disk& disk) : station_(station), disk_(disk) {}
+  AutoSave(Station& station, Disk& disk, ContestLog& log)
+      : station_(station), disk_(disk), log_(log), journal_(disk) {
+    log.journalTo(&journal_.pendingRecords());
+  }
 
   // A save cut off by its own fault is not tried again.
   void save() {
+    if (beforeSave) beforeSave();
     midChange_ = true;
-    saveAfterChange(station_, disk_);
+    if (journal_.wantsSave()) saveWhole();
+    else journal_.append(station_.state);
     midChange_ = false;
   }
+  // The whole pair now: at the first prompt, and before a run ends.
+  void saveWhole() {
+    midChange_ = true;
+    log_.flush();
+    saveAfterChange(station_, disk_);
+    journal_.saved(station_.state);
+    midChange_ = false;
+  }
+  // A row saved the pair itself (SAVE, QRX): the journal starts anew.
+  void savedByRow() { journal_.saved(station_.state); }
 
   // Wraps a row: saves when the row may have changed the saved state.  A
   // fault inside such a row may leave the state half changed, or lie in a
@@ -59,16 +78,25 @@ class AutoSave {
   bool always() { return true; }
   // Rows that save by themselves.
   bool never() { return false; }
+  bool savedItself() {
+    savedByRow();
+    return false;
+  }
 
   // Whether the state is whole: no row that changes or saves it was cut off.
   bool stateIsWhole() const { return !midChange_; }
 
+  // Runs first in every save; may end the run instead.
+  std::function<void()> beforeSave;
+
  private:
   Station& station_;
   Disk& disk_;
+  ContestLog& log_;
   real before_ = 0;
   int16 undoBefore_ = 0;
   bool midChange_ = false;
+  ContestJournal journal_;
 };
 
 // The whole logger around one contest: the state, the outside world, and
@@ -79,7 +107,7 @@ struct Program {
         station{state, screen, clock, printer},
         disk(disk),
         log(disk, state),
-        autoSave(station, disk) {}
+        autoSave(station, disk, log) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -92,6 +120,9 @@ struct Program {
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
+  // The folder's lock, and whether another qsokeeper took the folder.
+  FolderLock* lock = nullptr;
+  bool folderLost = false;
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
@@ -111,10 +142,50 @@ bool takeFolder(FolderLock& lock, Screen& screen) {
   return false;
 }
 
+// The operator's console, with a check after every line typed (at the
+// prompt and at every question of an entry), before the line is used.
+class CheckedConsole : public Console {
+ public:
+  explicit CheckedConsole(Console& console) : console_(console) {}
+  void write(std::string_view text) override { console_.write(text); }
+  std::optional<std::string> readLine() override {
+    std::optional<std::string> line = console_.readLine();
+    if (line && afterLine) afterLine();
+    return line;
+  }
+  void clearScreen() override { console_.clearScreen(); }
+  void reverseVideo() override { console_.reverseVideo(); }
+  void normalVideo() override { console_.normalVideo(); }
+
+  std::function<void()> afterLine;
+
+ private:
+  Console& console_;
+};
+
+// A lock file removed or replaced under the run lets another qsokeeper in
+// on a new one: before each prompt, after each line typed and before each
+// save the lock must still be the folder's (or be taken again on a new
+// file while it is free), or the run ends at once and writes nothing more.
+void keepFolder(Program& p, FolderLock& lock, CheckedConsole& console) {
+  p.lock = &lock;
+  auto check = [&p] {
+    if (!p.folderLost && p.lock->stillHeld()) return;
+    p.folderLost = true;
+    fault("ANOTHER QSOKEEPER TOOK THE CONTEST IN THIS FOLDER: THIS ONE ENDS WITHOUT WRITING");
+  };
+  p.autoSave.beforeSave = check;
+  p.table.beforePrompt.insert(p.table.beforePrompt.begin(), check);
+  console.afterLine = check;
+}
+
 // Every folder's command rows.  A part of its own (the radio's, say) adds
 // its rows here.
 void addCommandRows(Program& p) {
-  addTimeCommands(p.table, p.station, [&p] { saveAndReopen(p.station, p.log, p.disk); });
+  addTimeCommands(p.table, p.station, [&p] {
+    saveAndReopen(p.station, p.log, p.disk);
+    p.autoSave.savedByRow();
+  });
   addSaveCommand(p.table, p.station, p.log, p.disk);
   addScoreCommands(p.table, p.station, p.log, p.disk);
   addBandModeDateCommands(p.table, p.station);
@@ -134,8 +205,15 @@ void saveAfterChanges(Program& p) {
   p.table.wrap("X", savingWhen(&AutoSave::tookBack));
   p.table.wrap("EDIT", savingWhen(&AutoSave::always));
   p.table.wrap("QRX", savingWhen(&AutoSave::always));  // the new period's start
-  p.table.wrap("SAVE", savingWhen(&AutoSave::never));
+  p.table.wrap("SAVE", savingWhen(&AutoSave::savedItself));
   p.table.wrap("QRT", savingWhen(&AutoSave::never));
+  // QRT's final save empties the journal: the log records it held go first.
+  p.table.wrap("QRT", [&p](std::function<void()> run) {
+    return [&p, run = std::move(run)] {
+      p.log.flush();
+      run();
+    };
+  });
 }
 
 // The steps start-up runs at its fixed places.  A part's own start-up step
@@ -149,7 +227,7 @@ void addStartupSteps(Program& p) {
   p.steps.printContestHeader = [&station] { printContestHeader(station); };
   p.steps.changeBand = [&station] { changeBand(station); };
   p.steps.changeMode = [&station] { changeMode(station); };
-  p.steps.beforePrompt = [&p] { p.autoSave.save(); };
+  p.steps.beforePrompt = [&p] { p.autoSave.saveWhole(); };
 }
 
 // The team's part, with --team: TEAM and its help row, the lines at the
@@ -234,9 +312,9 @@ void addKeyer(Program& p, keyer::Keyer& keyer, const ProgramParts& parts) {
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
 int endByFault(Program& p, const ProgramEnd& end) {
-  if (p.contestExists && p.autoSave.stateIsWhole()) {
+  if (p.contestExists && p.autoSave.stateIsWhole() && !p.folderLost) {
     try {
-      p.autoSave.save();
+      p.autoSave.saveWhole();
     } catch (const ProgramEnd&) {
       // The save's own fault: the message below names the first one.
     }
@@ -254,6 +332,7 @@ int endByInput(Program& p, bool stopSignalled) {
     return kExitStopped;
   }
   try {
+    if (p.autoSave.beforeSave) p.autoSave.beforeSave();
     p.log.close();
     saveContest(p.station, p.disk);
   } catch (const ProgramEnd& saveFault) {
@@ -268,8 +347,10 @@ int endByInput(Program& p, bool stopSignalled) {
 
 int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, FolderLock& lock, double freeBytes,
                  const std::function<bool()>& stopSignalled, const ProgramParts& parts) {
-  Program program(console, clock, printer, disk);
+  CheckedConsole checked(console);
+  Program program(checked, clock, printer, disk);
   if (!takeFolder(lock, program.screen)) return kExitFault;
+  keepFolder(program, lock, checked);
   addCommandRows(program);
   saveAfterChanges(program);
   addStartupSteps(program);

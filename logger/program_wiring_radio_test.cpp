@@ -116,6 +116,34 @@ TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFreq
   EXPECT_EQ(frequencyOf(disk, 5), 14'030'000u);
 }
 
+// The radio moves just as a line is typed.  A QSO line goes on the radio's
+// sheet, and the screen that QSY's status clears shows the line again; a
+// typed QSY or MODE wins without a line or a hard-copy QSY of the radio's.
+TEST(WholeProgramWithARadio, ALineTypedAsTheRadioMovesIsShownAndWhatItTypesWins) {
+  MemoryDisk disk;
+  ScriptedRadio radio(14'025'000, "CW");
+  RadioRun run = play(disk, &radio, kNewContest, {"W1AB 59 CT 1201", "QSY 20 CW", "QSY 40", "QSY FD"},
+                      {
+                          {"W1AB 59 CT 1201", [&radio] { radio.put(7'025'000, "CW"); }},
+                          {"QSY 20 CW", [&radio] { radio.put(7'025'000, "LSB"); }},
+                          {"QSY 40", [&radio] { radio.put(7'030'000, "CW"); }},
+                          {"QSY FD", [&radio] { radio.put(14'030'000, "CW"); }},
+                      });
+  const std::string& screen = run.screen;
+  EXPECT_NE(screen.find("[CLS]\nDATE= 06/25/26  BAND= 40  MODE= CW\n SECTIONS WORKED=  0   CONTACTS=  0 \n\n\n"
+                        "LOGGER READY FOR QSO # 1 -40-CW\nCOMMAND OR CALL:W1AB 59 CT 1201\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(frequencyOf(disk, 1), 7'025'000u);
+  EXPECT_EQ(screen.find("RADIO IN LSB"), std::string::npos) << "CW was typed";
+  EXPECT_NE(screen.find("LOGGER READY FOR QSO # 2 -20-CW\n"), std::string::npos);
+  // The start-up's 20, the radio's 40 under W1AB, then only what was typed.
+  EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), "    QSY TO: 20"), 2);
+  EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), "    QSY TO: 40"), 2);
+  EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), "    QSY TO: FD"), 1);
+  EXPECT_EQ(radio.told(), (std::vector<std::string>{"TUNE 14025000", "MODE CW"}));
+}
+
 // A radio of no sheet's band at the first prompt: said, and the typed
 // sheet logs, without a frequency.
 TEST(WholeProgramWithARadio, ARadioOnNoSheetsBandLeavesTheTypedSheet) {

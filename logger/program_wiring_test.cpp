@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "core/program_end.h"
 #include "testing/fixed_clock.h"
@@ -127,6 +128,7 @@ TEST(WholeProgram, AFolderHeldByAnotherProgramIsRefusedBeforeAnythingElse) {
   // The lock file itself cannot be opened.
   struct BrokenLock : FolderLock {
     LockResult take(LockKind) override { return {LockStatus::fault, "Permission denied - QSOKEEPER.LOCK"}; }
+    bool stillHeld() override { return true; }
   };
   struct Case {
     std::function<void(MemoryFolderLock&)> otherProgram;
@@ -158,6 +160,68 @@ TEST(WholeProgram, AFolderHeldByAnotherProgramIsRefusedBeforeAnythingElse) {
     EXPECT_EQ(disk.files, saved.files) << c.message;
     EXPECT_TRUE(disk.log.empty()) << c.message;
   }
+}
+
+// Another qsokeeper took the folder while this one waited at a prompt (its
+// lock file was replaced): whatever the operator types then, and the end of
+// input, write nothing more, so the other's QSOs stay as it wrote them.
+TEST(WholeProgram, AFolderTakenOverWhileAtAPromptEndsTheRunWithoutWriting) {
+  const std::vector<std::string> typed[] = {
+      {"K3AX 59 MD 1202"},
+      {"SAVE"},
+      {},  // input ends
+  };
+  for (const std::vector<std::string>& lines : typed) {
+    MemoryDisk disk;
+    std::vector<std::string> script = kNewContest;
+    script.push_back("W1AB 59 CT 1201");
+    script.insert(script.end(), lines.begin(), lines.end());
+    ScriptedConsole console(script);
+    FixedClock clock;
+    FailingPrinter printer(1000);
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    std::map<std::string, std::string> atTakeOver;
+    console.atPrompt = [&](int prompt) {
+      if (prompt != 2) return;
+      folder.takenOver = true;
+      atTakeOver = disk.files;
+    };
+    int code = runQsokeeper(console, clock, printer, disk, lock, 1e9);
+    EXPECT_EQ(code, kExitFault);
+    EXPECT_NE(console.transcript().find("ANOTHER QSOKEEPER TOOK THE CONTEST IN THIS FOLDER: THIS ONE ENDS WITHOUT WRITING"),
+              std::string::npos)
+        << console.transcript();
+    EXPECT_EQ(disk.files, atTakeOver) << lines.size();
+  }
+
+  // Taken over while the entry asks for the exchange: the QSO is not
+  // written either.
+  struct TakenOverAtALine : ScriptedConsole {
+    using ScriptedConsole::ScriptedConsole;
+    std::optional<std::string> readLine() override {
+      std::optional<std::string> line = ScriptedConsole::readLine();
+      if (line == "59 MD") takeOver();
+      return line;
+    }
+    std::function<void()> takeOver;
+  };
+  MemoryDisk disk;
+  std::vector<std::string> script = kNewContest;
+  script.insert(script.end(), {"W1AB 59 CT 1201", "K3AX", "59 MD", "1202"});
+  TakenOverAtALine console(script);
+  FixedClock clock;
+  FailingPrinter printer(1000);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  std::map<std::string, std::string> atTakeOver;
+  console.takeOver = [&] {
+    folder.takenOver = true;
+    atTakeOver = disk.files;
+  };
+  EXPECT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9), kExitFault);
+  EXPECT_NE(console.transcript().find("THIS ONE ENDS WITHOUT WRITING"), std::string::npos) << console.transcript();
+  EXPECT_EQ(disk.files, atTakeOver);
 }
 
 // Two sheets whose names share their first 5 characters: an edit of a QSO

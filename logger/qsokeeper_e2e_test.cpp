@@ -2,6 +2,7 @@
 // the end of one would drive it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -259,6 +260,79 @@ TEST(QsokeeperThroughAPipe, ResumeWithoutASavedContestEndsWithTheFileError) {
   ProgramRun run = runProgram(folder, {"N", "R"});
   EXPECT_NE(run.output.find("(R) ? File not found - DUPELOGA\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.exitCode, 1);
+}
+
+const std::vector<std::string> kFieldDay = {"N", "N", "N", "FIELD DAY", "1", "20", "1", "N", "06/25/26", "SSB", "", "1200"};
+const std::vector<std::string> kResumeFieldDay = {"N", "R", "06/25/26", "SSB", "", "1300"};
+
+std::vector<std::string> joined(std::vector<std::string> lines, const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+// Links planted under the names the program writes, and a FIFO in a
+// file's place: nothing outside the folder is written, a link out of it
+// in a contest file's place and the FIFO are refused at once by name.
+TEST(QsokeeperThroughAPipe, PlantedLinksAndFifosNeverTakeTheProgramOutOfItsFolder) {
+  testsupport::TempFolder elsewhere("qsokeeper-elsewhere");
+  const std::string target = elsewhere.file("TARGET");
+  for (const char* planted : {"DUPELOGA.NEW", "DUPELOGB.NEW", "DUPELOGA.OLD", "QSOKEEPER.LOCK", "CONTSTLG"}) {
+    testsupport::TempFolder temp("qsokeeper");
+    const std::string folder = temp.path();
+    ASSERT_EQ(runProgram(folder, joined(kFieldDay, {"W1AB 59 CT 1201", "QSY 20"})).exitCode, 2);
+    elsewhere.write("TARGET", "not the logger's");
+    std::filesystem::remove(temp.file(planted));
+    std::filesystem::create_symlink(target, temp.file(planted));
+
+    ProgramRun resumed = runProgram(folder, joined(kResumeFieldDay, {"K3AX 59 MD 1301", "QSY 20", "N2BB 59 NY 1302"}));
+    EXPECT_EQ(elsewhere.read("TARGET"), "not the logger's") << planted;
+    if (std::string(planted) == "CONTSTLG") {
+      EXPECT_NE(resumed.output.find("CONTSTLG IS A LINK: " + target + " IS OUTSIDE THE FOLDER\n"), std::string::npos)
+          << resumed.output;
+      EXPECT_EQ(resumed.exitCode, 1);
+      continue;
+    }
+    EXPECT_NE(resumed.output.find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos) << planted << resumed.output;
+    ProgramRun again = runProgram(folder, joined(kResumeFieldDay, {"W1AB", "K3AX", "N2BB"}));
+    EXPECT_EQ(count(again.output, kDupe), 3) << planted << again.output;
+  }
+
+  for (const char* fifo : {"DUPELOGA", "CONTSTLG"}) {
+    testsupport::TempFolder temp("qsokeeper");
+    ASSERT_EQ(runProgram(temp.path(), joined(kFieldDay, {"W1AB 59 CT 1201"})).exitCode, 2);
+    std::filesystem::remove(temp.file(fifo));
+    ASSERT_EQ(::mkfifo(temp.file(fifo).c_str(), 0644), 0);
+    ProgramRun resumed = runProgram(temp.path(), joined(kResumeFieldDay, {"K3AX 59 MD 1301"}));
+    EXPECT_NE(resumed.output.find(std::string("Path/File access error - ") + fifo + "\n"), std::string::npos)
+        << resumed.output;
+    EXPECT_EQ(resumed.exitCode, 1);
+  }
+}
+
+// The lock file removed under a running program: a second one started in
+// the folder logs a QSO and ends; the first, at its next line, ends
+// without writing, and the second's QSO stays.
+TEST(QsokeeperThroughAPipe, AProgramWhoseLockFileWasReplacedEndsWithoutWriting) {
+  testsupport::TempFolder temp("qsokeeper");
+  const std::string folder = temp.path();
+  ChildProgram first(QSOKEEPER_PATH, folder, programEnvironment());
+  for (const std::string& line : joined(kFieldDay, {"W1AB 59 CT 1201"})) first.send(line);
+  ASSERT_TRUE(first.waitFor("LOGGER READY FOR QSO # 2 ")) << first.output();
+
+  std::filesystem::remove(temp.file("QSOKEEPER.LOCK"));
+  ProgramRun second = runProgram(folder, joined(kResumeFieldDay, {"K3AX 59 MD 1301"}));
+  ASSERT_NE(second.output.find("END OF INPUT. CONTEST SAVED.\n"), std::string::npos) << second.output;
+  std::map<std::string, std::string> before = folderFiles(folder);
+
+  first.send("N2BB 59 NY 1202");
+  first.finish();
+  EXPECT_NE(first.output().find("ANOTHER QSOKEEPER TOOK THE CONTEST IN THIS FOLDER: THIS ONE ENDS WITHOUT WRITING\n"),
+            std::string::npos)
+      << first.output();
+  EXPECT_EQ(first.exitStatus(), 1);
+  EXPECT_EQ(folderFiles(folder), before);
+  ProgramRun resumed = runProgram(folder, joined(kResumeFieldDay, {"W1AB", "K3AX"}));
+  EXPECT_EQ(count(resumed.output, kDupe), 2) << resumed.output;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

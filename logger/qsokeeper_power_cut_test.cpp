@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "files/contest_journal.h"
+#include "files/contest_save.h"
 #include "files/file_names.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
@@ -110,15 +112,18 @@ std::string describe(const Contest& c) {
 Contest savedContest(const MemoryDisk& disk) {
   auto state = disk.files.find(kStateFileName);
   if (state == disk.files.end()) return {};
-  auto slots = disk.files.find(kSlotFileName);
+  // The save pair and the journal after it, as a resume reads them.
+  MemoryDisk reader = disk;
   ContestState s;
-  DiskStatus loaded = readSavedContest(state->second, slots == disk.files.end() ? "" : slots->second, s);
+  std::vector<JournalRecord> records;
+  DiskStatus loaded = loadResumedContest(reader, s, &records);
   EXPECT_TRUE(loaded.ok()) << loaded.message();
   Contest c;
   c.nextQso = static_cast<int>(s.nextQsoNumber);
   c.tables = tablesCheck(s);
   std::string log = disk.files.count(kLogFileName) ? disk.files.at(kLogFileName) : "";
   std::string companions = disk.files.count(kCompanionFileName) ? disk.files.at(kCompanionFileName) : "";
+  overlayJournalRecords(records, log, companions);
   c.log = log.substr(0, static_cast<std::size_t>(c.nextQso - 1) * kQsoRecordSize);
   for (int n = 1; n < c.nextQso; ++n) {
     std::optional<QsoCompanion> companion = companionOf(companions, log, n, s);
@@ -140,8 +145,12 @@ int run(MemoryDisk& disk, const std::vector<std::string>& lines, std::vector<Con
   ScriptedConsole console(lines);
   if (atPrompts) {
     console.atPrompt = [&disk, atPrompts](int prompt) {
-      EXPECT_TRUE(disk.allFlushed()) << "prompt " << prompt << " came back with changes not on the disk";
+      // The log records may wait for the next save; the journal holds them.
+      MemoryDisk cut = disk;
+      cut.powerCut();
       atPrompts->push_back(savedContest(disk));
+      EXPECT_EQ(savedContest(cut), atPrompts->back())
+          << "prompt " << prompt << " came back with changes not on the disk";
     };
   }
   FixedClock clock;
@@ -198,7 +207,50 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
                                                         << describe(inFlight);
     for (const std::string& companion : resumed.companions) ASSERT_NE(companion, "NONE");
   }
-  EXPECT_GT(flushPoints, 50);
+  // (A change between saves is one flush of the journal.)
+  EXPECT_GT(flushPoints, 30);
+}
+
+// Between saves a QSO costs the journal's one flush: no rename, no flush of
+// the folder, however long the contest; a save of the whole pair comes by
+// itself every kChangesPerSave changes.
+TEST(QsokeeperPowerCut, AQsoBetweenSavesIsOneFlushWithNoRenameOrFolderFlush) {
+  const int qsos = 250;
+  std::vector<std::string> lines = kSetUp;
+  for (int i = 0; i < qsos; ++i) {
+    std::string call = "K" + std::to_string(i % 10) + std::string(1, static_cast<char>('A' + i / 10 % 26)) +
+                       std::string(1, static_cast<char>('A' + i / 260 % 26)) + "X";
+    lines.push_back(call + " 599 FN42 " + std::to_string(1200 + i % 60));
+  }
+  MemoryDisk disk;
+  struct Counts {
+    int flushes, renames, folderFlushes;
+  };
+  std::vector<Counts> atPrompt;
+  ScriptedConsole console(lines);
+  console.atPrompt = [&](int) {
+    atPrompt.push_back({disk.count(MemoryDisk::Operation::flush), disk.count(MemoryDisk::Operation::rename),
+                        disk.folderFlushes()});
+  };
+  FixedClock clock;
+  RecordingPrinter printer;
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9), kExitStopped) << console.transcript();
+  ASSERT_EQ(atPrompt.size(), static_cast<std::size_t>(qsos + 1));
+  EXPECT_NE(console.transcript().find("QSO # " + std::to_string(qsos + 1) + " "), std::string::npos);
+  int saves = 0;
+  for (std::size_t k = 1; k < atPrompt.size(); ++k) {
+    Counts step{atPrompt[k].flushes - atPrompt[k - 1].flushes, atPrompt[k].renames - atPrompt[k - 1].renames,
+                atPrompt[k].folderFlushes - atPrompt[k - 1].folderFlushes};
+    if (step.renames > 0) {
+      ++saves;
+      continue;
+    }
+    EXPECT_LE(step.flushes, 2) << "QSO " << k;
+    EXPECT_EQ(step.folderFlushes, 0) << "QSO " << k;
+  }
+  EXPECT_EQ(saves, qsos / kChangesPerSave);
 }
 
 }  // namespace

@@ -185,13 +185,36 @@ TEST(QsokeeperWithARadio, OpensTheRadioByItsModelNumber) {
   EXPECT_EQ(frequencyOf(folder, 1), 145'000'000u);
 
   // A radio hamlib cannot set up is refused before anything is asked.
-  for (const char* refused : {"--rig-model 99999", "--rig-model 1 --rig-speed 9600"}) {
+  for (const char* refused :
+       {"--rig-model 99999", "--rig-model 1 --rig-speed 9600", "--rig-model 2014 --rig-device /dev/no-such-tty9"}) {
     testsupport::TempFolder empty("qsokeeper-radio");
     run = ChildProgram::run(withArguments(empty.path(), refused), empty.path(), {}, programEnvironment());
     EXPECT_EQ(run.exitCode, 2) << refused;
     EXPECT_EQ(run.output, "") << refused;
     EXPECT_EQ(run.errors.rfind("qsokeeper: ", 0), 0u) << run.errors;
   }
+}
+
+// A rigctld across a network: each answer 150 ms late, a whole reading
+// 300 ms, the limit.  It is followed, and each QSO keeps its frequency.
+TEST(QsokeeperWithARadio, FollowsARigctldThatAnswersIn150Ms) {
+  testsupport::TempFolder temp("qsokeeper-radio");
+  const std::string folder = temp.path();
+  FakeRigctld fake;  // on 14.025 MHz CW
+  fake.answerReads(FakeRigctld::Reads::late, std::chrono::milliseconds(150));
+  ChildProgram keeper(QSOKEEPER_PATH, folder, programEnvironment({"QSOKEEPER_RIG=" + fake.address()}));
+  typeInto(keeper, newContest());
+  ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << keeper.recentOutput();
+  ASSERT_TRUE(waitUntilLinked(keeper)) << keeper.recentOutput();
+  for (const char* line : {"W1AB 59 CT 1801", "K3AX 59 MD 1802", "RIG"}) {
+    keeper.send(line);
+    ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << line;
+  }
+  keeper.finish();
+  EXPECT_EQ(count(keeper.output(), "NOT ANSWERING"), 0) << keeper.output();
+  EXPECT_NE(keeper.output().find(prompt(3, "20-CW")), std::string::npos) << keeper.output();
+  EXPECT_EQ(frequencyOf(folder, 1), 14'025'000u);
+  EXPECT_EQ(frequencyOf(folder, 2), 14'025'000u);
 }
 
 // Nothing listening, an answer that never comes in time, nonsense, a
@@ -207,7 +230,7 @@ TEST(QsokeeperWithARadio, ARigctldThatFailsNeverStopsTheContest) {
     testsupport::ProgramRun run =
         ChildProgram::run(QSOKEEPER_PATH, folder, lines, programEnvironment({"QSOKEEPER_RIG=" + nowhere}));
     EXPECT_EQ(count(run.output, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
-    EXPECT_NE(run.output.find("\nNOT LINKED - BAND AND MODE AS TYPED\n"), std::string::npos);
+    EXPECT_NE(run.output.find("\nNOT LINKED (CONNECTION REFUSED) - BAND AND MODE AS TYPED\n"), std::string::npos);
     EXPECT_NE(run.output.find(prompt(3, "20-SSB") + "COMMAND OR CALL:\nEND OF INPUT. CONTEST SAVED.\n"),
               std::string::npos);
     EXPECT_EQ(frequencyOf(folder, 1), 0u);

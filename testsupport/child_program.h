@@ -43,6 +43,7 @@ class ChildProgram {
   // SIGKILL, then reaps the process: it ends at once, wherever it is.
   void kill();
   long maxRssKiB() const { return maxRssKiB_; }  // after finish
+  int pid() const { return pid_; }                // until reaped
   int exitStatus() const { return exitStatus_; }
   // What was read since the last wait (for messages).
   std::string recentOutput() const { return output_.substr(seen_ > 400 ? seen_ - 400 : 0); }

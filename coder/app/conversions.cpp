@@ -105,7 +105,12 @@ void show_report(WindowLayer& wl, Window* w, const ConversionReport& report, Out
     case ConversionStatus::no_header: wn_printf(wl, w, "\n\a EOF Found during Header Scan\n"); break;
     case ConversionStatus::too_large: wn_printf(wl, w, "\n%s - %s\n", too_large_for_format, in); break;
     case ConversionStatus::read_error: wn_printf(wl, w, "\nError Reading File - %s\n", in); break;
-    case ConversionStatus::write_error: wn_printf(wl, w, "\nError Writing File - %s\n", out); break;
+    case ConversionStatus::write_error: {
+      // The reason when it is known, such as "Disk full".
+      std::string reason = write_failure_reason(report.failure.system_error);
+      wn_printf(wl, w, "\n%s - %s\n", reason.empty() ? "Error Writing File" : reason.c_str(), out);
+      break;
+    }
     case ConversionStatus::output_not_created: wn_printf(wl, w, "\nFile Open Error - %s\n", out); break;
     // The dialogues never stop asking for an input, nor give no output.
     case ConversionStatus::input_not_opened:

@@ -91,19 +91,21 @@ TEST_F(Encoding, OutputThatCannotBeCreatedIsAskedAgainWithoutTheQuestion) {
   EXPECT_EQ(get("there.aa"), encoded("abc", "in.bin"));
 }
 
-TEST_F(Encoding, FullDiskIsNotReportedAsComplete) {
+// A full disk is told with its reason, and the file it was to replace
+// stays as it was.
+TEST_F(Encoding, FullDiskIsNotReportedAsCompleteAndKeepsTheOldFile) {
   put("in.bin", std::string(100000, 'q'));
-  put("/dev/full", "");
-  files.fail_writes("/dev/full");
+  put("big.aa", "the old file");
+  files.fail_writes("big.aa", 4096);
   wl.type(
       "in.bin\r"
-      "/dev/full\r"
+      "big.aa\r"
       "y\r"
       " ");
   wl.close(encode_file(ctx));
-  EXPECT_NE(wl.transcript.find("\nError Writing File - /dev/full\n\n<< Press Any Key to Continue >>"),
-            std::string::npos);
+  EXPECT_NE(wl.transcript.find("\nDisk full - big.aa\n\n<< Press Any Key to Continue >>"), std::string::npos);
   EXPECT_EQ(wl.transcript.find("Complete"), std::string::npos);
+  EXPECT_EQ(get("big.aa"), "the old file");
 }
 
 TEST_F(Encoding, ReadErrorIsNotReportedAsComplete) {

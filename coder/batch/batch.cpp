@@ -159,7 +159,11 @@ int tell(BatchStreams& io, const ConversionReport& report) {
       say(io, std::string("textcoder: ") + too_large_for_format + " - " + in + "\n");
       break;
     case ConversionStatus::read_error: say(io, "textcoder: error reading " + in + "\n"); break;
-    case ConversionStatus::write_error: say(io, "textcoder: error writing " + out + "\n"); break;
+    case ConversionStatus::write_error: {
+      std::string reason = write_failure_reason(report.failure.system_error);
+      say(io, "textcoder: " + (reason.empty() ? "error writing " + out : reason + " - " + out) + "\n");
+      break;
+    }
   }
   return 1;
 }

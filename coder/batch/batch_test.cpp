@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "testing/encoded_text.h"
 #include "testing/memory_file_store.h"
 #include "testing/memory_streams.h"
+#include "testing/tiny_disk.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {
@@ -200,7 +202,7 @@ TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
     std::string contents;
   } cases[] = {
       {tc + " -d - out < msg 2>&-", 0, "out", "abc"},
-      {tc + " -e in.bin >&- 2>err", 1, "err", "textcoder: error writing -\n"},
+      {tc + " -e in.bin >&- 2>err", 1, "err", "textcoder: Bad file descriptor - -\n"},
   };
   for (const Case& c : cases) {
     for (const char* f : {"out", "err"}) std::remove(folder.file(f).c_str());
@@ -208,6 +210,60 @@ TEST_F(Batch, ClosedStandardStreamsAreNotTakenByFiles) {
     ASSERT_TRUE(WIFEXITED(status)) << c.command;
     EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
     EXPECT_EQ(folder.read(c.file), c.contents) << c.command;
+  }
+}
+
+// A batch conversion never loads curses: the loader's own account of the
+// objects it maps names none of its libraries.
+TEST_F(Batch, ABatchConversionLoadsNoCursesLibrary) {
+  testsupport::TempFolder folder("coder-batch");
+  folder.write("in.bin", "abc");
+  for (const std::string args : {"-e in.bin out.aa", "-d out.aa back.bin", "--version"}) {
+    std::string cmd =
+        "cd " + folder.path() + " && LD_DEBUG=files " + TEXTCODER_PATH + " " + args + " >/dev/null 2>loads";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << args;
+    std::string loads = folder.read("loads");
+    EXPECT_NE(loads.find("libc.so"), std::string::npos) << "no account of the loader: " << loads;
+    for (const char* curses : {"libncurses", "libtinfo", "libpanel"})
+      EXPECT_EQ(loads.find(curses), std::string::npos) << args << " loaded " << curses;
+  }
+  EXPECT_EQ(folder.read("back.bin"), "abc");
+}
+
+std::string random_bytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string bytes(n, '\0');
+  for (char& c : bytes) c = static_cast<char>(rng());
+  return bytes;
+}
+
+// The built program on a disk that fills up: -f over an existing file
+// fails with the reason, and the file stays as it was, with nothing else
+// left beside it.
+TEST_F(Batch, AFullDiskKeepsTheFileThatMinusFWouldReplace) {
+  TinyDisk disk("64k");
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  testsupport::TempFolder elsewhere("coder-batch");
+  elsewhere.write("data.bin", random_bytes(200000, 3));
+  elsewhere.write("msg", encoded(random_bytes(200000, 4), "big.bin"));
+  const std::string old_bytes(20000, 'o');
+  std::string tc = "cd " + disk.folder().path() + " && " + TEXTCODER_PATH;
+  struct Case {
+    std::string command;
+    const char* output;
+  } cases[] = {
+      {tc + " -d -f " + elsewhere.file("msg") + " 2>" + elsewhere.file("err"), "big.bin"},
+      {tc + " -e -f - big.aa <" + elsewhere.file("data.bin") + " 2>" + elsewhere.file("err"), "big.aa"},
+  };
+  for (const Case& c : cases) {
+    disk.folder().write(c.output, old_bytes);
+    int status = std::system(c.command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.command;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.command;
+    EXPECT_EQ(elsewhere.read("err"), std::string("textcoder: Disk full - ") + c.output + "\n");
+    EXPECT_EQ(disk.folder().read(c.output), old_bytes);
+    EXPECT_EQ(disk.names(), c.output);
+    std::remove(disk.folder().file(c.output).c_str());
   }
 }
 

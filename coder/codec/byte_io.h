@@ -1,10 +1,38 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace coder {
+
+// An allocator whose elements start uninitialised: a buffer of the codec
+// is written before it is read, and zeroing one that a small file hardly
+// uses would touch every page of it.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The codec's buffers.
+using ByteBuffer = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Where the codec reads bytes from.
 class ByteSource {
@@ -40,6 +68,14 @@ class ByteSink {
   // written; false if a write of any of them failed.  A sink that writes at
   // once tells its failures by write_all and has nothing to wait for.
   virtual bool settle(uint64_t /*bytes*/) { return true; }
+
+  // Ends the output without keeping it, instead of finish: a file being
+  // replaced stays as it was, a new one is not made.  Called once.  A sink
+  // that cannot take back what it wrote keeps it.
+  virtual void discard() {}
+  // Why a write or the finish failed: the system's error number, or 0 when
+  // none failed or the sink does not know why.
+  virtual int error() const { return 0; }
 };
 
 // Buffered byte-at-a-time reading with one byte of look-ahead.  Each read
@@ -93,7 +129,7 @@ class ByteReader {
   }
 
   ByteSource& source_;
-  std::vector<uint8_t> buf_;  // for a source that does not lend
+  ByteBuffer buf_;  // for a source that does not lend
   const uint8_t* data_ = nullptr;
   size_t pos_ = 0, len_ = 0;
   bool eof_ = false, error_ = false;

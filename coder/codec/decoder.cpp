@@ -173,6 +173,13 @@ bool Decoder::finish_output(size_t drop) {
   return !failed_;
 }
 
+bool Decoder::ends_in_zeros(size_t n) const {
+  // The newest 4 bytes are always still held in the buffer.
+  for (size_t i = used_ - std::min(n, used_); i < used_; ++i)
+    if (buf_[i] != 0) return false;
+  return true;
+}
+
 bool Decoder::may_tell() {
   // Writing at once, a run stops at the end of the read in which a write
   // failed, and tells no fault past it: so a fault is told unless a write
@@ -341,6 +348,9 @@ DecodeOutcome decode_stream(ByteReader& in, ByteSink& out, DecodeEvents& events)
   } else {
     const Trailer& t = *outcome.trailer;
     std::optional<unsigned> filling = filling_bytes(t, dec.decoded());
+    // What the count cuts off must be filling, which is zero: a count
+    // lowered over real bytes is a count that differs.
+    if (filling && !dec.ends_in_zeros(*filling)) filling.reset();
     if (filling && t.e == outcome.computed.e && t.s == outcome.computed.s && t.r == outcome.computed.r) {
       outcome.status = DecodeStatus::good;
       drop = *filling;

@@ -79,6 +79,9 @@ class Decoder {
 
   // Writes what is held back, less the last `drop` bytes (at most 4).
   bool finish_output(size_t drop);
+  // Whether the last n bytes decoded (n at most 4, and at most those
+  // decoded) are all zero, as filling is.
+  bool ends_in_zeros(size_t n) const;
   bool write_failed() const { return failed_; }
   uint64_t decoded() const { return decoded_; }
   // E, S and R of every byte decoded so far (they are taken as the bytes
@@ -105,7 +108,7 @@ class Decoder {
   DecodeEvents& events_;
   // The newest 4 bytes stay here until the end: they are the ones a good
   // trailer may cut off as filling.  So it holds buffer_size and 4 more.
-  std::vector<uint8_t> buf_;
+  ByteBuffer buf_;
   size_t used_ = 0;
   size_t summed_ = 0;  // buf_ up to here is in sums_
   Checksums sums_;

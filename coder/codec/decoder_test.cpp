@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "codec/encoder.h"
 #include "files/file_names.h"
 #include "testing/encoded_text.h"
@@ -142,6 +144,34 @@ TEST(Decoder, CountThatDoesNotFitTheDataIsBad) {
   Decoded d = decode("xbtoa Begin ABC.TXT\r\n@:E^H\r\nxbtoa End N 9 9 E 60 S 12a R 556\r\n");
   EXPECT_EQ(d.outcome.status, DecodeStatus::checksum_bad);
   EXPECT_EQ(d.output.size(), 4u);
+}
+
+// The count may cut off only the last group's filling, which is zero: a
+// count lowered over real bytes, with the checksums left as they were,
+// is bad and cuts nothing.
+TEST(Decoder, ACountLoweredOverRealBytesIsBad) {
+  struct Case {
+    std::string file;
+    const char* true_count;
+    const char* lowered;
+    DecodeStatus status;
+    size_t kept;
+  } cases[] = {
+      {"abcdefgh", "N 8 8 ", "N 7 7 ", DecodeStatus::checksum_bad, 8},
+      {"abcdefgh", "N 8 8 ", "N 5 5 ", DecodeStatus::checksum_bad, 8},
+      {"abcdef", "N 6 6 ", "N 5 5 ", DecodeStatus::checksum_bad, 8},              // one filling byte, one real one
+      {"abcdef", "N 6 6 ", "N 6 6 ", DecodeStatus::good, 6},                      // the filling alone
+      {std::string("abcdef\0\0", 8), "N 8 8 ", "N 6 6 ", DecodeStatus::good, 6},  // zeros look like filling
+  };
+  for (const Case& c : cases) {
+    std::string text = encoded(c.file);
+    size_t at = text.find(c.true_count);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::strlen(c.true_count), c.lowered);
+    Decoded d = decode(text);
+    EXPECT_EQ(d.outcome.status, c.status) << c.lowered << " of " << c.true_count;
+    EXPECT_EQ(d.output.size(), c.kept) << c.lowered << " of " << c.true_count;
+  }
 }
 
 // An encoder's count is 32 bits wide, printed signed or unsigned: the

@@ -87,7 +87,7 @@ namespace {
 constexpr size_t slice_groups = 1 << 12;
 
 // The n bytes of one read.  chars holds the characters of a slice.
-void encode_bytes(Encoder& enc, const uint8_t* p, size_t n, std::vector<uint8_t>& chars) {
+void encode_bytes(Encoder& enc, const uint8_t* p, size_t n, ByteBuffer& chars) {
   enc.sums.n += static_cast<uint32_t>(n);
   // A group begun in the last read is finished byte by byte.
   while (n > 0 && enc.group_count != 0) {
@@ -134,7 +134,7 @@ EncodeOutcome encode_stream(ByteSource& in, ByteSink& out, std::string_view head
   enc.put_text("\r\n");
 
   ByteReader reader(in);
-  std::vector<uint8_t> chars(5 * slice_groups + group_encoding_slack);
+  ByteBuffer chars(5 * slice_groups + group_encoding_slack);
   uint64_t total = 0;  // N in full, which the trailer's 32 bits must hold
   while (reader.fill()) {
     size_t got = reader.available();

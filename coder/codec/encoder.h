@@ -64,7 +64,7 @@ class Encoder {
     if (used_ == buf_.size()) flush();
   }
   ByteSink& out_;
-  std::vector<uint8_t> buf_;
+  ByteBuffer buf_;
   size_t used_ = 0;
   bool failed_ = false;
 };

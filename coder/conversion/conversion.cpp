@@ -6,6 +6,7 @@
 
 #include "codec/encoder.h"
 #include "conversion/read_ahead.h"
+#include "conversion/thread_plan.h"
 #include "conversion/write_behind.h"
 #include "files/file_names.h"
 
@@ -29,6 +30,7 @@ class BorrowedSink : public ByteSink {
   explicit BorrowedSink(ByteSink& s) : s_(s) {}
   bool write_all(const uint8_t* buf, size_t n) override { return s_.write_all(buf, n); }
   bool finish() override { return true; }
+  int error() const override { return s_.error(); }
 
  private:
   ByteSink& s_;
@@ -94,10 +96,13 @@ std::unique_ptr<ByteSink> ask_output(const ConversionFiles& files, ConversionDia
 // the output written behind.  A stream is read as it comes, since a read
 // of a pipe or a terminal may wait for ever, and a thread waiting there
 // could not be stopped when the conversion ends before its input does.
-std::unique_ptr<ByteSource> read_ahead(std::unique_ptr<ByteSource> in) {
-  if (!in->size()) return in;
+std::unique_ptr<ByteSource> read_ahead(std::unique_ptr<ByteSource> in, const ThreadPlan& plan) {
+  if (!plan.read_ahead || !in->size()) return in;
   return std::make_unique<ReadAheadSource>(std::move(in));
 }
+
+// Blocks of the ring that writes behind: none writes at once.
+size_t write_behind_blocks(const ThreadPlan& plan) { return plan.write_behind ? 8 : 0; }
 
 ConversionStatus encoding_verdict(EncodeStatus status, bool closed) {
   if (status == EncodeStatus::too_large) return ConversionStatus::too_large;  // it grew while being read
@@ -132,16 +137,21 @@ ConversionReport run_encoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  in = read_ahead(std::move(in));
-  WriteBehindSink behind(std::move(out));
+  ThreadPlan plan = plan_threads(in->size());
+  in = read_ahead(std::move(in), plan);
+  WriteBehindSink behind(std::move(out), write_behind_blocks(plan));
   EncodeOutcome outcome = encode_stream(*in, behind, report.input_name);
   in.reset();
-  bool closed = behind.finish();
+  // A failed encoding leaves no output: the file it would replace stays.
+  bool closed = true;
+  if (outcome.status == EncodeStatus::ok) closed = behind.finish();
+  else behind.discard();
   // A failed write is told late, yet it came before whatever else ended
   // the encoding after it (a stream that grew too large).
   if (behind.write_failed()) outcome.status = EncodeStatus::write_error;
   report.binary_bytes = outcome.sums.n;
   report.status = encoding_verdict(outcome.status, closed);
+  if (report.status == ConversionStatus::write_error) report.failure = FileError{behind.error()};
   return report;
 }
 
@@ -149,7 +159,8 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   ConversionReport report;
   std::unique_ptr<ByteSource> in = ask_input(files, dialogue, report);
   if (!in) return report;
-  in = read_ahead(std::move(in));
+  ThreadPlan plan = plan_threads(in->size());
+  in = read_ahead(std::move(in), plan);
   ByteReader reader(*in);
   std::optional<std::string> header = scan_header(reader);
   if (!header) {
@@ -162,11 +173,18 @@ ConversionReport run_decoding(const ConversionFiles& files, ConversionDialogue& 
   if (!out) return report;
 
   dialogue.converting(report.input_name, report.output_name);
-  WriteBehindSink behind(std::move(out));
+  WriteBehindSink behind(std::move(out), write_behind_blocks(plan));
   DecodeOutcome outcome = decode_stream(reader, behind, events);
-  bool closed = behind.finish();
+  // The output of a decoding that failed to read or write is not kept: the
+  // file it would replace stays.  A bad verdict keeps it, for what it holds.
+  bool failed = outcome.status == DecodeStatus::read_error || outcome.status == DecodeStatus::write_error;
+  bool closed = !failed && behind.finish();
+  if (failed) behind.discard();
   report.binary_bytes = outcome.bytes_kept;
-  report.status = closed ? decoding_verdict(outcome.status) : ConversionStatus::write_error;
+  // A write that failed behind the decoder's back came first.
+  if (!closed && behind.write_failed()) outcome.status = DecodeStatus::write_error;
+  report.status = closed || failed ? decoding_verdict(outcome.status) : ConversionStatus::write_error;
+  if (report.status == ConversionStatus::write_error) report.failure = FileError{behind.error()};
   return report;
 }
 

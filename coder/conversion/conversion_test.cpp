@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <deque>
 #include <random>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "codec/encoder.h"
@@ -134,6 +136,44 @@ struct Events : DecodeEvents {
   void out_of_range(uint8_t byte) override { told += std::to_string(byte) + ";"; }
 };
 
+// Notes the threads it is read and written from.
+struct NotingSource : MemorySource {
+  using MemorySource::MemorySource;
+  long read_some(uint8_t* buf, size_t cap) override {
+    threads.insert(std::this_thread::get_id());
+    return MemorySource::read_some(buf, cap);
+  }
+  std::set<std::thread::id> threads;
+};
+struct NotingSink : MemorySink {
+  bool write_all(const uint8_t* buf, size_t n) override {
+    threads.insert(std::this_thread::get_id());
+    return MemorySink::write_all(buf, n);
+  }
+  std::set<std::thread::id> threads;
+};
+
+// A file that fits the first read is read, coded and written on the
+// conversion's own thread: starting helpers would cost more than it takes.
+TEST(Conversion, AFileOfOneBlockIsConvertedWithoutHelperThreads) {
+  const std::string binary = random_bytes(1024, 5);
+  MemoryFileStore files;
+  for (bool encoding : {true, false}) {
+    NotingSource in(encoding ? binary : encoded(binary, "in"));
+    NotingSink out;
+    ScriptedDialogue dialogue;
+    dialogue.inputs = {FileChoice{"-", CreateMode::new_only, true}};
+    dialogue.outputs = {FileChoice{"-", CreateMode::new_only, true}};
+    NoEvents events;
+    ConversionReport report =
+        encoding ? run_encoding({files, &in, &out}, dialogue) : run_decoding({files, &in, &out}, dialogue, events);
+    EXPECT_EQ(report.status, ConversionStatus::completed) << encoding;
+    EXPECT_EQ(out.bytes(), encoding ? encoded(binary, "-") : binary) << encoding;
+    EXPECT_EQ(in.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << encoding;
+    EXPECT_EQ(out.threads, std::set<std::thread::id>{std::this_thread::get_id()}) << encoding;
+  }
+}
+
 // The conversion as the front ends run it: input read ahead, output
 // written behind.
 Outcome convert(bool encoding, const std::string& input, size_t chunk, long read_fails, long write_fails) {
@@ -176,8 +216,9 @@ Outcome convert_at_once(bool encoding, const std::string& input, size_t chunk, l
 }
 
 // A read or a write error anywhere, alone or both, ends the conversion as
-// it ended when it read and wrote at once: the same verdict, the same
-// bytes in the output, and the same faults of the data told before it.
+// it ended when it read and wrote at once: the same verdict and the same
+// faults of the data told before it; the output is the same, except that
+// one ended by a read or write error is not kept.
 TEST(Conversion, ReadAndWriteErrorsAnywhereEndItAsBefore) {
   const size_t block = ByteReader::block_size, write_block = Encoder::buffer_size;
   std::string binary = random_bytes(3 * write_block - 1000, 1);
@@ -202,6 +243,8 @@ TEST(Conversion, ReadAndWriteErrorsAnywhereEndItAsBefore) {
         for (long w : failure_points(in.output_size, write_block, 1, true)) failures.push_back({r, w});
       for (auto [r, w] : failures) {
         Outcome expected = convert_at_once(in.encoding, *in.bytes, chunk, r, w);
+        if (expected.status == ConversionStatus::read_error || expected.status == ConversionStatus::write_error)
+          expected.output.clear();
         ASSERT_EQ(convert(in.encoding, *in.bytes, chunk, r, w), expected)
             << (in.encoding ? "encoding" : "decoding") << " chunk " << chunk << " read fails at " << r << ", write at "
             << w;

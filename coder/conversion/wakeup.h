@@ -40,7 +40,7 @@ class Wakeup {
   }
 
  private:
-  // How long to spin: none with fewer than four processors to run on.
+  // How long to spin: none with fewer than four idle processors.
   static std::chrono::microseconds spin_time();
   static void pause() {
 #if defined(__x86_64__) || defined(__i386__)

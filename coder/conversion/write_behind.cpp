@@ -9,7 +9,8 @@
 namespace coder {
 
 WriteBehindSink::WriteBehindSink(std::unique_ptr<ByteSink> sink, size_t blocks, size_t block_size)
-    : sink_(std::move(sink)), block_size_(block_size), ring_(std::max<size_t>(blocks, 2)) {
+    : sink_(std::move(sink)), block_size_(block_size), ring_(blocks == 0 ? 0 : std::max<size_t>(blocks, 2)) {
+  if (ring_.empty()) return;  // write as asked
   for (Block& b : ring_) b.bytes.resize(block_size_);
   try {
     thread_ = start_background_thread([this] { write_blocks(); });
@@ -47,7 +48,11 @@ void WriteBehindSink::write_blocks() {
 
 bool WriteBehindSink::write_all(const uint8_t* buf, size_t n) {
   if (ring_.empty()) {
-    if (!failed_.load() && !sink_->write_all(buf, n)) failed_.store(true);
+    if (!failed_.load() && !sink_->write_all(buf, n)) {
+      failed_at_ = given_;
+      failed_.store(true);
+    }
+    given_ += n;
     return !failed_.load();
   }
   while (n > 0) {
@@ -68,6 +73,7 @@ bool WriteBehindSink::write_all(const uint8_t* buf, size_t n) {
 bool WriteBehindSink::settle(uint64_t bytes) {
   bytes = std::min(bytes, given_);
   auto failed_before = [&] { return failed_.load() && failed_at_ < bytes; };
+  if (ring_.empty()) return !failed_before();  // written as asked: nothing to wait for
   written_.wait([&] { return bytes_written_.load() >= bytes || failed_before(); });
   return !failed_before();
 }
@@ -76,6 +82,11 @@ bool WriteBehindSink::finish() {
   stop();
   bool finished = sink_->finish();
   return !failed_.load() && finished;
+}
+
+void WriteBehindSink::discard() {
+  stop();
+  sink_->discard();
 }
 
 }  // namespace coder

@@ -17,8 +17,8 @@ namespace coder {
 // into memory another thread has just read), and the sink gets the same
 // bytes in the same order.  A failed write is told by the calls after it
 // (write_all, settle, finish), and nothing is written after it.  Memory: a
-// few blocks, whatever the output.  Where no thread can be started, it
-// writes as it is asked.
+// few blocks, whatever the output.  With no blocks, or where no thread
+// can be started, it writes as it is asked.
 class WriteBehindSink : public ByteSink {
  public:
   static constexpr size_t default_block_size = 1 << 17;  // the codec's writes
@@ -31,6 +31,11 @@ class WriteBehindSink : public ByteSink {
   // Waits until everything given is written, then finishes the sink.
   bool finish() override;
   bool settle(uint64_t bytes) override;
+  // Stops the thread once it has written what was given, then discards
+  // the sink's output.
+  void discard() override;
+  // The sink's; known once finished or discarded.
+  int error() const override { return sink_->error(); }
 
   // Whether a write failed (rather than only finishing): as far as is
   // known, and once finished, for certain.

@@ -48,31 +48,34 @@ TEST(WriteBehind, AFailedWriteIsToldLaterAndNothingIsWrittenAfterIt) {
   for (size_t at = 40; at <= total; at += block)
     for (long d : {-1L, 0L, 1L, static_cast<long>(block / 2)}) capacities.push_back(static_cast<long>(at) + d);
 
-  for (long capacity : capacities) {
-    MemorySink direct(capacity);
-    std::vector<bool> direct_ok;
-    auto* sink = new MemorySink(capacity);
-    WriteBehindSink behind(std::unique_ptr<ByteSink>(sink), 2, block);
-    size_t at = 0;
-    for (size_t n : writes) {
-      std::string piece = pattern(n, at);
-      direct_ok.push_back(direct.write_all(reinterpret_cast<const uint8_t*>(piece.data()), n));
-      behind.write_all(reinterpret_cast<const uint8_t*>(piece.data()), n);
-      at += n;
+  // A ring of blocks, and none: writing as asked, as for a small file.
+  for (size_t blocks : {size_t{2}, size_t{0}})
+    for (long capacity : capacities) {
+      SCOPED_TRACE("blocks " + std::to_string(blocks));
+      MemorySink direct(capacity);
+      std::vector<bool> direct_ok;
+      auto* sink = new MemorySink(capacity);
+      WriteBehindSink behind(std::unique_ptr<ByteSink>(sink), blocks, block);
+      size_t at = 0;
+      for (size_t n : writes) {
+        std::string piece = pattern(n, at);
+        direct_ok.push_back(direct.write_all(reinterpret_cast<const uint8_t*>(piece.data()), n));
+        behind.write_all(reinterpret_cast<const uint8_t*>(piece.data()), n);
+        at += n;
+      }
+      bool failed = capacity < static_cast<long>(total);
+      // The bytes before the start of each write were all written unless an
+      // earlier write failed.
+      size_t start = 0;
+      for (size_t w = 0; w < writes.size(); ++w) {
+        bool before_ok = w == 0 || direct_ok[w - 1];
+        EXPECT_EQ(behind.settle(start), before_ok) << "capacity " << capacity << " write " << w;
+        start += writes[w];
+      }
+      EXPECT_EQ(behind.finish(), !failed) << capacity;
+      EXPECT_EQ(behind.write_failed(), failed) << capacity;
+      EXPECT_EQ(sink->bytes(), direct.bytes()) << capacity;
     }
-    bool failed = capacity < static_cast<long>(total);
-    // The bytes before the start of each write were all written unless an
-    // earlier write failed.
-    size_t start = 0;
-    for (size_t w = 0; w < writes.size(); ++w) {
-      bool before_ok = w == 0 || direct_ok[w - 1];
-      EXPECT_EQ(behind.settle(start), before_ok) << "capacity " << capacity << " write " << w;
-      start += writes[w];
-    }
-    EXPECT_EQ(behind.finish(), !failed) << capacity;
-    EXPECT_EQ(behind.write_failed(), failed) << capacity;
-    EXPECT_EQ(sink->bytes(), direct.bytes()) << capacity;
-  }
 }
 
 // A sink whose one write fails, taking the others again.

@@ -42,12 +42,21 @@ class FileStore {
   virtual Opened<ByteSink> create_output(const std::string& name, CreateMode mode) = 0;
 };
 
-// The real file system, names relative to the current directory.
+// The real file system, names relative to the current directory.  An
+// output that is a regular file (or none yet) is written to a new file of
+// its folder, which takes the name only once it is whole, on finish: a
+// failed or discarded output leaves what had the name as it was.  A file
+// it replaces is flushed to the disk before it goes.  A device or a FIFO
+// is written in place.
 class PosixFileStore : public FileStore {
  public:
   Opened<ByteSource> open_input(const std::string& name) override;
   bool exists(const std::string& name) override;
   Opened<ByteSink> create_output(const std::string& name, CreateMode mode) override;
+
+  // False: a new output always has a temporary name until it is finished,
+  // as on a file system without unnamed files (for the tests).
+  bool unnamed_outputs = true;
 };
 
 // Reading and writing an open file descriptor, which they own and close.
@@ -70,11 +79,18 @@ class FdSink : public ByteSink {
   ~FdSink() override;
   bool write_all(const uint8_t* buf, size_t n) override;
   bool finish() override;
+  int error() const override { return error_; }
+  bool failed() const { return failed_; }
 
  private:
   int fd_;
   bool owned_;
   bool failed_ = false;
+  int error_ = 0;
 };
+
+// The words a message uses for why writing failed: "Disk full" for a full
+// disk or quota, else the system's own; empty when the reason is unknown.
+std::string write_failure_reason(int system_error);
 
 }  // namespace coder

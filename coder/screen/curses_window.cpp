@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
+// Last: the curses names below go through the library loaded at start.
+#include "screen/curses_library.h"
+
 namespace coder {
 
 namespace {
@@ -177,6 +180,8 @@ std::string terminal_refusal() {
   std::string name = term ? term : "";
   int err = 0;
   if (name.empty()) return "textcoder needs a terminal: TERM is not set.";
+  std::string not_loaded = load_curses_library();
+  if (!not_loaded.empty()) return "textcoder cannot load the curses library: " + not_loaded;
   if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return "textcoder does not know the terminal TERM=" + name + ".";
   bool addressable = usable(tigetstr("cup"));
   del_curterm(cur_term);
@@ -308,8 +313,8 @@ void CursesWindowLayer::sync(Window* w) {
 void CursesWindowLayer::write(Window* w, std::string_view text) {
   CursesWindow* win = as_curses(w);
   const int width = win->spec.width, height = win->spec.height;
-  for (char raw : text) {
-    unsigned char ch = static_cast<unsigned char>(raw);
+  for (char byte : text) {
+    unsigned char ch = static_cast<unsigned char>(byte);
     switch (ch) {
       case '\n':
         win->col = 0;

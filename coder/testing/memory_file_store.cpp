@@ -16,6 +16,32 @@ Opened<File> failed(int error) {
 
 }  // namespace
 
+// As the real store's output: the bytes take the name only on a finish
+// with every write done.
+class MemoryFileStore::PendingFile : public ByteSink {
+ public:
+  PendingFile(MemoryFileStore& store, std::string name, bool new_only, long capacity)
+      : store_(store), name_(std::move(name)), new_only_(new_only), bytes_(capacity) {}
+  bool write_all(const uint8_t* buf, size_t n) override { return bytes_.write_all(buf, n); }
+  bool finish() override {
+    if (!bytes_.finish()) return false;
+    if (new_only_ && store_.exists(name_)) {  // made meanwhile
+      error_ = EEXIST;
+      return false;
+    }
+    store_.files[name_] = bytes_.bytes();
+    return true;
+  }
+  int error() const override { return error_ ? error_ : bytes_.error(); }
+
+ private:
+  MemoryFileStore& store_;
+  std::string name_;
+  bool new_only_;
+  MemorySink bytes_;
+  int error_ = 0;
+};
+
 std::string MemoryFileStore::target(const std::string& name) const {
   auto link = links.find(name);
   return link == links.end() ? name : link->second;
@@ -49,9 +75,7 @@ Opened<ByteSink> MemoryFileStore::create_output(const std::string& name, CreateM
       break;
     case CreateMode::replace_confirmed: written = target(name); break;
   }
-  std::string& contents = files[written];
-  contents.clear();
-  return {std::make_unique<MemorySink>(contents, limit(write_limits_, name)), {}};
+  return {std::make_unique<PendingFile>(*this, written, !exists(written), limit(write_limits_, name)), {}};
 }
 
 std::string MemoryFileStore::contents(const std::string& name) const {

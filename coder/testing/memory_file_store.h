@@ -13,12 +13,17 @@ namespace coder {
 
 class MemoryFileStore : public FileStore {
  public:
+  // An output: it takes its name, replacing what had it, only when
+  // finished with every write done.
+  class PendingFile;
+
   // Opening or creating `name` fails from now on with the system error
   // `error` (ENOENT, EACCES, ...).
   void fail_open(const std::string& name, int error) { open_errors_[name] = error; }
   // Reading `name` fails once `after` bytes of it are read.
   void fail_reads(const std::string& name, long after) { read_limits_[name] = after; }
-  // Writing `name` fails once `after` bytes are written: a full disk.
+  // Writing `name` fails once `after` bytes are written: a full disk
+  // (ENOSPC).
   void fail_writes(const std::string& name, long after = 0) { write_limits_[name] = after; }
 
   Opened<ByteSource> open_input(const std::string& name) override;

@@ -1,6 +1,7 @@
 #include "testing/memory_streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace coder {
@@ -25,5 +26,7 @@ bool MemorySink::write_all(const uint8_t* buf, size_t n) {
   bytes.append(reinterpret_cast<const char*>(buf), n);
   return true;
 }
+
+int MemorySink::error() const { return failed_ ? ENOSPC : 0; }
 
 }  // namespace coder

@@ -38,6 +38,7 @@ class MemorySink : public ByteSink {
   explicit MemorySink(std::string& into, long capacity = -1) : into_(&into), capacity_(capacity) {}
   bool write_all(const uint8_t* buf, size_t n) override;
   bool finish() override { return !failed_; }
+  int error() const override;  // ENOSPC once full
   const std::string& bytes() const { return into_ ? *into_ : own_; }
 
  private:

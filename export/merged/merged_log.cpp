@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "log_date.h"
 #include "text_cleanup.h"
@@ -55,6 +56,13 @@ std::string operatorCalls(const std::vector<std::string>& positions) {
   for (const std::string& name : positions)
     if (isCall(name)) calls += (calls.empty() ? "" : " ") + name;
   return calls;
+}
+
+void putInTeamOrder(std::vector<ExportQso>& qsos) {
+  std::sort(qsos.begin(), qsos.end(), [](const ExportQso& a, const ExportQso& b) {
+    return std::tie(a.date.year, a.date.month, a.date.day, a.time, a.position, a.number) <
+           std::tie(b.date.year, b.date.month, b.date.day, b.time, b.position, b.number);
+  });
 }
 
 MergedQso mergedQsoOf(const team::TeamLogEntry& entry) {

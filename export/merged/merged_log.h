@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export_qso.h"
 #include "logged_qso.h"
 #include "team/team_event.h"
 #include "team/team_log.h"
@@ -42,6 +43,12 @@ team::TeamScore mergedScore(const MergedLog& log, const team::TeamSetup& setup);
 // blanks between: the operators' calls, where a team names its
 // positions after them.
 std::string operatorCalls(const std::vector<std::string>& positions);
+
+// The merged log's one order, whatever order its sources gave: by date
+// and time, then position, then QSO number.  The stream's history (a
+// stream made anew, events sent again) and the folders' order change
+// nothing of it.
+void putInTeamOrder(std::vector<ExportQso>& qsos);
 
 // The export's reading of one QSO of the team's stream.
 MergedQso mergedQsoOf(const team::TeamLogEntry& entry);

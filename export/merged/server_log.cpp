@@ -23,6 +23,7 @@ ServerRead readServerLog(const team::TeamOptions& server, const std::string& con
     read.log.qsos.push_back(std::move(q));
   }
   read.skipped = stream.skipped;
+  read.unmet = stream.unmet;
   return read;
 }
 

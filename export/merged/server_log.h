@@ -6,12 +6,14 @@
 
 #include "merged/merged_log.h"
 #include "team/team_options.h"
+#include "team/team_reader.h"
 
 namespace qso {
 
 struct ServerRead {
   MergedLog log;
   int skipped = 0;    // messages of the stream that were no events
+  std::vector<team::TeamLogRead::Unmet> unmet;  // positions whose QSOs the stream may lack
   std::string fault;  // why the log cannot be had: nothing is written then
 };
 

@@ -87,7 +87,8 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
     if (auto found = transmitters.find(q.logged.position); found != transmitters.end())
       merged.back().transmitterId = found->second;
   }
-  putInTimeOrder(merged);
+  dateAfterMidnight(merged, warnings);
+  putInTeamOrder(merged);
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, merged);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
@@ -119,6 +120,13 @@ ExportExit runServerExport(Screen& screen, Disk& out, const team::TeamOptions& s
   if (!read.fault.empty()) return failExport(screen, read.fault);
   if (read.skipped > 0)
     screen.line(std::to_string(read.skipped) + " MESSAGE(S) OF THE STREAM WERE NO EVENTS: LEFT OUT.");
+  // A copy of the stream in a cluster may have lost messages: the log is
+  // written, and the operator told whose QSOs it may lack.
+  for (const team::TeamLogRead::Unmet& u : read.unmet)
+    screen.line("THE STREAM MAY LACK QSOS OF POSITION " + u.position + ": WHAT IT HOLDS OF THEM (" +
+                std::to_string(u.read) + (u.read == 1 ? " QSO NUMBER" : " QSO NUMBERS") +
+                ") DOES NOT MEET THE POSITION'S LAST DIGEST (" + std::to_string(u.said) + "). START " + u.position +
+                " LINKED TO SEND THEM AGAIN, OR EXPORT WITH --folders.");
   return exportMerged(screen, out, ask, answers, read.log);
 }
 

@@ -164,8 +164,9 @@ TEST_F(TeamExportTest, AServerThatCannotGiveTheLogEndsTheRunWithNothingWritten) 
   }
 }
 
-// Another client's garbage on the team's subjects is left out and said.
-TEST_F(TeamExportTest, WhatIsNoEventIsLeftOutAndSaid) {
+// Another client's garbage on the team's subjects is left out and said;
+// a position whose last digest what was read of it does not meet is named.
+TEST_F(TeamExportTest, WhatIsNoEventIsLeftOutAndWhatTheStreamMayLackIsSaid) {
   startServer();
   TempFolder starterFolder("team-position");
   Position starter(QSOKEEPER_PATH, starterFolder.path(), "RUN1", server->url());  // makes the stream
@@ -180,6 +181,13 @@ TEST_F(TeamExportTest, WhatIsNoEventIsLeftOutAndSaid) {
   event.fields = {"06/25/26", "1801", "JA1ABC", "20", "SSB", "59", "100", 14'200'000};
   ASSERT_TRUE(publisher.publish(names.eventsOf("MULT"), team::encodeEvent(event), team::eventId(event)));
   ASSERT_TRUE(publisher.publish(names.eventsOf("MULT"), "garbage \x1b[2J"));
+  team::TeamEvent digest;  // MULT's log had a QSO 2 the stream lost
+  digest.kind = team::EventKind::digest;
+  digest.position = "MULT";
+  digest.digest = team::LogDigest{};
+  team::addToDigest(*digest.digest, 1, 1);
+  team::addToDigest(*digest.digest, 2, 1);
+  ASSERT_TRUE(publisher.publish(names.eventsOf("MULT"), team::encodeEvent(digest)));
 
   MemoryDisk out;
   ScriptedConsole console(joined({kTeamContest}, teamAnswers("TWO", {"0"})));
@@ -188,6 +196,9 @@ TEST_F(TeamExportTest, WhatIsNoEventIsLeftOutAndSaid) {
   options.url = server->url();
   EXPECT_EQ(runServerExport(screen, out, options), kExportDone) << console.transcript();
   EXPECT_NE(console.transcript().find("1 MESSAGE(S) OF THE STREAM WERE NO EVENTS: LEFT OUT.\n"
+                                      "THE STREAM MAY LACK QSOS OF POSITION MULT: WHAT IT HOLDS OF THEM (1 QSO NUMBER) "
+                                      "DOES NOT MEET THE POSITION'S LAST DIGEST (2). START MULT LINKED TO SEND THEM "
+                                      "AGAIN, OR EXPORT WITH --folders.\n"
                                       "TEAM OF ARRL DX: QSOS: 1  POSITIONS: MULT\n"
                                       "THE TEAM'S SET-UP IS POSITION RUN1'S.\n"),
             std::string::npos)

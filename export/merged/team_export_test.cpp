@@ -241,6 +241,28 @@ TEST_F(FoldersTest, QuestionsAndWarningsOfAQsoNameItsPosition) {
   EXPECT_NE(out.files[kExportAnswersFileName].find("TIME OF QSO K3AX 1 2400=1804\r\n"), std::string::npos);
 }
 
+// QSOs of one minute go by position, then QSO number, whichever order
+// the sources give them in: the folders' order here, the stream's
+// history for --team (the same sort), so both logs are byte for byte alike.
+TEST_F(FoldersTest, QsosOfOneMinuteGoByPositionThenNumberWhateverTheOrderOfTheSources) {
+  for (auto& [path, folder] : folders) {
+    std::string& log = folder.disk.files[kLogFileName];
+    for (std::size_t at = 0; at + kQsoRecordSize <= log.size(); at += kQsoRecordSize) log.replace(at + 8, 4, "1801");
+  }
+  std::vector<std::string> orders[] = {paths(), {folderOf("RUN1"), folderOf("K3AX"), folderOf("W1AB")}};
+  std::string logs[2];
+  for (int i = 0; i < 2; ++i) {
+    out = MemoryDisk();
+    run(teamAnswers(), orders[i]);
+    logs[i] = out.files[kTeamBase + ".LOG"];
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+  std::string calls;  // each QSO line's call and transmitter
+  for (std::size_t at = logs[0].find("QSO: "); at != std::string::npos; at = logs[0].find("QSO: ", at + 1))
+    calls += logs[0].substr(at + 55, 6) + logs[0][logs[0].find('\r', at) - 1] + " ";
+  EXPECT_EQ(calls, "JA1ABC1 JA1ABC1 VK2AB 1 G4AAA 1 JA1ABC0 DL1XX 0 ") << logs[0];
+}
+
 TEST(OperatorCalls, ThePositionsNamedByCallsInTheOrderGiven) {
   EXPECT_EQ(operatorCalls({"K3AX", "RUN1", "W1AB", "MULT", "2E0ABC", "W100AW", "9A1A", "123A", "A1", "STN2B2"}),
             "K3AX W1AB 2E0ABC W100AW 9A1A");

@@ -100,8 +100,18 @@ inline FixtureContest thirtyAndTwoContest() {
           joined(headerAnswers("W1AW", "NY-QSO-PARTY", "ALL", "MIXED"), {"599", "CT"})};
 }
 
+// The California QSO Party: a serial and a county, no report; serials
+// of four digits.
+inline FixtureContest californiaContest() {
+  return {"CQP",
+          joined(contestSetUp("CQP", {"20", "40"}, "10/03/26", "CW"),
+                 {"N6AA 7 CCOS 1601", "K6XX 1234 SCLA 1602", "MODE SSB", "W1AB 15 CT 1603"}),
+          joined(headerAnswers("W1AW", "CQP", "ALL", "MIXED"), {"#", "ALAM"})};
+}
+
 inline std::vector<FixtureContest> fixtureContests() {
-  return {sweepstakesContest(), fieldDayContest(), worldWideContest(), vhfContest(), thirtyAndTwoContest()};
+  return {sweepstakesContest(), fieldDayContest(),     worldWideContest(),
+          vhfContest(),         thirtyAndTwoContest(), californiaContest()};
 }
 
 }  // namespace qso

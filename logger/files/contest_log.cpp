@@ -1,5 +1,7 @@
 #include "files/contest_log.h"
 
+#include <algorithm>
+
 #include "files/file_names.h"
 
 namespace qso {
@@ -50,7 +52,15 @@ void ContestLog::open() {
   }
 }
 
+void ContestLog::flush() {
+  if (!unflushed_ || !log_) return;
+  check(companions_->flush());
+  check(log_->flush());
+  unflushed_ = false;
+}
+
 void ContestLog::close() {
+  flush();
   log_.reset();
   companions_.reset();
 }
@@ -87,8 +97,15 @@ void ContestLog::writeQso(int n, const QsoRecord& record, QsoCompanion companion
   companion.contestCheck = contestCheckOf(state_);
   // Either may reach the disk first: a companion is believed only beside
   // the very record it names.
-  check(companions_->writeAt(layout_.recordOffset(n), formatQsoCompanion(companion, layout_.recordSize)));
+  std::string companionBytes = formatQsoCompanion(companion, layout_.recordSize);
+  check(companions_->writeAt(layout_.recordOffset(n), companionBytes));
   check(log_->writeAt(logOffset(n), bytes));
+  if (journal_) {
+    // The journal's entry carries them to the disk; the next save flushes them.
+    journal_->push_back({n, bytes, static_cast<std::uint32_t>(layout_.recordOffset(n)), std::move(companionBytes)});
+    unflushed_ = true;
+    return;
+  }
   // Both must survive a power cut once the prompt comes back.
   check(companions_->flush());
   check(log_->flush());
@@ -133,8 +150,9 @@ std::optional<QsoCompanion> ContestLog::readCompanion(int n) {
 int ContestLog::recordSheet(int n) { return sheetOfRecord(state_, n, logBytes(n), readCompanion(n)); }
 
 DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
+  // Records behind the QSOs the save counts are never read.
   std::string log;
-  DiskStatus read = disk.readFile(kLogFileName, &log);
+  DiskStatus read = disk.readStart(kLogFileName, static_cast<std::uint64_t>(std::max(qsoCount, 0)) * kQsoRecordSize, &log);
   if (!read.ok() && read != DiskFault::notFound) return read;
   int missing = 0;
   for (int n = 1; n <= qsoCount; ++n) {

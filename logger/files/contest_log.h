@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/contest_state.h"
+#include "files/contest_journal.h"
 #include "files/disk.h"
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
@@ -24,8 +25,15 @@ class ContestLog {
   // was cut off before its save counted (see rewriteQso).  A file fault
   // ends the run.
   void open();
+  // Flushes what was written unflushed first.
   void close();
+  // Puts on the disk the records written since the last flush: before a
+  // save of the pair, which empties the journal that held them.
+  void flush();
   bool isOpen() const { return log_ != nullptr; }
+  // Between saves a record is made durable by the journal's entry: it is
+  // then written here unflushed and handed to `pending` as well.
+  void journalTo(std::vector<JournalRecord>* pending) { journal_ = pending; }
 
   // Writes record n (n >= 1) and its companion (whose identity fields are
   // filled in here), both on the disk when it returns; past the end the
@@ -54,6 +62,8 @@ class ContestLog {
   std::unique_ptr<RecordFile> log_, companions_;
   CompanionLayout layout_;
   bool settled_ = false;
+  std::vector<JournalRecord>* journal_ = nullptr;
+  bool unflushed_ = false;
 };
 
 // Whether the log on `disk` holds a record for each of QSOs 1 to

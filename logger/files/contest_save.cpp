@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/contest_journal.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 
@@ -35,6 +36,8 @@ DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName)
   for (const SlotFileRule& candidate : candidates) {
     std::string slotFile;
     DiskStatus read = disk.readFile(candidate.name, &slotFile);
+    // A save never leaves a link as its slot file: a planted one is a stray.
+    if (read == DiskFault::link && candidate.name == kNewSlotFileName) continue;
     if (!read.ok() && read != DiskFault::notFound) return read;
     DiskStatus loaded = readSavedContest(stateFile, slotFile, state, candidate);
     if (loaded.ok()) {
@@ -81,14 +84,77 @@ void keepAsSpare(Disk& disk, const char* name, const char* spare) {
   if (present(disk, name) && !present(disk, spare)) check(disk.link(name, spare));
 }
 
+// Before a save counts the journal must exist, its name flushed with the
+// save's own, and be marked with the save.  (The log records written since
+// the last save, durable until now by the journal only, are flushed by the
+// log before: ContestLog::flush.)
+void beforeCheckpoint(Disk& disk, const ContestState& state, std::uint32_t saveCheck) {
+  if (!present(disk, kJournalFileName)) {
+    check(disk.writeFile(kJournalFileName, ""));
+    return;
+  }
+  check(disk.appendFile(kJournalFileName, journalSaveMark(state, saveCheck)));
+  check(disk.flushFile(kJournalFileName));
+}
+
+// The save counted: what the journal held is in it.
+void emptyJournal(Disk& disk) {
+  check(disk.overwriteFile(kJournalFileName, ""));
+  check(disk.flushFile(kJournalFileName));
+}
+
+// Writes the records a journal carried into the log and its companion.
+void writeJournalRecords(Disk& disk, const std::vector<JournalRecord>& records) {
+  if (records.empty()) return;
+  std::unique_ptr<RecordFile> log, companions;
+  bool created = disk.exists(kLogFileName) == DiskFault::notFound || disk.exists(kCompanionFileName) == DiskFault::notFound;
+  check(disk.openRecordFile(kLogFileName, &log));
+  check(disk.openRecordFile(kCompanionFileName, &companions));
+  for (const JournalRecord& record : records) {
+    check(companions->writeAt(record.companionOffset, record.companionRecord));
+    check(log->writeAt(static_cast<std::uint64_t>(record.qso - 1) * kQsoRecordSize, record.logRecord));
+  }
+  check(companions->flush());
+  check(log->flush());
+  if (created) check(disk.flushFolder());
+}
+
 }  // namespace
+
+DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
+  ContestState loaded = state;
+  const char* slotName = nullptr;
+  DiskStatus status = loadSavedPair(disk, loaded, &slotName);
+  if (!status.ok()) return status;
+  std::string journal;
+  status = disk.readFile(kJournalFileName, &journal);
+  if (status == DiskFault::notFound) journal.clear();
+  else if (!status.ok()) return status;
+  std::vector<JournalRecord> found;
+  status = replayJournal(journal, loaded, &found);
+  if (!status.ok()) return status;
+  state = std::move(loaded);
+  *records = std::move(found);
+  return {};
+}
+
+DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
+  std::string journal;
+  DiskStatus status = disk.readFile(kJournalFileName, &journal);
+  if (status == DiskFault::notFound) return {};
+  if (!status.ok()) return status;
+  if (journal.find_first_not_of('\0') == std::string::npos) return {};
+  return loadResumedContest(disk, state, records);
+}
 
 void saveContest(Station& station, Disk& disk, std::string_view trailer) {
   std::string stateFile = composeStateFile(station.state);
-  stateFile += trailer;
   std::string slotFile = composeSlotFile(station.state);
+  std::uint32_t saveCheck = saveCheckOfFiles(stateFile, slotFile);
+  stateFile += trailer;
 
   finishCountedSave(disk);
+  beforeCheckpoint(disk, station.state, saveCheck);
   writeFlushed(disk, kNewStateFileName, stateFile);
   writeFlushed(disk, kNewSlotFileName, slotFile);
   check(disk.flushFolder());
@@ -100,6 +166,7 @@ void saveContest(Station& station, Disk& disk, std::string_view trailer) {
   // The spares are only ever read by a later save, and that writes over them.
   for (const char* spare : {kSpareStateFileName, kSpareSlotFileName})
     if (present(disk, spare)) check(disk.remove(spare));
+  emptyJournal(disk);
 }
 
 void saveAfterChange(Station& station, Disk& disk) {
@@ -107,6 +174,7 @@ void saveAfterChange(Station& station, Disk& disk) {
   std::string slotFile = composeSlotFile(station.state);
 
   finishCountedSave(disk);
+  beforeCheckpoint(disk, station.state, saveCheckOfFiles(stateFile, slotFile));
   writeOverSpare(disk, kNewStateFileName, kSpareStateFileName, stateFile);
   // A "DUPELOGB.NEW" without a "DUPELOGA.NEW" counts: its name must not
   // reach the disk first.
@@ -120,12 +188,14 @@ void saveAfterChange(Station& station, Disk& disk) {
   keepAsSpare(disk, kSlotFileName, kSpareSlotFileName);
   check(disk.rename(kNewSlotFileName, kSlotFileName));
   check(disk.flushFolder());
+  emptyJournal(disk);
 }
 
 void resumeContest(Station& station, Disk& disk) {
   ContestState loaded = station.state;
-  const char* slotName = nullptr;
-  check(loadSavedPair(disk, loaded, &slotName));
+  std::vector<JournalRecord> records;
+  check(loadResumedContest(disk, loaded, &records));
+  writeJournalRecords(disk, records);
   // A log cut short would leave holes under the next QSOs.
   check(checkLogHoldsQsos(disk, static_cast<int>(loaded.nextQsoNumber) - 1));
   station.state = std::move(loaded);
@@ -135,6 +205,7 @@ void closeAllFiles(ContestLog& log) { log.close(); }
 
 void saveAndReopen(Station& station, ContestLog& log, Disk& disk) {
   // The contest goes on: the next save writes over what this one keeps.
+  log.flush();
   saveAfterChange(station, disk);
   closeAllFiles(log);
   log.open();

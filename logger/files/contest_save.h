@@ -9,16 +9,23 @@
 // exactly the slots in use, so records an older, larger save had beyond
 // them are gone.
 //
-// The save after every change keeps the pair it replaces as
+// The save during a contest keeps the pair it replaces as
 // "DUPELOGA.OLD" and "DUPELOGB.OLD" and writes the next pair over them, so
-// that a long contest does not make two new files for every QSO; a resume
+// that a long contest does not make two new files for every save; a resume
 // never reads them.
+//
+// The pair is a checkpoint: between saves each change is an entry of the
+// journal "DUPELOGJ" (files/contest_journal.h).  Every save first flushes
+// the log records written since the last one, marks the journal, and once
+// the pair counted empties it; a resume replays the journal onto the pair.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/command_table.h"
 #include "core/station.h"
+#include "files/contest_journal.h"
 #include "files/contest_log.h"
 #include "files/disk.h"
 #include "files/file_names.h"
@@ -35,7 +42,19 @@ void saveContest(Station& station, Disk& disk, std::string_view trailer = {});
 // kept and written over by the next one.
 void saveAfterChange(Station& station, Disk& disk);
 
-// Rebuilds the saved part of the state.  A missing state file, one that
+// The save pair, then the journal replayed onto it (files/contest_journal.h):
+// the saved members of `state` as they were at the last prompt, and the
+// log records the journal carried.  Reads only; on a fault `state` is left
+// as it was.  The resume, and every reader of a contest's folder.
+DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
+
+// For readers that read the state file alone (the export): when the
+// journal holds changes after the save, the state as loadResumedContest
+// gives it; else `state` stays as read.
+DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
+
+// Rebuilds the saved part of the state: the last save, then the changes
+// the journal holds after it, whose log records go to the log.  A missing state file, one that
 // ends early, a damaged pair and a log without a record of every QSO the
 // state counts end the run, without changing any file.
 void resumeContest(Station& station, Disk& disk);

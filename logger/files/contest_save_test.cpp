@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "core/program_end.h"
+#include "files/contest_journal.h"
 #include "files/slot_file.h"
 #include "files/state_file.h"
 #include "testing/memory_disk.h"
@@ -38,7 +41,8 @@ TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
-  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log: no temporary file left
+  EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal: no temporary file left
+  EXPECT_EQ(disk.files["DUPELOGJ"], "");
 
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
@@ -51,9 +55,13 @@ TEST(ContestSave, FilesReachTheDiskBeforeTheyReplaceTheOldOnes) {
   StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
-  EXPECT_EQ(disk.log, (std::vector<std::string>{"write DUPELOGA.NEW", "flush DUPELOGA.NEW", "write DUPELOGB.NEW",
-                                                "flush DUPELOGB.NEW", "flush folder", "rename DUPELOGA.NEW DUPELOGA",
-                                                "flush folder", "rename DUPELOGB.NEW DUPELOGB", "flush folder"}));
+  // The journal is made with the pair, so its name reaches the disk with
+  // theirs, and emptied once the pair counted.
+  EXPECT_EQ(disk.log, (std::vector<std::string>{"write DUPELOGJ", "write DUPELOGA.NEW", "flush DUPELOGA.NEW",
+                                                "write DUPELOGB.NEW", "flush DUPELOGB.NEW", "flush folder",
+                                                "rename DUPELOGA.NEW DUPELOGA", "flush folder",
+                                                "rename DUPELOGB.NEW DUPELOGB", "flush folder", "overwrite DUPELOGJ",
+                                                "flush DUPELOGJ"}));
 }
 
 TEST(ContestSave, AResumeFaultNamesItAndChangesNoFile) {
@@ -151,6 +159,7 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       SCOPED_TRACE(testing::Message() << "operation " << static_cast<int>(op) << " number " << k);
       MemoryDisk disk = diskWithSample();
       int before = disk.count(op);
+      std::size_t logBefore = disk.log.size();
       disk.failOn(op, k);
       StationRig rig;
       rig.state = laterContest();
@@ -169,7 +178,10 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
       ASSERT_EQ(resumeFrom(disk, &back), "");
       // The old contest until the new state file is in place, the new one
       // after; never a mixture.
-      bool counted = disk.files.count("DUPELOGA.NEW") == 0;
+      // (The log's flush comes first, before the save has begun.)
+      bool begun = std::find(disk.log.begin() + static_cast<long>(logBefore), disk.log.end(), "write DUPELOGA.NEW") !=
+                   disk.log.end();
+      bool counted = begun && disk.files.count("DUPELOGA.NEW") == 0;
       EXPECT_EQ(saved(back), saved(counted ? laterContest() : sampleContest()));
       EXPECT_EQ(disk.files["CONTSTLG"], sampleLog());
 
@@ -187,12 +199,81 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
   EXPECT_GT(tried, 0);
 }
 
+// The sample saved with a log of its 11 QSOs, then QSO 12 in the journal
+// only: its record lies past the log's end.
+MemoryDisk diskWithJournal(const ContestState& journalled) {
+  MemoryDisk disk;
+  StationRig rig;
+  rig.state = sampleContest();
+  saveContest(rig.station, disk);
+  disk.files["CONTSTLG"] = sampleLog(11);
+  ContestJournal journal(disk);
+  journal.saved(sampleContest());
+  journal.pendingRecords().push_back(
+      {12, formatQsoRecord({"06/25/26", "1801", "K9NEW", "20", "SSB", "59 - ENY"}), 64, "companion of 12"});
+  journal.append(journalled);
+  return disk;
+}
+
+TEST(ContestSave, AResumeReplaysTheJournalAndPutsItsRecordsInTheLog) {
+  MemoryDisk disk = diskWithJournal(laterContest());
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
+  ASSERT_EQ(disk.files["CONTSTLG"].size(), 12u * kQsoRecordSize);
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+  EXPECT_EQ(disk.files["CONTSTLX"].substr(64), "companion of 12");
+  // On the disk: a power cut now loses none of it.
+  disk.powerCut();
+  EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+}
+
+TEST(ContestSave, AJournalRefusedOnResumeNamesWhatIsWrongAndChangesNoFile) {
+  ContestState other = laterContest();
+  other.contestName = "ANOTHER CONTEST";
+  struct Case {
+    const char* what;
+    MemoryDisk disk;
+    std::function<void(MemoryDisk&)> damage;
+    const char* message;
+  } cases[] = {
+      {"a byte changed before another entry", diskWithJournal(laterContest()),
+       [](MemoryDisk& d) {
+         std::string& j = d.files["DUPELOGJ"];
+         std::string first = j.substr(0, j.find_last_not_of('\0') + 1);
+         j = first + first;  // a second entry after the first
+         j[30] ^= 1;
+       },
+       "DUPELOGJ DAMAGED: ENTRY 1 FAILS ITS CHECK"},
+      {"of another contest", diskWithJournal(other), [](MemoryDisk&) {},
+       "DUPELOGJ DAMAGED: ENTRY 1 IS OF ANOTHER CONTEST"},
+      {"of another save than the one in place", diskWithJournal(laterContest()),
+       [](MemoryDisk& d) {
+         std::string journal = d.files["DUPELOGJ"];
+         StationRig rig;
+         rig.state = sampleContest();
+         rig.state.nextQsoNumber = 11;
+         saveContest(rig.station, d);
+         d.files["DUPELOGJ"] = journal;
+       },
+       "DUPELOGJ DAMAGED: DOES NOT FOLLOW THE SAVED CONTEST"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage(c.disk);
+    std::map<std::string, std::string> before = c.disk.files;
+    EXPECT_EQ(resumeFrom(c.disk), c.message);
+    EXPECT_EQ(c.disk.files, before);
+  }
+}
+
 TEST(ContestSave, ASaveCutOffAtAnyByteLeavesThePreviousOne) {
   for (int write = 1; write <= 2; ++write) {
     std::size_t size = write == 1 ? composeStateFile(laterContest()).size() : composeSlotFile(laterContest()).size();
     for (std::size_t kept = 0; kept <= size; ++kept) {
       MemoryDisk disk = diskWithSample();
-      disk.failOn(MemoryDisk::Operation::write, write, DiskFault::diskFull, static_cast<long>(kept));
+      // (Write 1 is the mark the save puts in the journal.)
+      disk.failOn(MemoryDisk::Operation::write, write + 1, DiskFault::diskFull, static_cast<long>(kept));
       StationRig rig;
       rig.state = laterContest();
       ASSERT_EQ(faultOf([&] { saveContest(rig.station, disk); }),
@@ -213,7 +294,7 @@ TEST(ContestSave, ASaveCutOffAfterItsStateFileCountedKeepsItsSlotFile) {
 
   // The next save is cut off too, before its own state file counts: the
   // contest of the save before must still come back whole.
-  disk.failOn(MemoryDisk::Operation::write, 2);
+  disk.failOn(MemoryDisk::Operation::write, 3);  // after the journal's mark and the state file
   StationRig next;
   next.state = sampleContest();
   EXPECT_EQ(faultOf([&] { saveContest(next.station, disk); }), "Disk full - DUPELOGB.NEW");
@@ -314,7 +395,7 @@ TEST(ContestSave, ASaveAfterAChangeWritesOverTheFilesTheOneBeforeKept) {
   // A full save leaves the pair alone in the folder.
   saveContest(rig.station, disk);
   EXPECT_EQ(disk.files.count("DUPELOGA.OLD") + disk.files.count("DUPELOGB.OLD"), 0u);
-  EXPECT_EQ(disk.files.size(), 3u);  // the pair and the log
+  EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal
 }
 
 TEST(ContestSave, EveryFailedOperationOfASaveAfterAChangeLeavesAWholeSaveBehind) {

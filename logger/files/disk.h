@@ -22,6 +22,7 @@ enum class DiskFault {
   pastEnd,           // "Input past end of file"
   badRecordNumber,   // "Bad record number"
   damaged,           // the file holds what cannot be: "NAME DAMAGED: WHAT"
+  link,              // a link that leads out of the folder: "NAME IS A LINK: WHERE"
 };
 
 // What became of an operation on a file: ok, or its fault together with
@@ -32,6 +33,8 @@ class DiskStatus {
   DiskStatus(DiskFault fault, std::string file) : fault_(fault), file_(std::move(file)) {}
   // `what` is wrong with `file`, found on its line `line` when not 0.
   static DiskStatus damaged(std::string file, std::string what, int line = 0);
+  // `file` is a link that leads out of the folder; `where` says where to.
+  static DiskStatus link(std::string file, std::string where);
 
   bool ok() const { return fault_ == DiskFault::none; }
   DiskFault fault() const { return fault_; }
@@ -46,7 +49,7 @@ class DiskStatus {
  private:
   DiskFault fault_ = DiskFault::none;
   std::string file_;
-  std::string what_;  // of a damaged file
+  std::string what_;  // of a damaged file, or where a link leads
   int line_ = 0;
   std::string then_;  // the message of a fault that goes with this one
 };
@@ -54,6 +57,14 @@ class DiskStatus {
 // Ends the run with the status's message unless it is ok: the one place a
 // file fault becomes the end of the run.
 void check(const DiskStatus& status);
+
+// The largest the file `name` of a contest can be, in bytes: one larger is
+// refused (as damaged) before it is read, so that no file of the folder
+// can take more memory than a contest needs.
+std::uint64_t largestFileSize(const std::string& name);
+
+// The fault of a file of `size` bytes, larger than largestFileSize allows.
+DiskStatus tooLarge(const std::string& name, std::uint64_t size);
 
 // The fault of a failed system call, for the file `file`, as
 // core/system_error.h words it.
@@ -79,7 +90,10 @@ class Disk {
   virtual DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) = 0;
   virtual DiskStatus exists(const std::string& name) = 0;  // ok or notFound
   virtual DiskStatus readFile(const std::string& name, std::string* contents) = 0;
-  // Creates the file or empties it, then writes `contents`.
+  // Its first `size` bytes at most: what lies behind them is never read.
+  virtual DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents);
+  // Creates the file or replaces it whole with `contents`: on a real disk
+  // the old file stays as it was until the new one is whole.
   virtual DiskStatus writeFile(const std::string& name, std::string_view contents) = 0;
   virtual DiskStatus appendFile(const std::string& name, std::string_view bytes) = 0;
   // Writes `contents` over the file's own bytes and cuts it to their size,
@@ -96,6 +110,8 @@ class Disk {
   virtual DiskStatus flushFile(const std::string& name) = 0;
   // Returns once the folder's entries (creations, renames) are on the disk.
   virtual DiskStatus flushFolder() = 0;
+  // The longest file name the folder takes, in bytes.
+  virtual std::size_t longestName() { return 255; }
 };
 
 // The files of `folder` through POSIX calls.
@@ -104,7 +120,9 @@ class RealDisk : public Disk {
   explicit RealDisk(std::string folder = ".");
   DiskStatus openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) override;
   DiskStatus exists(const std::string& name) override;
+  // A file larger than largestFileSize is refused, never read.
   DiskStatus readFile(const std::string& name, std::string* contents) override;
+  DiskStatus readStart(const std::string& name, std::uint64_t size, std::string* contents) override;
   DiskStatus writeFile(const std::string& name, std::string_view contents) override;
   DiskStatus appendFile(const std::string& name, std::string_view bytes) override;
   DiskStatus overwriteFile(const std::string& name, std::string_view contents) override;
@@ -113,6 +131,7 @@ class RealDisk : public Disk {
   DiskStatus rename(const std::string& from, const std::string& to) override;
   DiskStatus flushFile(const std::string& name) override;
   DiskStatus flushFolder() override;
+  std::size_t longestName() override;
 
  private:
   std::string path(const std::string& name) const { return folder_ + "/" + name; }

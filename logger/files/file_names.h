@@ -18,6 +18,8 @@ inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
 // The pair a save after a change replaced, for the next one to write over.
 inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
 inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
+// The changes since the pair was last saved (files/contest_journal.h).
+inline constexpr const char* kJournalFileName = "DUPELOGJ";
 
 // A team's position (logger/team): its own events until the stream holds
 // them (the outbox), and what it has read of the stream (the team's QSOs
@@ -28,6 +30,11 @@ inline constexpr const char* kTeamReceivedFileName = "TEAMRCVD";
 inline constexpr const char* kNewTeamOutboxFileName = "TEAMOUTB.NEW";
 inline constexpr const char* kNewTeamReceivedFileName = "TEAMRCVD.NEW";
 
+// A file written whole is written under its name and this suffix, then
+// renamed into place (files/real_disk.cpp); one left by a cut-off run is
+// stale and goes before the next is made.
+inline constexpr const char* kNewFileSuffix = ".TMP";
+
 // The lock of the folder (files/folder_lock.h).  It holds nothing and is
 // never removed: removing it would let two programs lock two different files.
 inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
@@ -35,6 +42,11 @@ inline constexpr const char* kLockFileName = "QSOKEEPER.LOCK";
 // With the radio in use: the band of each sheet whose name is no plain
 // band, as the operator answered at start-up (rig/sheet_bands.h).
 inline constexpr const char* kRadioBandsFileName = "RIGBANDS.TXT";
+
+// With --contest: the rules the contest was set up with, the station's
+// call and answers, and the country file's version (contest/setup_file.h),
+// for the resume and the export to score by.
+inline constexpr const char* kContestRulesFileName = "QSORULES.TXT";
 
 // The hard copy, when no printer is named ($QSOKEEPER_PRINTER).
 inline constexpr const char* kHardCopyFileName = "HARDCOPY";

@@ -28,11 +28,19 @@ class FolderLock {
   virtual ~FolderLock() = default;
   // Held from here to the end of the object (or of the process).
   virtual LockResult take(LockKind kind) = 0;
+  // Whether the lock taken is still the folder's: a lock file removed or
+  // replaced under the holder lets another program take a new one.  A lock
+  // file that is gone is made anew and taken again; one replaced by
+  // another file (which another program may have held and left) means the
+  // folder is lost: false, as when it cannot be told.  True before
+  // anything was taken.
+  virtual bool stillHeld() = 0;
 };
 
 // An advisory flock on the lock file, held by its open descriptor: it ends
 // with the process however the process ends, so a killed program leaves no
-// lock behind.
+// lock behind.  The lock file is opened without following a link or
+// waiting on a FIFO; anything but a plain file under its name is replaced.
 class FlockFolderLock : public FolderLock {
  public:
   explicit FlockFolderLock(std::string folder = ".") : folder_(std::move(folder)) {}
@@ -40,10 +48,14 @@ class FlockFolderLock : public FolderLock {
   FlockFolderLock(const FlockFolderLock&) = delete;
   FlockFolderLock& operator=(const FlockFolderLock&) = delete;
   LockResult take(LockKind kind) override;
+  // Compares the held descriptor's file with the one under the lock's name.
+  bool stillHeld() override;
 
  private:
   std::string folder_;
   int fd_ = -1;
+  LockKind kind_ = LockKind::alone;
+  bool taken_ = false;
 };
 
 }  // namespace qso

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 
 #include "files/disk.h"
+#include "files/file_names.h"
 
 namespace qso {
 
@@ -79,9 +82,82 @@ int openFd(const std::string& path, int flags) {
   return fd;
 }
 
-DiskStatus writeWith(const std::string& path, const std::string& name, std::string_view bytes, int flags) {
-  int fd = openFd(path, O_WRONLY | O_CREAT | flags);
-  if (fd < 0) return statusOfErrno(errno, name);
+// What a failed open of a file of ours means: a FIFO without a reader
+// (ENXIO) is no file to use, as a link is no file of ours to write.
+DiskStatus openStatus(int error, const std::string& name) {
+  if (error == ENXIO) return {DiskFault::pathAccess, name};
+  return statusOfErrno(error, name);
+}
+
+// Where the link `path` leads, for its message; its own text when it
+// leads nowhere.
+std::string linkTarget(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::read_symlink(path, error);
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(
+      target.is_absolute() ? target : std::filesystem::path(path).parent_path() / target, error);
+  return error || resolved.empty() ? target.string() : resolved.string();
+}
+
+// Why the link `path` may not be gone through, or empty when it leads to
+// a file there is, inside `folder` or a folder of it.  One that leads
+// nowhere is refused too: opening it would make its file wherever it says.
+std::string linkRefusal(const std::string& path, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error) return linkTarget(path) + " IS NOT THERE";
+  std::filesystem::path home = std::filesystem::canonical(folder, error);
+  std::string inside = home.string() + (home.string().back() == '/' ? "" : "/");
+  if (!error && target.string().compare(0, inside.size(), inside) == 0) return "";
+  return target.string() + " IS OUTSIDE THE FOLDER";
+}
+
+// Clears O_NONBLOCK, which was there only so that opening a FIFO could not
+// wait, and makes sure the descriptor is a plain file.
+DiskStatus settle(int fd, const std::string& name) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return statusOfErrno(errno, name);
+  if (!S_ISREG(info.st_mode)) return {DiskFault::pathAccess, name};
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return statusOfErrno(errno, name);
+  return {};
+}
+
+// Opens a file of the folder that may already be there (a contest file):
+// never waits on a FIFO, takes nothing but a plain file, and goes through
+// a link only when it leads to a file inside the folder.
+DiskStatus openExisting(const std::string& folder, const std::string& path, const std::string& name, int flags,
+                        int* fd) {
+  *fd = openFd(path, flags | O_NOFOLLOW | O_NONBLOCK);
+  if (*fd < 0 && errno == ELOOP) {
+    std::string refusal = linkRefusal(path, folder);
+    if (!refusal.empty()) return DiskStatus::link(name, refusal);
+    *fd = openFd(path, flags | O_NONBLOCK);
+  }
+  if (*fd < 0) return openStatus(errno, name);
+  DiskStatus status = settle(*fd, name);
+  if (!status.ok()) {
+    ::close(*fd);
+    *fd = -1;
+  }
+  return status;
+}
+
+// Makes `path` anew as a file of our own: whatever had the name (a stale
+// copy, a link, a FIFO) goes, and the new file is created where the name
+// is, never through a link.
+DiskStatus createNew(const std::string& path, const std::string& name, int* fd) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return statusOfErrno(errno, name);
+  *fd = openFd(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (*fd < 0) return statusOfErrno(errno, name);
+  return {};
+}
+
+DiskStatus writeWith(const std::string& folder, const std::string& path, const std::string& name,
+                     std::string_view bytes, int flags) {
+  int fd = -1;
+  DiskStatus opened = openExisting(folder, path, name, O_WRONLY | O_CREAT | flags, &fd);
+  if (!opened.ok()) return opened;
   DiskStatus status = writeAll(fd, bytes, 0, false, name);
   DiskStatus closed = closeFd(fd, name);
   return !status.ok() ? status : closed;
@@ -104,29 +180,44 @@ RealDisk::RealDisk(std::string folder) : folder_(std::move(folder)) {
 }
 
 DiskStatus RealDisk::openRecordFile(const std::string& name, std::unique_ptr<RecordFile>* file) {
-  int fd = openFd(path(name), O_RDWR | O_CREAT);
-  if (fd < 0) return statusOfErrno(errno, name);
+  int fd = -1;
+  DiskStatus status = openExisting(folder_, path(name), name, O_RDWR | O_CREAT, &fd);
+  if (!status.ok()) return status;
   *file = std::make_unique<PosixRecordFile>(fd, name);
   return {};
 }
 
 DiskStatus RealDisk::exists(const std::string& name) {
+  // A link is there even when it leads nowhere.
   struct stat info;
-  if (::stat(path(name).c_str(), &info) != 0) return statusOfErrno(errno, name);
+  if (::lstat(path(name).c_str(), &info) != 0) return statusOfErrno(errno, name);
   return {};
 }
 
 DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
-  int fd = openFd(path(name), O_RDONLY);
-  if (fd < 0) return statusOfErrno(errno, name);
+  return readStart(name, std::numeric_limits<std::uint64_t>::max(), contents);
+}
+
+DiskStatus RealDisk::readStart(const std::string& name, std::uint64_t size, std::string* contents) {
+  int fd = -1;
+  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
+  if (!opened.ok()) return opened;
   // Read in place, at the size the file has (a resume reads the whole log),
-  // and on while it grows.
+  // and on while it grows, but never past what a contest's file can be.
+  std::uint64_t largest = largestFileSize(name);
   struct stat info {};
-  std::size_t room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  contents->assign(room + 1, '\0');
+  std::uint64_t length = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (length > largest) {
+    ::close(fd);
+    return tooLarge(name, length);
+  }
+  std::uint64_t wanted = std::min(size, largest + 1);
+  std::size_t room = static_cast<std::size_t>(std::min(length, wanted));
+  contents->assign(room + (room < wanted ? 1 : 0), '\0');
   std::size_t done = 0;
-  for (;;) {
-    if (done == contents->size()) contents->resize(done + 65536);
+  while (done < wanted) {
+    if (done == contents->size())
+      contents->resize(static_cast<std::size_t>(std::min<std::uint64_t>(done + 65536, wanted)));
     ssize_t n = ::read(fd, contents->data() + done, contents->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -140,21 +231,50 @@ DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
   }
   contents->resize(done);
   ::close(fd);
+  if (done > largest) {
+    contents->clear();
+    return tooLarge(name, done);
+  }
   return {};
 }
 
+// Written whole under a name of its own, flushed, then renamed into place:
+// a fault (a full disk, say) leaves the file as it was, and a link in the
+// file's place is replaced, never written through.
 DiskStatus RealDisk::writeFile(const std::string& name, std::string_view contents) {
-  return writeWith(path(name), name, contents, O_TRUNC);
+  std::string fresh = path(name) + kNewFileSuffix;
+  int fd = -1;
+  DiskStatus status = createNew(fresh, name, &fd);
+  if (!status.ok()) return status;
+  status = writeAll(fd, contents, 0, false, name);
+  if (status.ok()) status = syncFd(fd, name, true);
+  DiskStatus closed = closeFd(fd, name);
+  if (status.ok()) status = closed;
+  if (status.ok() && ::rename(fresh.c_str(), path(name).c_str()) != 0) status = moveStatus(errno, name, name);
+  if (!status.ok()) ::unlink(fresh.c_str());
+  return status;
 }
 
 DiskStatus RealDisk::appendFile(const std::string& name, std::string_view bytes) {
-  return writeWith(path(name), name, bytes, O_APPEND);
+  return writeWith(folder_, path(name), name, bytes, O_APPEND);
 }
 
+// Written over in place only when it is a plain file of ours with no other
+// name (a link made by a save, or planted, would carry the bytes to
+// another file); else it is made anew.
 DiskStatus RealDisk::overwriteFile(const std::string& name, std::string_view contents) {
-  int fd = openFd(path(name), O_WRONLY | O_CREAT);
-  if (fd < 0) return statusOfErrno(errno, name);
-  DiskStatus status = writeAll(fd, contents, 0, true, name);
+  int fd = openFd(path(name), O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  struct stat info {};
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)) {
+    ::close(fd);
+    fd = -1;
+  }
+  DiskStatus status = fd >= 0 ? settle(fd, name) : createNew(path(name), name, &fd);
+  if (!status.ok()) {
+    if (fd >= 0) ::close(fd);
+    return status;
+  }
+  status = writeAll(fd, contents, 0, true, name);
   if (status.ok()) {
     while (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) {
       if (errno != EINTR) {
@@ -183,8 +303,9 @@ DiskStatus RealDisk::rename(const std::string& from, const std::string& to) {
 }
 
 DiskStatus RealDisk::flushFile(const std::string& name) {
-  int fd = openFd(path(name), O_RDONLY);
-  if (fd < 0) return statusOfErrno(errno, name);
+  int fd = -1;
+  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
+  if (!opened.ok()) return opened;
   DiskStatus status = syncFd(fd, name, true);
   ::close(fd);
   return status;
@@ -196,6 +317,11 @@ DiskStatus RealDisk::flushFolder() {
   DiskStatus status = syncFd(fd, folderName_);
   ::close(fd);
   return status;
+}
+
+std::size_t RealDisk::longestName() {
+  long longest = ::pathconf(folder_.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : 255;
 }
 
 }  // namespace qso

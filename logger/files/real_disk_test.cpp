@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/program_end.h"
@@ -34,6 +37,32 @@ class RealDiskTest : public testing::Test {
   testsupport::TempFolder temp_{"qsokeeper-disk"};
   std::string folder_ = temp_.path();
 };
+
+// What `run` returns in a child process whose files may grow to `limit`
+// bytes and no further: the kernel's own refusal (EFBIG), as a full disk
+// gives it for the file at hand.
+std::string withFileSizeLimit(rlim_t limit, const std::function<std::string()>& run) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    std::string said = run();
+    ssize_t written = ::write(out[1], said.data(), said.size());
+    ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
+}
 
 TEST_F(RealDiskTest, FileOperationsAndTheirStatuses) {
   RealDisk disk(folder_);
@@ -93,13 +122,14 @@ TEST_F(RealDiskTest, EveryFaultOfARealFolderNamesItsFile) {
   std::filesystem::resize_file(folder_ + "/DUPELOGA", 40);
   EXPECT_EQ(faultOf(resume), "Input past end of file - DUPELOGA");
 
-  // A real full disk.
-  RealDisk devices("/dev");
-  EXPECT_EQ(devices.appendFile("full", "x").message(), "Disk full - full");
+  // A real full disk: a file may grow no further.
+  EXPECT_EQ(withFileSizeLimit(10, [&] { return disk.appendFile("GROWN", std::string(20, 'x')).message(); }),
+            "Disk full - GROWN");
 
   // The contest's folder removed under the running program.
   std::filesystem::remove_all(folder_);
-  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGA.NEW");
+  // (The save's first file is the journal it makes when there is none.)
+  EXPECT_EQ(faultOf([&] { saveContest(station, disk); }), "File not found - DUPELOGJ");
 }
 
 TEST_F(RealDiskTest, LogRecordsOnDisk) {
@@ -196,6 +226,148 @@ TEST_F(RealDiskTest, ASaveAfterACutOffOneNeverWritesThroughTheFileInUse) {
   saveAfterChange(station, disk);
   EXPECT_EQ(contents("DUPELOGA"), composeStateFile(state));
   EXPECT_NE(inodeOf(folder_ + "/DUPELOGA"), inodeOf(folder_ + "/DUPELOGA.OLD"));
+}
+
+// A file written whole replaces the old one only once it is whole on the
+// disk: a full disk leaves the old file and no stray new one.
+TEST_F(RealDiskTest, AWholeFileReplacesTheOldOneOnlyOnceWritten) {
+  RealDisk disk(folder_);
+  temp_.write("TEST.LOG", std::string(200, 'o'));
+  EXPECT_EQ(withFileSizeLimit(150, [&] { return disk.writeFile("TEST.LOG", std::string(300, 'n')).message(); }),
+            "Disk full - TEST.LOG");
+  EXPECT_EQ(contents("TEST.LOG"), std::string(200, 'o'));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+
+  // A stale new file of a cut-off run goes first.
+  temp_.write(std::string("TEST.LOG") + kNewFileSuffix, "stale");
+  ASSERT_TRUE(disk.writeFile("TEST.LOG", "new").ok());
+  EXPECT_EQ(contents("TEST.LOG"), "new");
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/TEST.LOG" + kNewFileSuffix));
+}
+
+// Links planted in the folder under the names a save writes: the file
+// they lead to is never written, and the saves still resume.
+TEST_F(RealDiskTest, NoSaveWritesThroughALinkPlantedInTheFolder) {
+  for (const char* planted : {kNewStateFileName, kNewSlotFileName, kSpareStateFileName, kSpareSlotFileName,
+                              kNewTeamOutboxFileName, kRadioBandsFileName}) {
+    testsupport::TempFolder contest("qsokeeper-links");
+    testsupport::TempFolder elsewhere("qsokeeper-elsewhere");
+    elsewhere.write("TARGET", "not the logger's");
+    RealDisk disk(contest.path());
+    contest.write(kLogFileName, sampleLog());
+    saveContest(station, disk);
+    std::filesystem::create_symlink(elsewhere.file("TARGET"), contest.file(planted));
+
+    ASSERT_TRUE(disk.writeFile(planted, "whole").ok()) << planted;  // replaced, not followed
+    EXPECT_FALSE(std::filesystem::is_symlink(contest.file(planted))) << planted;
+    std::filesystem::remove(contest.file(planted));
+    std::filesystem::create_symlink(elsewhere.file("TARGET"), contest.file(planted));
+    for (int save = 0; save < 3; ++save) saveAfterChange(station, disk);
+    saveContest(station, disk);
+
+    EXPECT_EQ(elsewhere.read("TARGET"), "not the logger's") << planted;
+    StationRig resumed;
+    resumeContest(resumed.station, disk);
+    EXPECT_EQ(composeStateFile(resumed.state), composeStateFile(state)) << planted;
+  }
+}
+
+// The contest's own files through a link: taken when it leads to a file of
+// the folder, refused with its name (before anything is written through
+// it) when it leads out of it.
+TEST_F(RealDiskTest, AContestFileThatIsALinkOutOfTheFolderIsRefused) {
+  RealDisk disk(folder_);
+  testsupport::TempFolder elsewhere("qsokeeper-elsewhere");
+  std::string outside = elsewhere.file("TARGET");
+  elsewhere.write("TARGET", "kept");
+  std::string refused = std::string(" IS A LINK: ") + outside + " IS OUTSIDE THE FOLDER";
+
+  std::filesystem::create_symlink(outside, folder_ + "/CONTSTLG");
+  EXPECT_EQ(faultOf([&] { ContestLog(disk, state).open(); }), "CONTSTLG" + refused);
+  std::filesystem::create_symlink(outside, folder_ + "/DUPELOGA");
+  StationRig resumed;
+  EXPECT_EQ(faultOf([&] { resumeContest(resumed.station, disk); }), "DUPELOGA" + refused);
+  // Kept as a spare by the saves, the link is replaced, not written over.
+  for (int save = 0; save < 3; ++save) saveAfterChange(station, disk);
+  EXPECT_EQ(elsewhere.read("TARGET"), "kept");
+  std::filesystem::create_symlink("/dev/zero", folder_ + "/TEAMOUTB");
+  std::unique_ptr<RecordFile> file;
+  EXPECT_EQ(disk.openRecordFile("TEAMOUTB", &file).message(), "TEAMOUTB IS A LINK: /dev/zero IS OUTSIDE THE FOLDER");
+
+  std::filesystem::remove(folder_ + "/CONTSTLG");
+  std::filesystem::create_directory(folder_ + "/logs");
+  std::filesystem::create_symlink("logs/CONTSTLG", folder_ + "/CONTSTLG");
+  EXPECT_EQ(faultOf([&] { ContestLog(disk, state).open(); }),
+            "CONTSTLG IS A LINK: " + folder_ + "/logs/CONTSTLG IS NOT THERE");
+  temp_.write("logs/CONTSTLG", "");
+  {
+    ContestLog log(disk, state);
+    log.open();
+    log.writeQso(1, {"06/25/26", "1234", "W1AB", "20", "SSB", "599 - ENY"}, {.sheet = 1});
+  }
+  EXPECT_EQ(temp_.read("logs/CONTSTLG").size(), kQsoRecordSize);
+}
+
+// A FIFO or a device in a file's place: refused at once, naming it, never
+// waited on; one under a name of our own making is replaced.
+TEST_F(RealDiskTest, AFifoInAFilesPlaceIsRefusedWithoutWaiting) {
+  RealDisk disk(folder_);
+  for (const char* name : {"DUPELOGA", "CONTSTLG", "RIGBANDS.TXT"})
+    ASSERT_EQ(::mkfifo((folder_ + "/" + name).c_str(), 0644), 0);
+  std::string read;
+  EXPECT_EQ(disk.readFile("DUPELOGA", &read).message(), "Path/File access error - DUPELOGA");
+  EXPECT_EQ(disk.flushFile("DUPELOGA").message(), "Path/File access error - DUPELOGA");
+  EXPECT_EQ(faultOf([&] { ContestLog(disk, state).open(); }), "Path/File access error - CONTSTLG");
+  EXPECT_EQ(disk.appendFile("RIGBANDS.TXT", "x").message(), "Path/File access error - RIGBANDS.TXT");
+
+  std::filesystem::remove(folder_ + "/DUPELOGA");
+  ASSERT_EQ(::mkfifo((folder_ + "/DUPELOGA.NEW").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((folder_ + "/DUPELOGA.OLD").c_str(), 0644), 0);
+  saveContest(station, disk);
+  saveAfterChange(station, disk);
+  EXPECT_EQ(contents("DUPELOGA"), composeStateFile(state));
+}
+
+// A file larger than any contest's is refused with its name before a byte
+// of it is read (sparse files: no disk space, only their size), and one
+// within bounds is read whole.
+TEST_F(RealDiskTest, AFileLargerThanAnyContestsIsRefusedUnread) {
+  RealDisk disk(folder_);
+  for (const char* name : {kLogFileName, kCompanionFileName, kStateFileName, kSlotFileName, kNewSlotFileName,
+                           kTeamReceivedFileName, kTeamOutboxFileName, kRadioBandsFileName}) {
+    std::uint64_t largest = largestFileSize(name);
+    temp_.write(name, "");
+    std::filesystem::resize_file(temp_.file(name), largest);
+    std::string read;
+    EXPECT_TRUE(disk.readFile(name, &read).ok()) << name;
+    EXPECT_EQ(read.size(), largest) << name;
+    std::filesystem::resize_file(temp_.file(name), largest + 1);
+    EXPECT_EQ(disk.readFile(name, &read).message(),
+              std::string(name) + " DAMAGED: " + std::to_string(largest + 1) +
+                  " BYTES, LARGER THAN ANY CONTEST'S (AT MOST " + std::to_string(largest) + ")");
+    std::filesystem::remove(temp_.file(name));
+  }
+}
+
+// The resume reads the log only as far as the QSOs the save counts: a
+// log of 10 GB is refused at once, and records behind the counted ones
+// are left unread.
+TEST_F(RealDiskTest, TheResumeReadsTheLogOnlyAsFarAsTheSaveCounts) {
+  RealDisk disk(folder_);
+  temp_.write(kLogFileName, sampleLog());
+  saveContest(station, disk);
+  StationRig resumed;
+  std::filesystem::resize_file(temp_.file(kLogFileName), 10ull << 30);
+  EXPECT_EQ(faultOf([&] { resumeContest(resumed.station, disk); }),
+            "CONTSTLG DAMAGED: 10737418240 BYTES, LARGER THAN ANY CONTEST'S (AT MOST " +
+                std::to_string(largestFileSize(kLogFileName)) + ")");
+
+  std::filesystem::resize_file(temp_.file(kLogFileName), largestFileSize(kLogFileName));
+  std::string start;
+  ASSERT_TRUE(disk.readStart(kLogFileName, 3 * kQsoRecordSize, &start).ok());
+  EXPECT_EQ(start, sampleLog().substr(0, 3 * kQsoRecordSize));
+  resumeContest(resumed.station, disk);
+  EXPECT_EQ(composeStateFile(resumed.state), composeStateFile(state));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kMaxSheets = (kMaxSlots - 1) / kHeadsPerSheet;  // leaves one overflow slot
 constexpr double kMaxWholeReal = 16777216;                    // 2^24: reals stay exact up to here
+constexpr int kNextQsoLine = 2;
 
 void textLine(std::string& file, std::string_view text) {
   file += text;
@@ -185,6 +186,16 @@ void readTables(StateReader& in, ContestState& s) {
     s.sheetQsoCount[i] = static_cast<int16>(in.whole(fields[1], "QSO COUNT", 0, 32767));
     s.multiplierCount[i] = static_cast<int16>(in.whole(fields[2], "MULTIPLIER COUNT", 0, kMaxMultipliers));
   }
+  // Each QSO a sheet counts has its record before the next QSO's (an edit
+  // or a dupe may leave a record that no sheet counts).
+  long counted = 0;
+  for (int i = 1; i <= sheets; ++i) counted += s.sheetQsoCount[i];
+  long logged = static_cast<long>(s.nextQsoNumber) - 1;
+  if (counted > logged)
+    throw Stop{DiskStatus::damaged(kStateFileName,
+                                   "THE SHEETS COUNT " + std::to_string(counted) + " QSOS, BUT THE NEXT QSO NUMBER " +
+                                       std::to_string(logged + 1) + " LEAVES ROOM FOR " + std::to_string(logged),
+                                   kNextQsoLine)};
   for (int g = 1; g <= sheets; ++g) {
     for (int j = 1; j <= s.multiplierCount[g]; ++j) {
       std::string_view line = in.line();

@@ -137,6 +137,8 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
       {"empty number line", line(2, ""), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 2 DAMAGED: NEXT QSO NUMBER MUST BE A WHOLE NUMBER FROM 1 TO 16777216"},
+      {"next qso number lowered below the sheets' counts", line(2, " 3 "), goodSlots(), DiskFault::damaged,
+       "DUPELOGA LINE 2 DAMAGED: THE SHEETS COUNT 3 QSOS, BUT THE NEXT QSO NUMBER 3 LEAVES ROOM FOR 2"},
       {"sheets not whole", line(5, " 2.5 "), goodSlots(), DiskFault::damaged,
        "DUPELOGA LINE 5 DAMAGED: NUMBER OF SHEETS MUST BE A WHOLE NUMBER FROM 1 TO 1260"},
       {"too many sheets", line(5, " 1261 "), goodSlots(), DiskFault::damaged,
@@ -214,6 +216,9 @@ TEST(StateFile, RefusesDamagedFilesNamingFileAndFault) {
        },
        DiskFault::damaged, "DUPELOGB DAMAGED: SHEET 2 HOLDS 2 CALLS, BUT DUPELOGA COUNTS 1 QSOS"},
   };
+  // As many QSOs as the sheets count is enough.
+  ContestState fits;
+  EXPECT_TRUE(readSavedContest(line(2, " 4 ")(), goodSlots()(), fits).ok());
   for (const BadFile& bad : cases) {
     SCOPED_TRACE(bad.what);
     ContestState state;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "contest/setup_file.h"
 #include "core/entry_line.h"
+#include "files/file_names.h"
 
 namespace qso::keyer {
 
@@ -49,6 +51,20 @@ void KeyerPart::writeNewFile(const char* newName, const char* name, const std::s
 
 void KeyerPart::settleCall() {
   if (!call_.empty()) return;
+  // A contest set up by its rules knows the station's call already.
+  std::string rules;
+  if (disk_.readFile(kContestRulesFileName, &rules).ok()) {
+    auto setup = contest::readSetup(rules, kContestRulesFileName);
+    if (const auto* read = std::get_if<contest::ContestSetup>(&setup)) {
+      std::string call = read->station.call;
+      std::transform(call.begin(), call.end(), call.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (isStationCall(call)) {
+        call_ = call;
+        return;
+      }
+    }
+  }
   std::string kept;
   DiskStatus read = disk_.readFile(kStationCallFileName, &kept);
   if (read.ok()) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/rules_library.h"
+#include "contest/setup_file.h"
+#include "files/file_names.h"
 #include "testing/entry_test_fixture.h"
 #include "testsupport/temp_folder.h"
 
@@ -131,6 +134,18 @@ TEST_F(KeyerPartTest, TheStationCallIsAskedOnceAndKept) {
   EXPECT_EQ(part->stationCall(), "W1AW");
   startPart("K9XX");
   EXPECT_EQ(part->stationCall(), "K9XX") << "--call wins";
+}
+
+// A contest set up by its rules knows the station's call: nothing is asked.
+TEST_F(KeyerPartTest, TheCallFromTheContestsRules) {
+  auto rules = contest::loadRules("OH-QSO-PARTY", {CONTEST_RULES_DIR});
+  ASSERT_TRUE(std::holds_alternative<contest::Rules>(rules));
+  disk.files[kContestRulesFileName] =
+      contest::writeSetup(std::get<contest::Rules>(rules), {"w8ab", {{"instate", "Y"}}}, "VER1");
+  startPart("");
+  EXPECT_EQ(part->stationCall(), "W8AB");
+  EXPECT_EQ(console.takeTranscript().find("STATION CALL"), std::string::npos);
+  EXPECT_EQ(disk.files.count(kStationCallFileName), 0u);
 }
 
 // A link left under either name of the call's file (by another user of

@@ -2,9 +2,14 @@
 
 #include <hamlib/rig.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 
 namespace qso {
 namespace {
@@ -60,6 +65,36 @@ RadioModeKind kindOfRadioMode(rmode_t mode) {
   }
 }
 
+// The system's words for an error: "CONNECTION REFUSED".
+std::string systemText(int error) { return upper(std::error_code(error, std::system_category()).message()); }
+
+// Why hamlib could not open or read the radio, as RIG says it: the
+// system's reason where hamlib leaves one to trust, else hamlib's own.
+// hamlib's errno is not always the port's (it looks for settings files
+// of its own), so a device is looked at here.
+std::string faultOf(RIG* rig, int code, int systemError) {
+  int port = rig->caps->port_type;
+  if (port == RIG_PORT_NETWORK || port == RIG_PORT_UDP_NETWORK) {
+    if (code == -RIG_ECONF) return "HOST UNKNOWN";  // what hamlib says of a name that does not resolve
+    for (int known : {ECONNREFUSED, ETIMEDOUT, EHOSTUNREACH, ENETUNREACH, ECONNRESET})
+      if (systemError == known) return systemText(known);
+    if (code == -RIG_EIO) return "CONNECTION LOST";
+  } else if (const char* path = rig->state.rigport.pathname; std::strchr(path, '/')) {
+    struct stat device;
+    if (::stat(path, &device) != 0) return errno == ENOENT ? "NO SUCH DEVICE" : systemText(errno);
+    for (int known : {EACCES, EPERM, EBUSY, EISDIR, ENOTTY, ENXIO, ENODEV})
+      if (code == -RIG_EIO && systemError == known) return systemText(known);
+  }
+  switch (-code) {
+    case RIG_ETIMEOUT: return "NO ANSWER";
+    case RIG_EPROTO: return "ANSWER NOT UNDERSTOOD";
+    case RIG_EIO: return "INPUT/OUTPUT ERROR";
+    case RIG_ENAVAIL:
+    case RIG_ENIMPL: return "THE RADIO CANNOT TELL";
+    default: return "HAMLIB ERROR " + std::to_string(-code);
+  }
+}
+
 // Above the highest band's edge no radio can be.
 constexpr double kHighestFrequencyHz = 1e16;
 
@@ -99,9 +134,10 @@ std::optional<RadioAddress> rigctldAddress(const std::string& hostAndPort, std::
 }
 
 std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits) {
-  if (!std::isfinite(frequencyHz) || frequencyHz < 1 || frequencyHz > kHighestFrequencyHz) return std::nullopt;
+  if (!std::isfinite(frequencyHz) || frequencyHz < 0 || frequencyHz > kHighestFrequencyHz) return std::nullopt;
   RadioReading reading;
-  reading.frequencyHz = static_cast<std::uint64_t>(std::llround(frequencyHz));
+  // Below 1 Hz no radio is tuned: it has no frequency to give.
+  reading.frequencyHz = frequencyHz < 1 ? 0 : static_cast<std::uint64_t>(std::llround(frequencyHz));
   reading.kind = kindOfRadioMode(static_cast<rmode_t>(modeBits));
   // Only a single mode has a name of its own.
   if (modeBits != 0 && (modeBits & (modeBits - 1)) == 0)
@@ -152,10 +188,18 @@ HamlibRadio::~HamlibRadio() {
   rig_cleanup(rig_);
 }
 
-// Tried twice: rigctld (hamlib 4.5) at times resets a client taken just as
-// another leaves, and the radio would seem gone until the next retry.
+// Tried twice on the network: rigctld (hamlib 4.5) at times resets a
+// client taken just as another leaves, and the radio would seem gone until
+// the next retry.  A serial port hamlib already tries for 2 s.
 bool HamlibRadio::open() {
-  for (int attempt = 0; attempt < 2 && !open_; ++attempt) open_ = rig_open(rig_) == RIG_OK;
+  int code = RIG_OK;
+  int attempts = rig_->caps->port_type == RIG_PORT_NETWORK ? 2 : 1;
+  for (int attempt = 0; attempt < attempts && !open_; ++attempt) {
+    errno = 0;
+    code = rig_open(rig_);
+    open_ = code == RIG_OK;
+  }
+  fault_ = open_ ? "" : faultOf(rig_, code, errno);
   return open_;
 }
 
@@ -169,9 +213,19 @@ std::optional<RadioReading> HamlibRadio::read() {
   freq_t frequency = 0;
   rmode_t mode = RIG_MODE_NONE;
   pbwidth_t width = 0;
-  if (rig_get_freq(rig_, RIG_VFO_CURR, &frequency) != RIG_OK) return std::nullopt;
-  if (rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width) != RIG_OK) return std::nullopt;
-  return readingOf(frequency, mode);
+  // hamlib's rig_get_freq hands back the frequency it had last when the
+  // radio answers 0 Hz, even with no cache: the model itself is asked.
+  errno = 0;
+  int answered = rig_->caps->get_freq ? rig_->caps->get_freq(rig_, RIG_VFO_CURR, &frequency)
+                                      : rig_get_freq(rig_, RIG_VFO_CURR, &frequency);
+  if (answered == RIG_OK) answered = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+  if (answered != RIG_OK) {
+    fault_ = faultOf(rig_, answered, errno);
+    return std::nullopt;
+  }
+  std::optional<RadioReading> reading = readingOf(frequency, mode);
+  fault_ = reading ? "" : "ANSWER NOT UNDERSTOOD";
+  return reading;
 }
 
 bool HamlibRadio::tune(std::uint64_t frequencyHz) {

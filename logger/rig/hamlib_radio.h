@@ -28,9 +28,10 @@ inline constexpr int kRigctldPort = 4532;
 // with `error` set, for anything else.
 std::optional<RadioAddress> rigctldAddress(const std::string& hostAndPort, std::string* error);
 
-// What hamlib's answer turns into: none unless the frequency is a whole,
-// finite, positive number of hertz the bands can hold.  `modeBits` is
-// hamlib's rmode_t.
+// What hamlib's answer turns into: none unless the frequency is a finite
+// number of hertz from 0 to what the bands can hold; 0 Hz (a radio that
+// lost its frequency) is a reading without one.  `modeBits` is hamlib's
+// rmode_t.
 std::optional<RadioReading> readingOf(double frequencyHz, std::uint64_t modeBits);
 
 class HamlibRadio : public Radio {
@@ -48,6 +49,7 @@ class HamlibRadio : public Radio {
   bool open() override;
   void close() override;
   std::optional<RadioReading> read() override;
+  std::string fault() const override { return fault_; }
   bool tune(std::uint64_t frequencyHz) override;
   bool setMode(const std::string& mode) override;
   bool sendMorse(const std::string& text) override;
@@ -58,6 +60,7 @@ class HamlibRadio : public Radio {
   s_rig* rig_;
   std::string name_;
   bool open_ = false;
+  std::string fault_;
 };
 
 }  // namespace qso

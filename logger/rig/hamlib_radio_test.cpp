@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "rig/testing/fake_kenwood.h"
 #include "rig/testing/fake_rigctld.h"
 #include "rig/testing/rigctld_process.h"
 
@@ -56,8 +57,15 @@ TEST(RigctldAddress, HostAndPortOrTheUsualPort) {
 
 // What hamlib hands over is held to a frequency the bands can have.
 TEST(RadioReadings, OnlyAWholeFiniteFrequencyIsAReading) {
-  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -14e6, 0.0, 0.4, 1e17})
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -14e6, -0.5, 1e17})
     EXPECT_FALSE(readingOf(bad, RIG_MODE_CW)) << bad;
+  // A radio that says 0 Hz answered: its mode, and no frequency.
+  for (double none : {0.0, 0.4}) {
+    std::optional<RadioReading> reading = readingOf(none, RIG_MODE_USB);
+    ASSERT_TRUE(reading) << none;
+    EXPECT_EQ(reading->frequencyHz, 0u);
+    EXPECT_EQ(reading->kind, RadioModeKind::phone);
+  }
   std::optional<RadioReading> reading = readingOf(14'025'000.4, RIG_MODE_CWR);
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->frequencyHz, 14'025'000u);
@@ -89,6 +97,11 @@ TEST(HamlibRadio, ReadsAndSetsTheDummyRadioThroughRigctld) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(reading->frequencyHz, 14'200'000u);
   EXPECT_EQ(reading->kind, RadioModeKind::phone);
+  // Moved to 0 Hz: no frequency, not the one hamlib had last.
+  rigctld.tune(0);
+  reading = radio->read();
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(reading->frequencyHz, 0u);
 
   EXPECT_TRUE(radio->tune(21'025'000));
   EXPECT_TRUE(radio->setMode("CW"));
@@ -151,6 +164,53 @@ TEST(HamlibRadio, AnswersThatAreNoReadingGiveNone) {
   ASSERT_TRUE(radio->open());
   fake.answerReads(FakeRigctld::Reads::hangUp);
   EXPECT_FALSE(radio->read());
+}
+
+// A serial TS-2000 that says 0 Hz gives no frequency, not the one hamlib
+// had last; its frequency back is read again.
+TEST(HamlibRadio, ASerialRadioAt0HzGivesNoFrequency) {
+  FakeKenwood kenwood;
+  std::string error;
+  std::unique_ptr<HamlibRadio> radio = HamlibRadio::create({2014, kenwood.device(), 9600}, milliseconds(300), &error);
+  ASSERT_TRUE(radio) << error;
+  ASSERT_TRUE(radio->open()) << radio->fault();
+  std::optional<RadioReading> reading = radio->read();
+  ASSERT_TRUE(reading) << radio->fault();
+  EXPECT_EQ(reading->frequencyHz, 14'025'000u);
+  EXPECT_EQ(reading->modeName, "CW");
+  kenwood.tune(0);
+  reading = radio->read();
+  ASSERT_TRUE(reading) << radio->fault();
+  EXPECT_EQ(reading->frequencyHz, 0u);
+  kenwood.tune(7'025'000);
+  EXPECT_EQ(radio->read()->frequencyHz, 7'025'000u);
+}
+
+// A radio that cannot be opened says why, in the system's or hamlib's words.
+TEST(HamlibRadio, SaysWhyItCannotBeOpened) {
+  std::string nowhere = FakeRigctld().address();  // nothing listens once it is gone
+  struct {
+    RadioAddress address;
+    const char* fault;
+  } cases[] = {
+      {{kNetRigctlModel, nowhere, 0}, "CONNECTION REFUSED"},
+      {{kNetRigctlModel, "no-such-host.invalid:4532", 0}, "HOST UNKNOWN"},
+      {{2014, "/dev/no-such-tty9", 0}, "NO SUCH DEVICE"},  // a serial radio whose cable is gone
+      {{2014, "/tmp", 0}, "IS A DIRECTORY"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    std::unique_ptr<HamlibRadio> radio = HamlibRadio::create(c.address, milliseconds(100), &error);
+    ASSERT_TRUE(radio) << error;
+    EXPECT_FALSE(radio->open()) << c.address.pathname;
+    EXPECT_EQ(radio->fault(), c.fault) << c.address.pathname;
+  }
+  FakeRigctld fake;
+  std::unique_ptr<HamlibRadio> radio = radioAt(fake.address(), milliseconds(100));
+  ASSERT_TRUE(radio->open());
+  fake.answerReads(FakeRigctld::Reads::late, milliseconds(5000));
+  EXPECT_FALSE(radio->read());
+  EXPECT_EQ(radio->fault(), "NO ANSWER");
 }
 
 // A connection reset as it is taken is tried again at once; two in a row

@@ -13,7 +13,7 @@ namespace qso {
 enum class RadioModeKind { none, cw, phone, fm, rtty, data };
 
 struct RadioReading {
-  std::uint64_t frequencyHz = 0;  // never 0 in a reading
+  std::uint64_t frequencyHz = 0;  // 0: the radio answered, but gave no frequency
   RadioModeKind kind = RadioModeKind::none;
   std::string modeName;  // as the radio names it: "USB", "PKTUSB"; for RIG
 };
@@ -30,6 +30,9 @@ class Radio {
   virtual void close() = 0;
   // None when the radio gave no good answer.
   virtual std::optional<RadioReading> read() = 0;
+  // Why the last open or read failed, as RIG says it ("CONNECTION
+  // REFUSED", "NO SUCH DEVICE"); "" when it is not known.
+  virtual std::string fault() const { return ""; }
   virtual bool tune(std::uint64_t frequencyHz) = 0;
   // `mode` as the radio names it ("USB", "CW", "PKTUSB").
   virtual bool setMode(const std::string& mode) = 0;

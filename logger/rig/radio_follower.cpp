@@ -1,5 +1,6 @@
 #include "rig/radio_follower.h"
 
+#include "core/command_table.h"
 #include "entry/band_mode_date.h"
 #include "entry/status_display.h"
 #include "rig/radio_modes.h"
@@ -12,6 +13,7 @@ void RadioFollower::take(const std::optional<RadioReading>& reading) {
     s.radioFrequencyHz = 0;
     if (answering_ != false) lines_.push_back("RADIO NOT ANSWERING - BAND AND MODE AS TYPED");
     answering_ = false;
+    hasFrequency_ = true;  // none when it is back is said again
     band_.reset();
     kind_.reset();
     return;
@@ -23,14 +25,29 @@ void RadioFollower::take(const std::optional<RadioReading>& reading) {
   modesNoted_ = true;
   // The mode first, so that a sheet's status lines show it.
   followMode(*reading);
+  // No frequency: none goes with the QSO, and the sheet stays as it is.
+  bool hadFrequency = hasFrequency_;
+  hasFrequency_ = reading->frequencyHz != 0;
+  if (!hasFrequency_) {
+    s.radioFrequencyHz = 0;
+    if (hadFrequency) lines_.push_back("RADIO GIVES NO FREQUENCY - LOG SHEET AS TYPED");
+    return;
+  }
   followBand(*reading);
   const AmateurBand* band = bandOfFrequency(reading->frequencyHz);
   s.radioFrequencyHz = band && band == bands_.bandOf(s.sheet()) ? reading->frequencyHz : 0;
 }
 
+void RadioFollower::takeAtLine(const std::optional<RadioReading>& reading, TypedLine line) {
+  atLine_ = line;
+  take(reading);
+  atLine_.reset();
+}
+
 void RadioFollower::followMode(const RadioReading& reading) {
   if (reading.kind == RadioModeKind::none || kind_ == reading.kind) return;
   kind_ = reading.kind;
+  if (atLine_ && atLine_->setsMode) return;
   if (typedKind() == reading.kind) return;  // the operator's mode of that kind stays
   ContestState& s = station_.state;
   std::string& mode = modeOf(reading.kind);
@@ -43,6 +60,7 @@ void RadioFollower::followBand(const RadioReading& reading) {
   const AmateurBand* band = bandOfFrequency(reading.frequencyHz);
   if (band_ == band) return;
   band_ = band;
+  if (atLine_ && atLine_->setsBand) return;
   ContestState& s = station_.state;
   if (!band) {
     lines_.push_back("RADIO ON " + spokenFrequency(reading.frequencyHz) + ": NO LOG SHEET FOR THAT FREQUENCY");
@@ -58,6 +76,12 @@ void RadioFollower::followBand(const RadioReading& reading) {
   s.currentSheet = static_cast<real>(sheet);
   if (s.hardCopy()) printQsyLine(station_);
   showStatus(station_);
+  // The screen was cleared under the line just typed: it is shown again,
+  // at the prompt of the sheet it now goes on.
+  if (atLine_) {
+    showPrompt(station_);
+    station_.screen.line(s.entryLine);
+  }
 }
 
 void RadioFollower::showLines() {
@@ -109,6 +133,9 @@ RadioOrder RadioFollower::typedMode() {
     return order;
   }
   std::uint64_t at = last_ ? last_->frequencyHz : 0;
+  // A radio without a frequency takes the sideband of the sheet's band.
+  if (at == 0)
+    if (const AmateurBand* band = bands_.bandOf(station_.state.sheet())) at = tuningFor(*band, kind);
   std::string wanted = radioModeFor(mode, at);
   // A sideband typed by name is set even within its kind.
   bool named = mode == "USB" || mode == "LSB" || mode == "AM";
@@ -118,13 +145,19 @@ RadioOrder RadioFollower::typedMode() {
   return order;
 }
 
-void RadioFollower::showState(const std::string& radioName) {
+void RadioFollower::showState(const std::string& radioName, const std::string& fault) {
   Screen& screen = station_.screen;
   const ContestState& s = station_.state;
   screen.line();
   screen.line("RADIO " + radioName);
   if (answering_ != true || !last_) {
-    screen.line("NOT LINKED - BAND AND MODE AS TYPED");
+    screen.line("NOT LINKED" + (fault.empty() ? std::string() : " (" + fault + ")") + " - BAND AND MODE AS TYPED");
+    return;
+  }
+  std::string modeName = last_->modeName.empty() ? std::string("?") : last_->modeName;
+  if (last_->frequencyHz == 0) {
+    screen.line("LINKED: NO FREQUENCY FROM THE RADIO, " + modeName + ", LOG SHEET " + s.bandName[s.sheet()] +
+                " AS TYPED");
     return;
   }
   std::string where;
@@ -132,8 +165,7 @@ void RadioFollower::showState(const std::string& radioName) {
   if (!band) where = "NO AMATEUR BAND";
   else if (bands_.bandOf(s.sheet()) == band) where = "LOG SHEET " + s.bandName[s.sheet()];
   else where = "NO LOG SHEET FOR " + spokenBand(*band);
-  screen.line("LINKED: " + spokenFrequency(last_->frequencyHz) + " " +
-              (last_->modeName.empty() ? std::string("?") : last_->modeName) + ", " + where);
+  screen.line("LINKED: " + spokenFrequency(last_->frequencyHz) + " " + modeName + ", " + where);
 }
 
 }  // namespace qso

@@ -23,6 +23,14 @@ struct RadioOrder {
   std::string mode;  // as the radio names it; "" to leave it
 };
 
+// What the line just typed sets itself (QSY, MODE): what the radio's
+// reading at that line would change of it is only noted, so that the
+// typed value wins without a line or a hard-copy QSY of the radio's.
+struct TypedLine {
+  bool setsBand = false;
+  bool setsMode = false;
+};
+
 class RadioFollower {
  public:
   RadioFollower(Station& station, const SheetBands& bands) : station_(station), bands_(bands) {}
@@ -31,6 +39,10 @@ class RadioFollower {
   // the radio's band or kind of mode since the last reading is followed;
   // after a reading that failed, the radio's state wins again.
   void take(const std::optional<RadioReading>& reading);
+  // The reading taken as a line is read: as take(), but what `line` sets
+  // is only noted, and a band followed shows the line again after its
+  // status lines, which clear the screen.
+  void takeAtLine(const std::optional<RadioReading>& reading, TypedLine line);
   // The radio's lines gathered since the last prompt, before this one.
   void showLines();
 
@@ -38,8 +50,9 @@ class RadioFollower {
   RadioOrder typedBand();
   RadioOrder typedMode();
 
-  // RIG: the radio's name, its state, the sheet it is on.
-  void showState(const std::string& radioName);
+  // RIG: the radio's name, its state, the sheet it is on; why it is not
+  // linked, when that is known.
+  void showState(const std::string& radioName, const std::string& fault = "");
 
  private:
   void followMode(const RadioReading& reading);
@@ -50,8 +63,10 @@ class RadioFollower {
 
   Station& station_;
   const SheetBands& bands_;
+  std::optional<TypedLine> atLine_;  // while a line's reading is taken
   std::optional<bool> answering_;  // none before the first read
   std::optional<RadioReading> last_;
+  bool hasFrequency_ = true;  // the last reading gave one
   // The band and kind last seen on the radio, or told it; unset, they are
   // taken from the next reading whatever they are.
   std::optional<const AmateurBand*> band_;

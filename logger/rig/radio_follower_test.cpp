@@ -150,11 +150,35 @@ TEST(RadioFollower, ATypedBandOrModeTellsTheRadio) {
   EXPECT_EQ(contest.atPrompt(on(14'200'000, "LSB")), "RADIO NOT SET: NO RADIO MODE FOR XYZ\n");
 }
 
+// 0 Hz is no frequency: the QSO gets none, the sheet stays, and RIG says
+// so rather than showing the last frequency.
+TEST(RadioFollower, ARadioThatGivesNoFrequencyKeepsNone) {
+  Contest contest({"20", "40"});
+  contest.atPrompt(on(14'025'000, "CW"));
+  ASSERT_EQ(contest.state.radioFrequencyHz, 14'025'000u);
+  EXPECT_EQ(contest.atPrompt(on(0, "USB")),
+            "RADIO IN USB: MODE SSB\nRADIO GIVES NO FREQUENCY - LOG SHEET AS TYPED\n");
+  EXPECT_EQ(contest.state.radioFrequencyHz, 0u);
+  EXPECT_EQ(contest.atPrompt(on(0, "USB")), "");
+  contest.typed("QSY 40");
+  EXPECT_EQ(contest.atPrompt(on(0, "USB")), "");
+  EXPECT_EQ(contest.state.sheet(), 2);
+  contest.follower->showState("R");
+  EXPECT_EQ(contest.console.takeTranscript(),
+            "\nRADIO R\nLINKED: NO FREQUENCY FROM THE RADIO, USB, LOG SHEET 40 AS TYPED\n");
+  // Its frequency back: followed as ever.
+  contest.atPrompt(on(14'030'000, "USB"));
+  EXPECT_EQ(contest.state.sheet(), 1);
+  EXPECT_EQ(contest.state.radioFrequencyHz, 14'030'000u);
+}
+
 TEST(RadioFollower, RigShowsTheRadiosState) {
   Contest contest({"20"});
   contest.follower->showState("127.0.0.1:4532 (HAMLIB NET RIGCTL)");
   EXPECT_EQ(contest.console.takeTranscript(),
             "\nRADIO 127.0.0.1:4532 (HAMLIB NET RIGCTL)\nNOT LINKED - BAND AND MODE AS TYPED\n");
+  contest.follower->showState("R", "HOST UNKNOWN");
+  EXPECT_EQ(contest.console.takeTranscript(), "\nRADIO R\nNOT LINKED (HOST UNKNOWN) - BAND AND MODE AS TYPED\n");
   contest.atPrompt(on(14'025'500, "CW"));
   contest.follower->showState("R");
   EXPECT_EQ(contest.console.takeTranscript(), "\nRADIO R\nLINKED: 14025.500 KHZ CW, LOG SHEET 20\n");

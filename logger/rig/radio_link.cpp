@@ -6,8 +6,6 @@ namespace qso {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The operator's stop signals belong to the prompt's thread, whose read of
 // the keyboard they end; a closed socket is an answer, not a signal.
 class SignalsBlocked {
@@ -51,23 +49,36 @@ void RadioLink::run() {
   radio_.close();
 }
 
-// One try at opening the radio; it counts only when a first reading comes
-// within the answer limit, so that a radio too slow to follow stays down.
+// A reading is two answers (frequency and mode), an order one; the radio's
+// own timeouts end each.  An exchange held past this is a radio whose
+// timeouts do not work: it is given up on from the prompt.
+constexpr int kAnswersPastAnyExchange = 3;
+
+// One try at opening the radio; it counts only when a first reading
+// comes.  A radio too slow to follow fails its own timeouts and stays down.
 void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
+  std::uint64_t number = ++readsBegun_;
+  std::uint64_t orders = ordersDone_;
   lock.unlock();
   radio_.close();
   std::optional<RadioReading> first;
-  bool inTime = false;
+  Clock::time_point begun{};
   if (radio_.open()) {
-    Clock::time_point start = Clock::now();
+    begun = Clock::now();
     first = radio_.read();
-    inTime = Clock::now() - start <= timing_.answerLimit;
   }
-  if (!first || !inTime) radio_.close();
+  std::string fault = first ? "" : radio_.fault();
+  if (!first) radio_.close();
   lock.lock();
-  if (first && inTime) {
+  fault_ = fault;
+  if (first) {
     state_ = State::up;
-    lastReading_ = first;
+    newest_ = first;
+    newestNumber_ = number;
+    newestOrders_ = orders;
+    newestAt_ = Clock::now();
+    newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
+    nextReadAt_ = newestAt_ + timing_.readEvery;
   } else {
     state_ = State::down;
   }
@@ -76,68 +87,118 @@ void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
 }
 
 void RadioLink::serve(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return stopping_ || !jobs_.empty() || state_ != State::up; });
+  changed_.wait_until(lock, nextReadAt_,
+                      [this] { return stopping_ || state_ != State::up || !jobs_.empty() || readWanted_; });
   if (stopping_ || state_ != State::up) return;
+  if (jobs_.empty()) {
+    if (readWanted_ || Clock::now() >= nextReadAt_) readRadio(lock);
+    return;
+  }
+  // Orders before readings, so that the next reading shows them.
   Job job = std::move(jobs_.front());
   jobs_.pop_front();
+  busySince_ = Clock::now();
   lock.unlock();
-  std::optional<RadioReading> reading;
-  if (job.kind == Job::read) reading = radio_.read();
-  else if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
+  if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
   else if (job.kind == Job::setMode) radio_.setMode(job.mode);
   else if (job.kind == Job::sendMorse) radio_.sendMorse(job.mode);
   else radio_.stopMorse();
   lock.lock();
+  busySince_.reset();
   // Given up on while it ran: the radio is opened anew.
   if (state_ != State::up) return;
-  if (job.kind != Job::read) return;
-  lastReadDone_ = job.id;
-  lastReading_ = reading;
-  if (!reading) {
-    state_ = State::down;
-    jobs_.clear();
-  }
+  // CW changes nothing a reading shows: a reading never waits for it.
+  if (job.kind == Job::tune || job.kind == Job::setMode) ++ordersDone_;
   changed_.notify_all();
 }
 
-std::optional<RadioReading> RadioLink::read() {
+void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
+  readWanted_ = false;
+  std::uint64_t number = ++readsBegun_;
+  std::uint64_t orders = ordersDone_;
+  Clock::time_point begun = Clock::now();
+  busySince_ = begun;
+  lock.unlock();
+  std::optional<RadioReading> reading = radio_.read();
+  std::string fault = reading ? "" : radio_.fault();
+  lock.lock();
+  busySince_.reset();
+  if (state_ != State::up) return;
+  if (!reading) {
+    fault_ = fault;
+    lose();
+    return;
+  }
+  newest_ = reading;
+  newestNumber_ = number;
+  newestOrders_ = orders;
+  newestAt_ = Clock::now();
+  newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
+  nextReadAt_ = newestAt_ + timing_.readEvery;
+  changed_.notify_all();
+}
+
+// Down: what was to be told is dropped, and nothing read before serves.
+void RadioLink::lose() {
+  state_ = State::down;
+  jobs_.clear();
+  ordersDone_ = ordersGiven_;
+  newest_.reset();
+  changed_.notify_all();
+}
+
+RadioAnswer RadioLink::read() {
   std::unique_lock<std::mutex> lock(mutex_);
   Clock::time_point deadline = Clock::now() + timing_.answerLimit;
   if (state_ == State::connecting) changed_.wait_until(lock, deadline, [this] { return state_ != State::connecting; });
-  if (state_ != State::up) return std::nullopt;
-  std::uint64_t id = ++lastReadAsked_;
-  jobs_.push_back({Job::read, id, 0, {}});
+  if (state_ == State::connecting) return {};
+  if (state_ != State::up) return {true, std::nullopt};
+  // A reading begun from now on, unless readings take the whole limit:
+  // then the one under way, if any, while it is fresh.
+  std::uint64_t wanted = readsBegun_ + (newestTook_ < timing_.answerLimit ? 1 : 0);
+  readWanted_ = true;
   changed_.notify_all();
-  bool answered =
-      changed_.wait_until(lock, deadline, [this, id] { return lastReadDone_ >= id || state_ != State::up; });
-  if (!answered) {
-    // The thread finds out once the radio's own timeout ends its exchange.
-    state_ = State::down;
-    jobs_.clear();
-    changed_.notify_all();
-    return std::nullopt;
+  bool served = changed_.wait_until(lock, deadline, [this, wanted] {
+    return state_ != State::up || (newestNumber_ >= wanted && newestHasOrders() &&
+                                   Clock::now() - newestAt_ < timing_.freshFor);
+  });
+  if (state_ != State::up) return {true, std::nullopt};
+  if (served) return {false, newest_};
+  Clock::time_point now = Clock::now();
+  if (newestHasOrders() && now - newestAt_ < timing_.freshFor) return {false, newest_};
+  if (busySince_ && now - *busySince_ > kAnswersPastAnyExchange * timing_.answerLimit) {
+    // The thread finds out once the exchange ends, if ever.
+    fault_ = "NO ANSWER";
+    lose();
+    return {true, std::nullopt};
   }
-  if (state_ != State::up) return std::nullopt;
-  return lastReading_;
+  return {};
 }
 
 void RadioLink::tune(std::uint64_t frequencyHz) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_ != State::up) return;
-  jobs_.push_back({Job::tune, 0, frequencyHz, {}});
+  jobs_.push_back({Job::tune, frequencyHz, {}});
+  ++ordersGiven_;
   changed_.notify_all();
 }
 
 void RadioLink::setMode(const std::string& mode) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_ != State::up) return;
-  jobs_.push_back({Job::setMode, 0, 0, mode});
+  jobs_.push_back({Job::setMode, 0, mode});
+  ++ordersGiven_;
   changed_.notify_all();
 }
 
 bool RadioLink::linked() {
   std::lock_guard<std::mutex> lock(mutex_);
   return state_ == State::up;
+}
+
+std::string RadioLink::fault() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return state_ == State::up ? "" : fault_;
 }
 
 bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
@@ -148,7 +209,7 @@ bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
 void RadioLink::sendMorse(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (state_ != State::up) return;
-  jobs_.push_back({Job::sendMorse, 0, 0, text});
+  jobs_.push_back({Job::sendMorse, 0, text});
   changed_.notify_all();
 }
 
@@ -157,7 +218,7 @@ void RadioLink::stopMorse() {
   if (state_ != State::up) return;
   // At once, not after the queue, and what waits to be keyed goes too.
   std::erase_if(jobs_, [](const Job& job) { return job.kind == Job::sendMorse; });
-  jobs_.push_front({Job::stopMorse, 0, 0, {}});
+  jobs_.push_front({Job::stopMorse, 0, {}});
   changed_.notify_all();
 }
 

@@ -1,6 +1,13 @@
 // The link to the radio: one thread of ours talks to it, so that the
 // prompt never waits for the radio longer than the answer limit.  A link
 // that is lost is tried again on that thread until the radio answers.
+//
+// The answer limit holds for each answer of the radio, not for a whole
+// reading of frequency and mode: a rigctld across a network answers each
+// in 150 ms, a reading in 300 ms.  So the thread reads ahead, again and
+// again while the link is up, and the prompt takes a reading begun after
+// it asked when one comes within the answer limit, else the newest one
+// while it is younger than `freshFor`.
 #pragma once
 
 #include <chrono>
@@ -17,14 +24,25 @@
 namespace qso {
 
 struct RadioTiming {
-  // A read is waited for at most this long; the radio's own exchanges are
-  // held to it too (hamlib_radio.h).
+  // The prompt waits at most this long for the radio; each of the radio's
+  // own answers is held to it too (hamlib_radio.h).
   std::chrono::milliseconds answerLimit{300};
   // A link that is lost is tried again this long after each failed try.
   std::chrono::milliseconds retryEvery{500};
-  // A reading this young serves the prompt too, so that a QSO line costs
-  // one read, not two: the radio is read once per entry.
+  // A reading this young serves the prompt when no newer one comes in time.
   std::chrono::milliseconds freshFor{500};
+  // The thread reads again this long after each reading, so that one that
+  // takes two slow answers is still younger than `freshFor`.
+  std::chrono::milliseconds readEvery{100};
+};
+
+// What the prompt gets of the radio.
+struct RadioAnswer {
+  // The link is down: the radio did not answer, or cannot be reached.
+  bool lost = false;
+  // None, while not lost, when no reading came in time (the radio still
+  // being opened, or busy with an order): nothing is to be followed yet.
+  std::optional<RadioReading> reading;
 };
 
 class RadioLink {
@@ -39,10 +57,12 @@ class RadioLink {
   // Starts the thread, which opens the radio.
   void start();
 
-  // One fresh reading, waited for at most the answer limit (a first
-  // opening still under way included); none at once while the link is
-  // down, or when the radio did not answer in time, which counts as lost.
-  std::optional<RadioReading> read();
+  // A reading begun after this call, or after every order given, waited
+  // for at most the answer limit (a first opening still under way
+  // included), else the newest one still fresh; lost at once while the
+  // link is down, and when the thread is held in one exchange far past
+  // the radio's own timeouts.
+  RadioAnswer read();
   // Tells the radio, in order with the reads, without waiting; nothing
   // while the link is down.  A radio that refuses stays linked: the next
   // read shows where it is.
@@ -54,20 +74,27 @@ class RadioLink {
   void stopMorse();
 
   bool linked();
+  // Why the link is down, as the radio said it ("CONNECTION REFUSED"); ""
+  // when it is up or the reason is not known.
+  std::string fault();
   // Waits until the link is up (or down) or `limit` has passed; whether it is.
   bool waitUntilLinked(bool up, std::chrono::milliseconds limit);
 
  private:
   enum class State { connecting, up, down };
   struct Job {
-    enum Kind { read, tune, setMode, sendMorse, stopMorse } kind;
-    std::uint64_t id = 0;  // of a read
+    enum Kind { tune, setMode, sendMorse, stopMorse } kind;
     std::uint64_t frequencyHz = 0;
     std::string mode;
   };
+  using Clock = std::chrono::steady_clock;
   void run();
   void connect(std::unique_lock<std::mutex>& lock);
   void serve(std::unique_lock<std::mutex>& lock);
+  void readRadio(std::unique_lock<std::mutex>& lock);
+  void lose();
+  // The newest reading, when it was begun after every order given.
+  bool newestHasOrders() const { return newest_ && newestOrders_ >= ordersGiven_; }
 
   Radio& radio_;
   RadioTiming timing_;
@@ -76,8 +103,17 @@ class RadioLink {
   State state_ = State::connecting;
   bool stopping_ = false;
   std::deque<Job> jobs_;
-  std::uint64_t lastReadAsked_ = 0, lastReadDone_ = 0;
-  std::optional<RadioReading> lastReading_;
+  std::uint64_t ordersGiven_ = 0, ordersDone_ = 0;
+  // Readings are numbered as they are begun; the newest one done, when
+  // it ended, and how many orders were done when it began.
+  std::uint64_t readsBegun_ = 0, newestNumber_ = 0, newestOrders_ = 0;
+  std::optional<RadioReading> newest_;
+  Clock::time_point newestAt_{}, nextReadAt_{};
+  std::chrono::milliseconds newestTook_{0};  // from its start to its end
+  bool readWanted_ = false;
+  std::string fault_;
+  // Since when the thread is in an exchange with the radio, if it is.
+  std::optional<Clock::time_point> busySince_;
   std::thread thread_;
 };
 

@@ -1,5 +1,7 @@
 #include "rig/radio_part.h"
 
+#include <sstream>
+
 namespace qso {
 
 RadioPart::RadioPart(Station& station, Disk& disk, Radio& radio, RadioTiming timing)
@@ -8,28 +10,42 @@ RadioPart::RadioPart(Station& station, Disk& disk, Radio& radio, RadioTiming tim
       radio_(radio),
       bands_(station.state),
       follower_(station, bands_),
-      timing_(timing),
       link_(radio, timing) {
   link_.start();
 }
 
+// No reading yet, while the link is up, leaves everything as it is.
 void RadioPart::read() {
-  follower_.take(link_.read());
-  lastRead_ = std::chrono::steady_clock::now();
+  RadioAnswer answer = link_.read();
+  if (answer.lost || answer.reading) follower_.take(answer.reading);
 }
 
 void RadioPart::beforePrompt() {
-  if (!lastRead_ || std::chrono::steady_clock::now() - *lastRead_ >= timing_.freshFor) read();
+  read();
   follower_.showLines();
 }
 
-void RadioPart::lineTaken() { read(); }
+// A typed QSY sets the band (with a third word, the mode too) unless
+// there is one sheet only; MODE sets the mode.
+void RadioPart::lineTaken() {
+  const ContestState& s = station_.state;
+  TypedLine line;
+  if (s.token == "QSY" && s.sheets() > 1) {
+    std::istringstream words(s.entryLine);
+    std::string word;
+    int count = 0;
+    while (words >> word) ++count;
+    line.setsBand = true;
+    line.setsMode = count >= 3;
+  }
+  line.setsMode = line.setsMode || s.token == "MODE";
+  RadioAnswer answer = link_.read();
+  if (answer.lost || answer.reading) follower_.takeAtLine(answer.reading, line);
+}
 
 void RadioPart::tell(const RadioOrder& order) {
   if (order.tuneHz) link_.tune(*order.tuneHz);
   if (!order.mode.empty()) link_.setMode(order.mode);
-  // The prompt reads where the radio went, after the orders.
-  if (order.tuneHz || !order.mode.empty()) lastRead_.reset();
 }
 
 void addRadioCommands(CommandTable& table, RadioPart& part) {

@@ -26,14 +26,14 @@ class RadioPart {
   void settleSheetBands() { bands_.settle(station_, disk_); }
 
   // The prompt loop's hooks: a reading once a line is read, and before
-  // each prompt unless the line's own reading is still fresh.
+  // each prompt (radio_link.h says which reading serves).
   void beforePrompt();
   void lineTaken();
   // After a typed QSY or MODE ran.
   void typedBand() { tell(follower_.typedBand()); }
   void typedMode() { tell(follower_.typedMode()); }
   // RIG.
-  void showState() { follower_.showState(radio_.name()); }
+  void showState() { follower_.showState(radio_.name(), link_.fault()); }
 
   RadioLink& link() { return link_; }
 
@@ -46,8 +46,6 @@ class RadioPart {
   Radio& radio_;
   SheetBands bands_;
   RadioFollower follower_;
-  RadioTiming timing_;
-  std::optional<std::chrono::steady_clock::time_point> lastRead_;
   RadioLink link_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/amateur_bands.h"
 #include "core/station.h"
 #include "files/disk.h"
+#include "files/radio_bands_file.h"  // the answers' file
 
 namespace qso {
 
@@ -31,15 +32,5 @@ class SheetBands {
  private:
   std::vector<const AmateurBand*> bands_;  // [sheet], element 0 unused
 };
-
-// The file's text for the answers of `state`'s sheets (RIGBANDS.TXT), and
-// back: the answer of each sheet the text names for this contest, by its
-// name; a sheet it does not name is left out.
-struct SheetAnswer {
-  std::string sheet;
-  const AmateurBand* band;  // nullptr: the sheet is no band
-};
-std::string formatSheetAnswers(const ContestState& state, const std::vector<SheetAnswer>& answers);
-std::vector<SheetAnswer> parseSheetAnswers(const ContestState& state, const std::string& text);
 
 }  // namespace qso

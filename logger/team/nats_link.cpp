@@ -1,5 +1,8 @@
 #include <atomic>
+#include <cstring>
 #include <list>
+#include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -17,6 +20,12 @@ constexpr int64_t kClaimWaitMs = 700;
 constexpr auto kRetry = std::chrono::milliseconds(250);
 constexpr auto kConnectAgain = std::chrono::milliseconds(500);
 constexpr int kStalledBeats = 1;  // beats without a message while the stream has more
+// How often a linked position counts its own messages on the stream, and
+// how soon one position's subject is read again after the last time.
+constexpr auto kOwnCheckEvery = std::chrono::seconds(2);
+constexpr auto kRereadAgain = std::chrono::seconds(2);
+// A digest goes on the stream at most this often, and at the end.
+constexpr auto kDigestEvery = std::chrono::seconds(5);
 
 class NatsLink : public TeamLink {
  public:
@@ -59,6 +68,13 @@ class NatsLink : public TeamLink {
   bool follow(const jsStreamInfo* info);
   void publishSetup();
   bool sendNext();
+  bool sendAgain();
+  std::optional<std::uint64_t> subjectCount(const std::string& subject);
+  bool readSubject(const std::string& subject, std::vector<std::string>* messages);
+  void reread(const std::string& who);
+  void rereadAsked();
+  void checkOwn();
+  void publishDigest(bool now);
   void beat(bool linked);
   void watch();
   void announce();
@@ -109,6 +125,14 @@ class NatsLink : public TeamLink {
   std::string leader_;  // of the stream, in a cluster
   SteadyClock::time_point nextConnect_{};
   SteadyClock::time_point nextBeat_{};
+  SteadyClock::time_point nextOwnCheck_{};
+  SteadyClock::time_point nextDigest_{};
+  std::map<std::string, SteadyClock::time_point> reread_;  // when each subject was last read again
+  std::optional<LogDigest> digestSent_;                   // on the stream in use
+  std::int64_t digestStream_ = 0;                          // that stream's creation
+  std::uint64_t resends_ = 0;
+  std::optional<std::uint64_t> ownCounted_;
+  bool shorter_ = false;  // the stream watched holds fewer messages than were read of it  // the stream's count of this position's messages, last checked
 };
 
 TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
@@ -203,6 +227,7 @@ std::string NatsLink::beatText(bool linked) {
     std::lock_guard lock(st_.mutex);
     beat.waiting = st_.waiting();
     beat.linked = linked && st_.streamFault.empty();  // not while nothing is shared
+    beat.digest = st_.log.digestOf(st_.position);
   }
   return encodeEvent(beat);
 }
@@ -427,6 +452,9 @@ void NatsLink::linkedStep() {
   publishSetup();
   while (sendNext()) {
   }
+  while (sendAgain()) {
+  }
+  rereadAsked();
   bool beatNow = false;
   {
     std::lock_guard lock(st_.mutex);
@@ -438,6 +466,11 @@ void NatsLink::linkedStep() {
     watch();
     nextBeat_ = SteadyClock::now() + kBeatEvery;
   }
+  if (now >= nextOwnCheck_) {
+    checkOwn();
+    nextOwnCheck_ = SteadyClock::now() + kOwnCheckEvery;
+  }
+  publishDigest(false);
   announce();
 }
 
@@ -446,6 +479,11 @@ void NatsLink::linkedStep() {
 // reading stalls while it holds more.
 void NatsLink::watch() {
   bool missing = false;
+  std::uint64_t readBefore = 0;  // before asking: more may come meanwhile
+  {
+    std::lock_guard lock(st_.mutex);
+    readBefore = st_.lastSequence;
+  }
   std::string why;
   StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing, &why);
   if (!info) {
@@ -467,7 +505,10 @@ void NatsLink::watch() {
   leader_ = leader;
   {
     std::lock_guard lock(st_.mutex);
-    if (info->Created != st_.streamCreated) {
+    // A stream that holds fewer than were read of it is another copy, or
+    // the file of received QSOs says more than was read: read it anew.
+    shorter_ = info->Created == st_.streamCreated && info->State.LastSeq < readBefore;
+    if (info->Created != st_.streamCreated || shorter_) {
       again = true;
     } else if (info->State.LastSeq <= st_.lastSequence) {
       stalled_ = 0;
@@ -494,7 +535,7 @@ bool NatsLink::follow(const jsStreamInfo* info) {
   natsSubscription* old = nullptr;
   {
     std::lock_guard lock(st_.mutex);
-    if (info->Created != st_.streamCreated) {
+    if (info->Created != st_.streamCreated || std::exchange(shorter_, false)) {
       st_.newStream(info->Created);
       setupTried_ = false;
     }
@@ -586,6 +627,170 @@ bool NatsLink::sendNext() {
   return true;
 }
 
+// An own event the stream lacks, under a new message id: the old one
+// may still be within the server's window of duplicates.
+bool NatsLink::sendAgain() {
+  TeamEvent event;
+  {
+    std::lock_guard lock(st_.mutex);
+    if (st_.stopping || !st_.connected || !st_.caughtUp || st_.toResend.empty()) return false;
+    event = st_.toResend.front();
+  }
+  std::string text = encodeEvent(event), subject = st_.names.eventsOf(event.position);
+  std::string id = eventId(event) + "-" + std::to_string(st_.nonce) + "-" + std::to_string(++resends_);
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  options.MsgId = id.c_str();
+  options.MaxWait = kPublishWaitMs;
+  jsPubAck* ack = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  natsStatus status =
+      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
+  if (ack) jsPubAck_Destroy(ack);
+  if (status != NATS_OK) return false;
+  std::lock_guard lock(st_.mutex);
+  if (!st_.toResend.empty() && st_.toResend.front() == event) st_.toResend.erase(st_.toResend.begin());
+  st_.resent = true;
+  nudge();
+  return true;
+}
+
+// How many messages the stream holds on `subject`; none when it does not say.
+std::optional<std::uint64_t> NatsLink::subjectCount(const std::string& subject) {
+  jsOptions options;
+  jsOptions_Init(&options);
+  options.Wait = kPublishWaitMs;
+  options.Stream.Info.SubjectsFilter = subject.c_str();
+  jsStreamInfo* info = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  if (js_GetStreamInfo(&info, js_, st_.names.stream.c_str(), &options, &error) != NATS_OK) return std::nullopt;
+  std::uint64_t count = 0;
+  if (info->State.Subjects)
+    for (int i = 0; i < info->State.Subjects->Count; ++i)
+      if (std::strcmp(info->State.Subjects->List[i].Subject, subject.c_str()) == 0)
+        count = info->State.Subjects->List[i].Msgs;
+  jsStreamInfo_Destroy(info);
+  return count;
+}
+
+// Every message the stream holds on `subject`, from its start; false when
+// not all of them came.
+bool NatsLink::readSubject(const std::string& subject, std::vector<std::string>* messages) {
+  std::optional<std::uint64_t> count = subjectCount(subject);
+  if (!count) return false;
+  if (*count == 0) return true;
+  jsSubOptions options;
+  jsSubOptions_Init(&options);
+  options.Stream = st_.names.stream.c_str();
+  options.Ordered = true;
+  natsSubscription* subscription = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  if (js_SubscribeSync(&subscription, js_, subject.c_str(), nullptr, &options, &error) != NATS_OK) return false;
+  bool whole = false;
+  while (!whole) {
+    natsMsg* message = nullptr;
+    if (natsSubscription_NextMsg(&message, subscription, kPublishWaitMs) != NATS_OK) break;
+    jsMsgMetaData* meta = nullptr;
+    if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
+      const char* data = natsMsg_GetData(message);
+      messages->emplace_back(data ? data : "", data ? static_cast<std::size_t>(natsMsg_GetDataLength(message)) : 0);
+      whole = meta->NumPending == 0;
+      jsMsgMetaData_Destroy(meta);
+    }
+    natsMsg_Destroy(message);
+  }
+  natsSubscription_Unsubscribe(subscription);
+  natsSubscription_Destroy(subscription);
+  return whole;
+}
+
+void NatsLink::reread(const std::string& who) {
+  {
+    std::lock_guard lock(st_.mutex);
+    if (!st_.beginReread(who)) return;
+  }
+  std::vector<std::string> messages;
+  bool whole = readSubject(st_.names.eventsOf(who), &messages);
+  std::lock_guard lock(st_.mutex);
+  if (!whole) {
+    st_.rereading.clear();
+    st_.rereadMeanwhile.clear();
+    return;
+  }
+  st_.reread(who, messages);
+  nudge();
+}
+
+// The positions whose digests this one's view did not meet.
+void NatsLink::rereadAsked() {
+  std::set<std::string> asked;
+  {
+    std::lock_guard lock(st_.mutex);
+    asked.swap(st_.toReread);
+  }
+  SteadyClock::time_point now = SteadyClock::now();
+  for (const std::string& who : asked) {
+    auto last = reread_.find(who);
+    if (last != reread_.end() && now - last->second < kRereadAgain) {
+      // Read a moment ago: once more later, for a digest on the stream is not heard again.
+      std::lock_guard lock(st_.mutex);
+      st_.toReread.insert(who);
+      continue;
+    }
+    reread_[who] = now;
+    reread(who);
+  }
+}
+
+// The stream holds as many messages on this position's subject as were
+// read of it, or its subject is read again: a copy of the stream may have
+// lost some, or hold others in their place.  Cheap: the server counts.
+void NatsLink::checkOwn() {
+  std::uint64_t read = 0;
+  {
+    std::lock_guard lock(st_.mutex);
+    if (!st_.caughtUp || st_.waiting() > 0) return;
+    read = st_.ownMessages;
+  }
+  std::optional<std::uint64_t> count = subjectCount(st_.names.eventsOf(st_.position));
+  // Two counts alike in a row: not a message still on its way here.
+  bool steady = count && count == ownCounted_;
+  ownCounted_ = count;
+  if (steady && *count != read) reread(st_.position);
+}
+
+// Once all of this position's log is on the stream, its digest goes there
+// too, for the export to check what it reads against.
+void NatsLink::publishDigest(bool now) {
+  TeamEvent digest;
+  std::int64_t stream = 0;
+  {
+    std::lock_guard lock(st_.mutex);
+    if (!st_.connected || !st_.caughtUp || st_.waiting() > 0) return;
+    digest.digest = st_.log.digestOf(st_.position);
+    stream = st_.streamCreated;
+    if (digestStream_ == stream && digest.digest == digestSent_ && !st_.resent) return;
+  }
+  if (!now && SteadyClock::now() < nextDigest_) return;
+  digest.kind = EventKind::digest;
+  digest.position = st_.position;
+  std::string text = encodeEvent(digest), subject = st_.names.eventsOf(st_.position);
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  options.MaxWait = kPublishWaitMs;
+  jsPubAck* ack = nullptr;
+  jsErrCode error = static_cast<jsErrCode>(0);
+  natsStatus status =
+      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
+  if (ack) jsPubAck_Destroy(ack);
+  nextDigest_ = SteadyClock::now() + kDigestEvery;
+  if (status != NATS_OK) return;
+  digestSent_ = digest.digest;
+  digestStream_ = stream;
+  std::lock_guard lock(st_.mutex);
+  st_.resent = false;
+}
+
 void NatsLink::beat(bool linked) {
   std::string text = beatText(linked);
   natsConnection_Publish(nc_, st_.names.beatOf(st_.position).c_str(), text.data(), static_cast<int>(text.size()));
@@ -612,6 +817,7 @@ void NatsLink::stop(std::chrono::milliseconds drain) {
     nudge();
     lock.unlock();
     thread_.join();
+    if (nc_ && drain.count() > 0 && followed_) publishDigest(true);
   }
   closeClient();
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -301,7 +302,8 @@ TEST_F(TeamTest, ALateJoinerReadsThreeThousandEventsAndRestartsFromTheLastItHold
   EXPECT_NE(shown.find("THE TEAM HAS 3001 QSOS."), std::string::npos) << shown;
   joiner->program().finish();
   std::string received = readWholeFile(in + "/TEAMRCVD");
-  EXPECT_EQ(count(received, "\n"), 1 + 3001 + 1);  // the stream's line, the set-up, the QSOs
+  // The stream's line, the set-up, the QSOs, and the digests each run of R1 and J put there.
+  EXPECT_EQ(count(received, "\n") - count(received, " DIGEST "), 1 + 3001 + 1);
   EXPECT_EQ(count(received, " pos=R2 qso=3001 "), 1);
   EXPECT_EQ(count(received, " pos=R1 qso=3 "), 1);
 }
@@ -621,6 +623,82 @@ TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
       << shown;
   auto trusted = position("B", url, &shown, testing::newContest(), {"QSOKEEPER_TEAM_CA=" + cert});
   EXPECT_NE(shown.find("TEAM: POSITION B, LINKED TO " + url + "."), std::string::npos) << shown;
+}
+
+// The sequence of the message of the stream whose data holds `part`; 0 when none does.
+std::uint64_t sequenceOf(const std::string& url, const std::string& part) {
+  TeamOptions options;
+  options.url = url;
+  std::string error;
+  for (const StreamMessage& m : readStreamMessages(options, kContest, &error))
+    if (m.data.find(part) != std::string::npos) return m.sequence;
+  return 0;
+}
+
+// The stream is not trusted to be whole: a message it lost, a view that
+// missed one or holds one the stream never had, a stream made anew; the
+// positions agree again within seconds, and the export names a position
+// whose QSOs the stream lacks.
+TEST_F(TeamTest, WhatTheStreamLostOrAPositionMissedIsSentOrReadAgainTillThePositionsAgree) {
+  startServer();
+  const std::string url = server->url(), inB = folder();
+  auto a = position("A", url);
+  auto b = open(inB, "B", url, testing::newContest());
+  for (const char* qso : {"W1AA 59 CT 1801", "W2AA 59 CT 1802", "W3AA 59 CT 1803"}) ASSERT_NE(a->enter({qso}), "");
+  ASSERT_NE(b->enter({"K1BB 59 MD 1804"}), "");
+  ASSERT_TRUE(knowsAll(*b, 4)) << b->team();
+  TeamNames names = teamNamesFor(kContest);
+  testing::StreamPublisher api(url);
+  auto holds = [&](const std::string& who, std::pair<int, int> event) {
+    std::vector<std::pair<int, int>> events = eventsOnStream(url)[who];
+    return std::find(events.begin(), events.end(), event) != events.end();
+  };
+
+  // The stream loses A's QSO 2, as a copy of it in a cluster lost messages: A sends it again.
+  ASSERT_TRUE(api.remove(names.stream, sequenceOf(url, "pos=A qso=2 ")));
+  ASSERT_FALSE(holds("A", {2, 1}));
+  EXPECT_TRUE(testing::waitUntil([&] { return holds("A", {2, 1}); }, 10s));
+
+  // B's view misses A's QSO 3 and holds a QSO of A's the stream never had: A's digest has B read A's anew.
+  b->program().finish();
+  std::string received = readWholeFile(inB + "/TEAMRCVD"), kept;
+  std::uint64_t last = 0;
+  for (std::size_t at = 0, end; (end = received.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = received.substr(at, end + 1 - at);
+    if (line.find(" pos=A qso=3 ") != std::string::npos) continue;
+    kept += line;
+    if (line.rfind("STREAM ", 0) != 0) last = std::stoull(line);
+  }
+  TeamEvent phantom;
+  phantom.position = "A";
+  phantom.qso = 9;
+  phantom.revision = 1;
+  phantom.fields = {"06/25/26", "1805", "ZZ9ZZ", "20", "SSB", "59", "CT", 0};
+  { std::ofstream(inB + "/TEAMRCVD") << kept << last + 1 << " " << encodeEvent(phantom) << "\n"; }
+  b = open(inB, "B", url, testing::resumedContest());
+  EXPECT_TRUE(testing::waitUntil([&] { return b->dupe("W3AA") && !b->dupe("ZZ9ZZ"); }, 15s)) << b->team();
+  EXPECT_TRUE(knowsAll(*b, 4)) << b->team();
+
+  // A stream made anew: every position sends all of its log again.
+  ASSERT_TRUE(api.removeStream(names.stream));
+  TeamOptions server;
+  server.url = url;
+  EXPECT_TRUE(testing::waitUntil([&] { return readTeamLog(server, kContest).qsos.size() == 4; }, 15s));
+  for (Position* p : {a.get(), b.get()}) EXPECT_TRUE(knowsAll(*p, 4)) << p->name() << "\n" << p->team();
+
+  // Each puts its last digest on the stream as it ends: the export checks what it reads against them.
+  a->program().finish();
+  b->program().finish();
+  TeamLogRead read = readTeamLog(server, kContest);
+  EXPECT_EQ(read.qsos.size(), 4u);
+  EXPECT_TRUE(read.unmet.empty());
+  ASSERT_TRUE(api.remove(names.stream, sequenceOf(url, "pos=B qso=1 ")));
+  read = readTeamLog(server, kContest);
+  EXPECT_EQ(read.qsos.size(), 3u);
+  ASSERT_EQ(read.unmet.size(), 1u);
+  EXPECT_EQ(read.unmet[0].position, "B");
+  EXPECT_EQ(read.unmet[0].said, 1);
+  EXPECT_EQ(read.unmet[0].read, 0);
 }
 
 TEST_F(TeamTest, AStopSignalEndsALinkedPositionAtOnce) {

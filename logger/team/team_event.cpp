@@ -24,13 +24,15 @@ const char* kindWord(EventKind kind) {
     case EventKind::takenBack: return "X";
     case EventKind::setup: return "SETUP";
     case EventKind::beat: return "BEAT";
+    case EventKind::digest: return "DIGEST";
   }
   return "";
 }
 
 std::optional<EventKind> kindOf(std::string_view word) {
   for (EventKind kind :
-       {EventKind::qso, EventKind::edit, EventKind::deleted, EventKind::takenBack, EventKind::setup, EventKind::beat})
+       {EventKind::qso, EventKind::edit, EventKind::deleted, EventKind::takenBack, EventKind::setup, EventKind::beat,
+        EventKind::digest})
     if (word == kindWord(kind)) return kind;
   return std::nullopt;
 }
@@ -142,6 +144,7 @@ class Fields {
     *out = *found == yes;
     return true;
   }
+  bool has(const char* key) const { return values_.count(key) > 0; }
   // Every field was asked for.
   bool allTaken() const { return values_.empty(); }
 
@@ -178,6 +181,13 @@ bool takeSetup(Fields& f, TeamSetup* setup) {
         !f.number(("points" + n).c_str(), 1, kMostPoints, &sheet.points))
       return false;
   }
+  return true;
+}
+
+bool takeDigest(Fields& f, std::optional<LogDigest>* digest) {
+  LogDigest d;
+  if (!f.number("count", 0, 1000000, &d.count) || !f.number("digest", 0, UINT64_MAX, &d.hash)) return false;
+  *digest = d;
   return true;
 }
 
@@ -230,6 +240,10 @@ std::string encodeEvent(const TeamEvent& e) {
     put(line, "linked", e.linked ? "1" : "0");
     put(line, "nonce", e.nonce);
   }
+  if ((e.kind == EventKind::beat || e.kind == EventKind::digest) && e.digest) {
+    put(line, "count", static_cast<std::uint64_t>(e.digest->count));
+    put(line, "digest", e.digest->hash);
+  }
   return line;
 }
 
@@ -255,8 +269,10 @@ std::optional<TeamEvent> parseEvent(std::string_view line) {
   if (e.kind == EventKind::setup && !takeSetup(fields, &e.setup)) return std::nullopt;
   if (e.kind == EventKind::beat &&
       (!fields.number("waiting", 0, 1000000000, &e.waiting) || !fields.flag("linked", "1", "0", &e.linked) ||
-       !fields.number("nonce", 0, UINT64_MAX, &e.nonce)))
+       !fields.number("nonce", 0, UINT64_MAX, &e.nonce) ||
+       ((fields.has("count") || fields.has("digest")) && !takeDigest(fields, &e.digest))))
     return std::nullopt;
+  if (e.kind == EventKind::digest && !takeDigest(fields, &e.digest)) return std::nullopt;
   if (!fields.allTaken()) return std::nullopt;
   return e;
 }
@@ -272,6 +288,30 @@ std::string printableText(std::string_view text, std::size_t longest) {
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
   return out;
+}
+
+namespace {
+
+// A pair's own hash: SplitMix64's finaliser, so that sums of them differ
+// for any other set of pairs but by chance.
+std::uint64_t pairHash(int qso, int revision) {
+  std::uint64_t z = (static_cast<std::uint64_t>(qso) << 32) ^ static_cast<std::uint32_t>(revision);
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void addToDigest(LogDigest& digest, int qso, int revision) {
+  digest.hash += pairHash(qso, revision);
+  ++digest.count;
+}
+
+void takeFromDigest(LogDigest& digest, int qso, int revision) {
+  digest.hash -= pairHash(qso, revision);
+  --digest.count;
 }
 
 bool isPositionName(std::string_view name) {

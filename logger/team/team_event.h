@@ -19,7 +19,10 @@
 //   DELETE  pos qso rev              (the QSO deleted by EDIT, its number kept)
 //   X       pos qso rev              (the QSO taken back by X)
 //   SETUP   pos contest separate whole sheets sheet1 points1 ... sheetN pointsN
-//   BEAT    pos waiting linked nonce (a linked position says it is there)
+//   BEAT    pos waiting linked nonce [count digest]
+//                                    (a linked position says it is there)
+//   DIGEST  pos count digest         (what the position's log was when all
+//                                    of it was sent: kept on the stream)
 //
 //   pos      the position: 1 to 8 letters A-Z or digits
 //   qso      the position's QSO number, 1 to 999999
@@ -38,6 +41,9 @@
 //            name (up to 8) and points per QSO (1 to 32767)
 //   waiting  events the position has not yet sent; linked 1, or 0 when
 //            it says goodbye; nonce a number it chose at its start
+//   count    how many QSO numbers the position's own log has events for,
+//   digest   and a hash of those numbers with their last revisions
+//            (logDigest): a beat's pair is optional, both or neither
 //
 // Texts hold only the bytes 0x20 to 0x7E.
 #pragma once
@@ -55,7 +61,20 @@ inline constexpr int kEventVersion = 1;
 // No event is longer; a longer message is no event.
 inline constexpr std::size_t kLongestEvent = 65536;
 
-enum class EventKind { qso, edit, deleted, takenBack, setup, beat };
+enum class EventKind { qso, edit, deleted, takenBack, setup, beat, digest };
+
+// What a position's own log is, in brief: other positions and the export
+// compare it with what they read of the position.
+struct LogDigest {
+  int count = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const LogDigest&) const = default;
+};
+// The digest of QSO numbers and their last revisions, in any order: each
+// pair counts once and adds its own hash, so that a log keeps its digest
+// as it changes, pair by pair.
+void addToDigest(LogDigest& digest, int qso, int revision);
+void takeFromDigest(LogDigest& digest, int qso, int revision);
 
 // What a logged QSO is.
 struct QsoFields {
@@ -90,6 +109,7 @@ struct TeamEvent {
   int waiting = 0;
   bool linked = true;
   std::uint64_t nonce = 0;
+  std::optional<LogDigest> digest = std::nullopt;  // BEAT (optional), DIGEST
   bool operator==(const TeamEvent&) const = default;
 };
 

@@ -28,6 +28,11 @@ TEST(TeamEvent, EveryKindReadsBackAsWritten) {
   beat.waiting = 17;
   beat.linked = false;
   beat.nonce = UINT64_MAX;
+  TeamEvent beatWithDigest = beat, digest;
+  beatWithDigest.digest = LogDigest{3, UINT64_MAX};
+  digest.kind = EventKind::digest;
+  digest.position = "S2";
+  digest.digest = LogDigest{0, 0};
   TeamEvent edited = logged(), deleted = logged(), takenBack = logged();
   edited.kind = EventKind::edit;
   edited.fields.report.clear();  // whole exchange
@@ -35,7 +40,7 @@ TEST(TeamEvent, EveryKindReadsBackAsWritten) {
   deleted.fields = {};
   takenBack.kind = EventKind::takenBack;
   takenBack.fields = {};
-  for (const TeamEvent& e : {logged(), edited, deleted, takenBack, setup, beat}) {
+  for (const TeamEvent& e : {logged(), edited, deleted, takenBack, setup, beat, beatWithDigest, digest}) {
     std::string line = encodeEvent(e);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     std::optional<TeamEvent> back = parseEvent(line);
@@ -90,6 +95,8 @@ TEST(TeamEvent, AnythingElseIsNoEvent) {
       "QSOKEEPER-TEAM 1 SETUP pos=A contest=X separate=0 whole=N sheets=1 sheet1=20 points1=0",
       "QSOKEEPER-TEAM 1 X pos=A qso=1 rev=2 call=W1AB",
       "QSOKEEPER-TEAM 1 BEAT pos=A waiting=0 linked=yes nonce=1",
+      "QSOKEEPER-TEAM 1 BEAT pos=A waiting=0 linked=1 nonce=1 count=2",  // a digest is both or neither
+      "QSOKEEPER-TEAM 1 DIGEST pos=A count=2",
       std::string("QSOKEEPER-TEAM 1 X pos=A qso=1 rev=2\0", 37),
       good + std::string(70000, 'A'),
   };

@@ -18,42 +18,69 @@ std::optional<std::uint64_t> digits(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> LineFile::load(const std::function<bool(std::string_view)>& keep) {
-  std::string contents;
-  DiskStatus read = disk_.readFile(name_, &contents);
-  bool missing = read == DiskFault::notFound;
-  if (!missing) check(read);
+namespace {
 
-  std::vector<std::string> lines;
-  std::string kept;
-  bool dropped = false;
-  std::size_t at = 0;
-  while (at < contents.size()) {
-    std::size_t end = contents.find('\n', at);
-    if (end == std::string::npos) {  // torn by a cut
-      dropped = true;
-      break;
+// Each whole line of `file`, read in pieces so that no more than a piece
+// and a line are held at once; whether it ended in a line cut off.  A file
+// larger than a contest's ends the run (files/disk.h largestFileSize).
+bool eachLineOf(RecordFile& file, const char* name, const std::function<void(std::string_view)>& take) {
+  constexpr std::size_t kPiece = 1 << 20;
+  const std::uint64_t largest = largestFileSize(name);
+  std::string line, piece;
+  std::uint64_t offset = 0;
+  for (;;) {
+    check(file.readAt(offset, kPiece, &piece));
+    offset += piece.size();
+    if (offset > largest) check(tooLarge(name, offset));
+    std::size_t at = 0;
+    for (std::size_t end; (end = piece.find('\n', at)) != std::string::npos; at = end + 1) {
+      if (line.empty()) {
+        take(std::string_view(piece).substr(at, end - at));
+      } else {
+        line.append(piece, at, end - at);
+        take(line);
+        line.clear();
+      }
     }
-    std::string_view line(contents.data() + at, end - at);
-    if (keep(line)) {
-      lines.emplace_back(line);
-      kept.append(line).append("\n");
-    } else {
-      dropped = true;
-    }
-    at = end + 1;
+    line.append(piece, at, std::string::npos);
+    if (piece.size() < kPiece) return !line.empty();
   }
+}
+
+}  // namespace
+
+void LineFile::load(const std::function<bool(std::string_view)>& keep) {
+  DiskStatus existed = disk_.exists(name_);
+  bool missing = existed == DiskFault::notFound;
+  if (!missing) check(existed);
+  check(disk_.openRecordFile(name_, &file_));
+
+  // Which lines `keep` took, so that a file with lines dropped can be
+  // written anew from a second reading without holding the first.
+  std::vector<bool> taken;
+  std::uint64_t keptSize = 0;
+  bool dropped = eachLineOf(*file_, name_, [&](std::string_view line) {
+    taken.push_back(keep(line));
+    if (taken.back()) keptSize += line.size() + 1;
+  });
+  for (bool t : taken) dropped |= !t;
   if (dropped) {
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(keptSize));
+    std::size_t n = 0;
+    eachLineOf(*file_, name_, [&](std::string_view line) {
+      if (n < taken.size() && taken[n++]) kept.append(line).append("\n");
+    });
+    file_.reset();
     check(disk_.writeFile(newName_, kept));
     check(disk_.flushFile(newName_));
     check(disk_.rename(newName_, name_));
     check(disk_.flushFolder());
+    check(disk_.openRecordFile(name_, &file_));
   }
-  check(disk_.openRecordFile(name_, &file_));
   // A new file's name must reach the disk, or its flushed lines could vanish with it.
   if (missing) check(disk_.flushFolder());
-  size_ = kept.size();
-  return lines;
+  size_ = keptSize;
 }
 
 void LineFile::append(std::string_view lines) {
@@ -101,11 +128,20 @@ std::function<bool(std::string_view)> outboxLines(std::vector<TeamEvent>* events
   };
 }
 
-std::function<bool(std::string_view)> receivedLines(std::vector<ReceivedLine>* lines) {
-  return [lines](std::string_view line) {
+// Within one stream, sequences only rise: a line that breaks the order
+// was put there by something other than this position's reading (an old
+// copy appended, a hand), and whatever it says of the team is not trusted.
+std::function<bool(std::string_view)> receivedLines(const std::function<void(ReceivedLine&&)>& take) {
+  return [&take, last = std::uint64_t{0}](std::string_view line) mutable {
     std::optional<ReceivedLine> received = parseReceivedLine(line);
     if (!received) return false;
-    lines->push_back(std::move(*received));
+    if (received->streamCreated != 0) {
+      last = 0;
+    } else {
+      if (received->sequence <= last) return false;
+      last = received->sequence;
+    }
+    take(std::move(*received));
     return true;
   };
 }
@@ -124,9 +160,11 @@ std::vector<TeamEvent> readOutbox(LineFile& file) {
   return events;
 }
 
+void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take) { file.load(receivedLines(take)); }
+
 std::vector<ReceivedLine> readReceived(LineFile& file) {
   std::vector<ReceivedLine> lines;
-  file.load(receivedLines(&lines));
+  eachReceived(file, [&lines](ReceivedLine&& line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
@@ -138,7 +176,8 @@ std::vector<TeamEvent> parseOutbox(std::string_view contents) {
 
 std::vector<ReceivedLine> parseReceived(std::string_view contents) {
   std::vector<ReceivedLine> lines;
-  eachLine(contents, receivedLines(&lines));
+  std::function<void(ReceivedLine&&)> take = [&lines](ReceivedLine&& line) { lines.push_back(std::move(line)); };
+  eachLine(contents, receivedLines(take));
   return lines;
 }
 

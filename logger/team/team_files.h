@@ -19,6 +19,9 @@
 // line is of the stream in use; an event before it still tells a QSO
 // that the stream made anew will hold again.
 //
+// Within a stream the sequences rise; a line whose sequence is not above
+// the one before is dropped like a damaged one.
+//
 // A line cut off by a power cut, or one that is not of its file, is
 // dropped when the file is read, and the file is written anew without it
 // before anything is appended.
@@ -43,9 +46,10 @@ class LineFile {
  public:
   LineFile(Disk& disk, const char* name, const char* newName) : disk_(disk), name_(name), newName_(newName) {}
 
-  // The file's lines that `keep` takes, in order, without their LF;
-  // opens the file for appending, creating it when missing.
-  std::vector<std::string> load(const std::function<bool(std::string_view)>& keep);
+  // Gives `keep` the file's lines, in order, without their LF, read in
+  // pieces; opens the file for appending, creating it when missing.  The
+  // lines it does not take are dropped.
+  void load(const std::function<bool(std::string_view)>& keep);
   // Appends whole lines, each ended by LF.
   void append(std::string_view lines);
   // Returns once what was appended is on the disk.
@@ -76,6 +80,9 @@ std::string streamLine(std::int64_t created);
 // opened for appending.
 std::vector<TeamEvent> readOutbox(LineFile& file);
 std::vector<ReceivedLine> readReceived(LineFile& file);
+// The same one line at a time, for a reader that keeps only what the lines
+// tell (a long contest's file is not held whole).
+void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take);
 // The same from a file's bytes, for readers that change nothing.
 std::vector<TeamEvent> parseOutbox(std::string_view contents);
 std::vector<ReceivedLine> parseReceived(std::string_view contents);

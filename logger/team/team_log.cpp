@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "entry/call_sign.h"
@@ -25,6 +26,8 @@ bool TeamLog::apply(const TeamEvent& event, bool fromStream) {
         (!fromStream || (held.kind == event.kind && (!held.live() || held.fields == event.fields))))
       return false;
   }
+  std::optional<int> replaced;  // the revision
+  if (found != qsos_.end()) replaced = found->second.revision;
   TeamQso next;
   next.position = event.position;
   next.qso = event.qso;
@@ -42,6 +45,9 @@ bool TeamLog::apply(const TeamEvent& event, bool fromStream) {
   } else {
     found = qsos_.emplace(key, next).first;
   }
+  LogDigest& digest = digests_[event.position];
+  if (replaced) takeFromDigest(digest, event.qso, *replaced);
+  addToDigest(digest, event.qso, event.revision);
   TeamQso& now = found->second;
   if (now.live()) {
     if (now.order == 0) now.order = nextOrder_++;
@@ -85,6 +91,31 @@ int TeamLog::highestQso(const std::string& position) const {
   if (after == qsos_.begin()) return 0;
   --after;
   return after->first.first == position ? after->first.second : 0;
+}
+
+std::vector<const TeamQso*> TeamLog::qsosOf(const std::string& position) const {
+  std::vector<const TeamQso*> qsos;
+  for (auto at = qsos_.lower_bound({position, 0}); at != qsos_.end() && at->first.first == position; ++at)
+    qsos.push_back(&at->second);
+  return qsos;
+}
+
+LogDigest TeamLog::digestOf(const std::string& position) const {
+  auto found = digests_.find(position);
+  return found == digests_.end() ? LogDigest{} : found->second;
+}
+
+void TeamLog::replacePosition(const std::string& position, const std::vector<TeamEvent>& events) {
+  for (auto at = qsos_.lower_bound({position, 0}); at != qsos_.end() && at->first.first == position;) {
+    if (at->second.live()) {
+      unindex(at->second);
+      --live_;
+    }
+    at = qsos_.erase(at);
+  }
+  digests_.erase(position);
+  for (const TeamEvent& event : events)
+    if (event.position == position) apply(event, true);
 }
 
 std::vector<PositionCount> TeamLog::positions() const {

@@ -60,6 +60,14 @@ class TeamLog {
   const TeamQso* workedOn(const std::string& sheet, PackedCall call, const std::string& except) const;
   // The highest QSO number `position` has any event for, 0 when none.
   int highestQso(const std::string& position) const;
+  // What the log holds of `position`, in brief: its QSO numbers and their
+  // revisions.
+  LogDigest digestOf(const std::string& position) const;
+  // `position`'s QSO numbers as `events` alone tell them (as read anew
+  // from the stream): whatever else was held of it goes.
+  void replacePosition(const std::string& position, const std::vector<TeamEvent>& events);
+  // Every QSO number of `position`, as its latest event leaves it.
+  std::vector<const TeamQso*> qsosOf(const std::string& position) const;
 
   // Every position with a QSO number, by name.
   std::vector<PositionCount> positions() const;
@@ -79,6 +87,7 @@ class TeamLog {
   void unindex(const TeamQso& qso);
 
   std::map<Key, TeamQso> qsos_;
+  std::map<std::string, LogDigest> digests_;  // of each position's QSO numbers, kept as they change
   std::map<CallKey, std::vector<Key>> calls_;  // each in the order the QSOs were indexed
   std::optional<TeamSetup> setup_;
   std::string setupPosition_;

@@ -55,6 +55,13 @@ TEST(TeamLog, EachQsoNumberFollowsItsRevisionsWhateverTheirOrder) {
   EXPECT_TRUE(log.apply(gone(EventKind::deleted, "A", 1, 6), true));
   EXPECT_EQ(workedBy(log, "40", "N2BC"), "");
   EXPECT_EQ(log.liveCount(), 0);
+  // Its digest is of the number's last revision alone, as a log that saw only that one has it.
+  TeamLog last;
+  last.apply(gone(EventKind::deleted, "A", 1, 6), true);
+  EXPECT_EQ(log.digestOf("A"), last.digestOf("A"));
+  last.apply(gone(EventKind::deleted, "A", 1, 7), true);
+  EXPECT_NE(log.digestOf("A"), last.digestOf("A"));
+  EXPECT_EQ(log.digestOf("A").count, 1);
 }
 
 TEST(TeamLog, OnlyTheStreamReplacesAnEventOfTheSameRevision) {

@@ -9,6 +9,7 @@ namespace qso::team {
 bool TeamNames::fits(std::string_view subject, const TeamEvent& event) const {
   if (isQsoEvent(event.kind)) return subject == eventsOf(event.position);
   if (event.kind == EventKind::setup) return subject == setup();
+  if (event.kind == EventKind::digest) return subject == eventsOf(event.position);
   return false;
 }
 

@@ -2,7 +2,7 @@
 // safe for the server, so that several contests share one server.
 //
 //   stream    QSOKEEPER_<NAME>_<CHECK>
-//   subjects  qsokeeper.<NAME>_<CHECK>.log.qso.<POSITION>  a position's events (kept)
+//   subjects  qsokeeper.<NAME>_<CHECK>.log.qso.<POSITION>  a position's events and digests (kept)
 //             qsokeeper.<NAME>_<CHECK>.log.setup           the team's set-up (kept)
 //             qsokeeper.<NAME>_<CHECK>.beat.<POSITION>     a linked position's beat
 //             qsokeeper.<NAME>_<CHECK>.claim.<POSITION>    asks whether a name is in use

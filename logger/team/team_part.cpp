@@ -52,27 +52,27 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
-  std::vector<ReceivedLine> lines = readReceived(receivedFile_);
   std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
   std::lock_guard lock(st_.mutex);
   // Every event tells the team's log; only the part after the last STREAM
-  // line is of the stream in use, read on from its last sequence.
-  std::optional<std::size_t> current;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].streamCreated != 0) current = i;
-    if (lines[i].event) st_.log.apply(*lines[i].event, true);
-  }
-  if (current) {
-    st_.streamCreated = lines[*current].streamCreated;
-    for (std::size_t i = *current + 1; i < lines.size(); ++i) {
-      const ReceivedLine& line = lines[i];
-      st_.lastSequence = std::max(st_.lastSequence, line.sequence);
-      if (!line.event) continue;
-      if (line.event->kind == EventKind::setup) st_.setupOnStream = true;
-      if (isQsoEvent(line.event->kind) && line.event->position == st_.position)
-        st_.onStream.insert({line.event->qso, line.event->revision});
+  // line is of the stream in use, read on from its last sequence.  Taken
+  // line by line, so a long contest's file is never held whole.
+  eachReceived(receivedFile_, [this](ReceivedLine&& line) {
+    if (line.streamCreated != 0) {
+      st_.streamCreated = line.streamCreated;
+      st_.lastSequence = 0;
+      st_.setupOnStream = false;
+      st_.onStream.clear();
+      return;
     }
-  }
+    if (line.event) st_.log.apply(*line.event, true);
+    if (st_.streamCreated == 0) return;  // before any STREAM line: of no stream in use
+    st_.lastSequence = std::max(st_.lastSequence, line.sequence);
+    if (!line.event) return;
+    if (line.event->kind == EventKind::setup) st_.setupOnStream = true;
+    if (isQsoEvent(line.event->kind) && line.event->position == st_.position)
+      st_.onStream.insert({line.event->qso, line.event->revision});
+  });
   for (const TeamEvent& event : outbox)
     if (event.position == st_.position) st_.made(event);
   st_.passSent();

@@ -9,6 +9,7 @@
 
 #include <set>
 
+#include "files/contest_save.h"
 #include "files/file_names.h"
 #include "files/state_file.h"
 #include "program_wiring.h"
@@ -76,8 +77,11 @@ std::string disagreement(const MemoryDisk& disk) {
   if (!disk.files.count(kStateFileName)) return "";
   MemoryDisk copy = disk;
   ContestState state;
-  DiskStatus loaded = readSavedContest(copy.files[kStateFileName], copy.files[kSlotFileName], state);
+  // The save pair and the journal after it, as a resume reads them.
+  std::vector<JournalRecord> records;
+  DiskStatus loaded = loadResumedContest(copy, state, &records);
   if (!loaded.ok()) return loaded.message();
+  overlayJournalRecords(records, copy.files[kLogFileName], copy.files[kCompanionFileName]);
   std::vector<TeamEvent> outbox = parseOutbox(copy.files[kTeamOutboxFileName]);
   TeamLog told;
   std::set<std::string> ids;
@@ -104,7 +108,11 @@ int run(MemoryDisk& disk, const std::vector<std::string>& lines, const TeamOptio
   ScriptedConsole console(lines);
   if (check) {
     console.atPrompt = [&disk](int prompt) {
-      EXPECT_TRUE(disk.allFlushed()) << "prompt " << prompt;
+      // What a power cut now would leave: the log records may wait for
+      // the next save, the journal holds them.
+      MemoryDisk cut = disk;
+      cut.powerCut();
+      EXPECT_EQ(disagreement(cut), "") << "prompt " << prompt;
       EXPECT_EQ(disagreement(disk), "") << "prompt " << prompt;
     };
   }

@@ -1,6 +1,7 @@
 #include "team/team_reader.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "files/file_names.h"
@@ -127,6 +128,8 @@ TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestNam
   TeamNames names = teamNamesFor(contestName);
   TeamLog log;
   int skipped = 0;
+  std::vector<TeamEvent> events;
+  std::map<std::string, std::size_t> lastDigest;  // by position: its last digest among `events`
   for (const StreamMessage& m : messages) {
     std::optional<TeamEvent> event = names.eventOn(m.subject, m.data);
     if (!event) {
@@ -134,10 +137,23 @@ TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestNam
       continue;
     }
     log.apply(*event, true);
+    if (event->kind == EventKind::digest) lastDigest[event->position] = events.size();
+    events.push_back(std::move(*event));
   }
   TeamLogRead read = readOf(log);
   read.skipped = skipped;
   read.error = error;
+  // A digest tells the position's log when all of it was on the stream:
+  // what came of it before the digest meets it, or what came in all
+  // (sent again after it) does.
+  for (const auto& [position, at] : lastDigest) {
+    const LogDigest& said = *events[at].digest;
+    TeamLog before;
+    for (std::size_t i = 0; i < at; ++i)
+      if (events[i].position == position) before.apply(events[i], true);
+    LogDigest upTo = before.digestOf(position), all = log.digestOf(position);
+    if (upTo != said && all != said) read.unmet.push_back({position, said.count, all.count});
+  }
   return read;
 }
 

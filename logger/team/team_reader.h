@@ -31,6 +31,14 @@ struct TeamLogRead {
   std::string setupPosition;       // the position that gave it
   int skipped = 0;                 // messages that were no events
   std::string error;               // why nothing or not all could be read; empty when whole
+  // From the server: the positions whose last digest on the stream what
+  // was read of them does not meet, by name; the stream may lack QSOs of
+  // theirs.  `said` and `read` count QSO numbers.
+  struct Unmet {
+    std::string position;
+    int said = 0, read = 0;
+  };
+  std::vector<Unmet> unmet;
 };
 
 // From the team's server: the stream of contest `contestName` (the

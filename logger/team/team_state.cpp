@@ -1,5 +1,7 @@
 #include "team/team_state.h"
 
+#include <algorithm>
+
 #include "team/team_files.h"
 
 namespace qso::team {
@@ -9,12 +11,19 @@ void TeamState::receive(std::uint64_t sequence, std::string_view subject, std::s
   lastSequence = sequence;
   std::optional<TeamEvent> event = names.eventOn(subject, data);
   if (!event) {
+    if (subject == names.eventsOf(position)) ++ownMessages;
     ++skipped;
     toRecord.push_back(receivedLine(sequence, ""));
     return;
   }
   toRecord.push_back(receivedLine(sequence, data));
+  if (subject == names.eventsOf(position)) ++ownMessages;
   if (event->kind == EventKind::setup) setupOnStream = true;
+  if (isQsoEvent(event->kind) && event->position == rereading) rereadMeanwhile.push_back(*event);
+  // A digest follows all of its position's events on the stream: a view
+  // of it that does not meet the digest missed some, or holds others.
+  if (event->kind == EventKind::digest && event->position != position && log.digestOf(event->position) != event->digest)
+    toReread.insert(event->position);
   bool setupKnown = log.setup().has_value();
   if (isQsoEvent(event->kind) && event->position == position) {
     onStream.insert({event->qso, event->revision});
@@ -36,6 +45,8 @@ void TeamState::newStream(std::int64_t created) {
   sent = 0;
   caughtUp = false;
   setupOnStream = false;
+  ownMessages = 0;
+  toResend.clear();  // all of the outbox goes again
   toRecord.push_back(streamLine(created));
 }
 
@@ -51,9 +62,58 @@ void TeamState::made(const TeamEvent& event) {
 void TeamState::heard(const TeamEvent& beat, std::chrono::steady_clock::time_point now) {
   if (beat.position == position) return;
   Peer& peer = peers[beat.position];
+  bool steady = beat.digest && peer.digest == beat.digest && peer.waiting == 0 && beat.waiting == 0;
+  if (steady && caughtUp && log.digestOf(beat.position) != *beat.digest) toReread.insert(beat.position);
+  peer.digest = beat.digest;
   peer.heard = now;
   peer.waiting = beat.waiting;
   peer.linked = beat.linked;
+}
+
+bool TeamState::beginReread(const std::string& who) {
+  if (who == position && waiting() > 0) return false;
+  rereading = who;
+  rereadMeanwhile.clear();
+  rereadOutbox = outbox.size();
+  return true;
+}
+
+void TeamState::reread(const std::string& who, const std::vector<std::string>& messages) {
+  std::vector<TeamEvent> events = std::move(rereadMeanwhile);
+  rereading.clear();
+  rereadMeanwhile.clear();
+  // Of its own: an event made meanwhile may be on its way.
+  if (who == position && (outbox.size() != rereadOutbox || waiting() > 0)) return;
+  std::map<int, int> held;  // on the stream: each QSO number's highest revision
+  for (const std::string& data : messages) {
+    std::optional<TeamEvent> event = names.eventOn(names.eventsOf(who), data);
+    if (!event || !isQsoEvent(event->kind)) continue;
+    events.push_back(std::move(*event));
+  }
+  for (const TeamEvent& event : events) {
+    int& revision = held[event.qso];
+    revision = std::max(revision, event.revision);
+  }
+  if (who != position) {
+    log.replacePosition(who, events);
+    return;
+  }
+  ownMessages = messages.size();
+  for (const TeamEvent& event : events)
+    if (log.apply(event, true)) toReconcile.insert(event.qso);
+  std::set<std::pair<int, int>> queued;
+  for (const TeamEvent& e : toResend) queued.insert({e.qso, e.revision});
+  for (const TeamQso* qso : log.qsosOf(position)) {
+    auto found = held.find(qso->qso);
+    if ((found != held.end() && found->second >= qso->revision) || queued.count({qso->qso, qso->revision})) continue;
+    TeamEvent again;
+    again.kind = qso->kind;
+    again.position = position;
+    again.qso = qso->qso;
+    again.revision = qso->revision;
+    if (qso->live()) again.fields = qso->fields;
+    toResend.push_back(std::move(again));
+  }
 }
 
 bool TeamState::peerLinked(const std::string& name, std::chrono::steady_clock::time_point now) const {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ struct TeamState {
   std::uint64_t lastSequence = 0;          // of the last message read from it
   std::vector<std::string> toRecord;       // lines for the file of received QSOs
   std::set<int> toReconcile;               // own QSO numbers the stream holds otherwise
+  // The stream is not trusted to be whole (a copy of it in a cluster may
+  // lose messages, or hold others at the same sequences):
+  std::uint64_t ownMessages = 0;      // read on this position's subject from the stream in use
+  std::set<std::string> toReread;     // positions whose subject is read again: a digest of theirs unmet
+  std::vector<TeamEvent> toResend;    // own events the stream lacks: sent again under new ids
+  bool resent = false;                // since the last digest put on the stream
+  std::string rereading;              // whose subject is being read again now
+  std::vector<TeamEvent> rereadMeanwhile;  // its events the stream gave meanwhile
+  std::size_t rereadOutbox = 0;            // the outbox's size when it began
 
   // The link.
   bool connected = false;   // to a server
@@ -58,6 +68,7 @@ struct TeamState {
     std::chrono::steady_clock::time_point heard;
     int waiting = 0;
     bool linked = false;
+    std::optional<LogDigest> digest;  // of its last beat
   };
   std::map<std::string, Peer> peers;  // the other positions' last beats
 
@@ -79,10 +90,20 @@ struct TeamState {
   void passSent();
   // This position's event, just put in the outbox file.
   void made(const TeamEvent& event);
-  // A beat heard from another position.
+  // A beat heard from another position: when two beats in a row give the
+  // same digest with nothing waiting, and this position's view of it, read
+  // to the stream's end, is otherwise, its subject is to be read again.
   void heard(const TeamEvent& beat, std::chrono::steady_clock::time_point now);
+  // Every message of `who`'s subject, read anew from the stream: another
+  // position's QSOs become what they say; of this position's own, what
+  // the stream lacks or holds in an older revision is to be sent again.
+  // Began before the messages are read, so that what the stream gives
+  // meanwhile is not lost; false when nothing is to be read now (this
+  // position's own, with events waiting).
+  bool beginReread(const std::string& who);
+  void reread(const std::string& who, const std::vector<std::string>& messages);
 
-  int waiting() const { return static_cast<int>(outbox.size() - sent); }
+  int waiting() const { return static_cast<int>(outbox.size() - sent + toResend.size()); }
   // Whether another position counts as linked: its last beat is recent.
   bool peerLinked(const std::string& name, std::chrono::steady_clock::time_point now) const;
 };

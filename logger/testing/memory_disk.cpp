@@ -171,6 +171,7 @@ DiskStatus MemoryDisk::flushFile(const std::string& name) {
 
 DiskStatus MemoryDisk::flushFolder() {
   log.push_back("flush folder");
+  ++folderFlushes_;
   DiskStatus status = next(Operation::flush, ".");
   if (status.ok()) {
     for (const auto& [name, contents] : files) placeOf(name);

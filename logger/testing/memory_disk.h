@@ -30,6 +30,8 @@ class MemoryDisk : public Disk {
   void failOn(Operation operation, int k, DiskFault fault = DiskFault::diskFull, long keepBytes = -1);
   // Operations of this kind done so far, failed ones included.
   int count(Operation operation) const { return counts_[static_cast<int>(operation)]; }
+  // Of the flushes, those of the folder (flushFolder).
+  int folderFlushes() const { return folderFlushes_; }
 
   // Operations that change the disk or flush it, done so far.
   int operations() const { return operations_; }
@@ -83,6 +85,7 @@ class MemoryDisk : public Disk {
   };
   std::vector<Failure> failures_;
   int counts_[3] = {0, 0, 0};
+  int folderFlushes_ = 0;
 
   // The power-cut model: each file lies in a place, named by the folder's
   // entries; the disk holds the entries of the last folder flush and the

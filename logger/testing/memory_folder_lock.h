@@ -8,6 +8,8 @@ namespace qso {
 struct MemoryLockFolder {
   int alone = 0;
   int shared = 0;
+  // The lock file was replaced and another program holds the new one.
+  bool takenOver = false;
 };
 
 // One program's lock on a MemoryLockFolder.
@@ -18,6 +20,7 @@ class MemoryFolderLock : public FolderLock {
   MemoryFolderLock(const MemoryFolderLock&) = delete;
   MemoryFolderLock& operator=(const MemoryFolderLock&) = delete;
   LockResult take(LockKind kind) override;
+  bool stillHeld() override { return !held_ || !folder_.takenOver; }
 
  private:
   MemoryLockFolder& folder_;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rig/radio.h"
@@ -39,6 +40,11 @@ class ScriptedRadio : public Radio {
     }
     released_.notify_all();
   }
+  // Each read takes this long, as a radio whose answers come late.
+  void answerAfter(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delay_ = delay;
+  }
   // What it was told, in order: "TUNE 7025000", "MODE LSB".
   std::vector<std::string> told() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -66,6 +72,12 @@ class ScriptedRadio : public Radio {
     if (holding_) {
       released_.wait_for(lock, std::chrono::seconds(5), [this] { return !holding_; });
       return std::nullopt;
+    }
+    if (delay_.count() > 0) {
+      std::chrono::milliseconds delay = delay_;
+      lock.unlock();
+      std::this_thread::sleep_for(delay);
+      lock.lock();
     }
     if (!answering_) return std::nullopt;
     return RadioReading{frequencyHz_, kind_, mode_};
@@ -101,6 +113,7 @@ class ScriptedRadio : public Radio {
   std::string mode_;
   bool answering_ = true;
   bool holding_ = false;
+  std::chrono::milliseconds delay_{0};
   std::vector<std::string> told_;
   int opens_ = 0, reads_ = 0;
 };

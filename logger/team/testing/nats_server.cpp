@@ -243,6 +243,31 @@ bool StreamPublisher::publish(const std::string& subject, const std::string& dat
   return status == NATS_OK;
 }
 
+namespace {
+
+// A request to the JetStream API; whether it answered success.
+bool askJetStream(natsConnection* nc, const std::string& subject, const std::string& request) {
+  if (!nc) return false;
+  natsMsg* reply = nullptr;
+  if (natsConnection_Request(&reply, nc, subject.c_str(), request.data(), static_cast<int>(request.size()), 2000) !=
+      NATS_OK)
+    return false;
+  std::string answer(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply)));
+  natsMsg_Destroy(reply);
+  return answer.find("\"success\":true") != std::string::npos;
+}
+
+}  // namespace
+
+bool StreamPublisher::remove(const std::string& stream, std::uint64_t sequence) {
+  return askJetStream(connection_->nc, "$JS.API.STREAM.MSG.DELETE." + stream,
+                      "{\"seq\":" + std::to_string(sequence) + ",\"no_erase\":true}");
+}
+
+bool StreamPublisher::removeStream(const std::string& stream) {
+  return askJetStream(connection_->nc, "$JS.API.STREAM.DELETE." + stream, "");
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds wait) {
   auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,6 +96,11 @@ class StreamPublisher {
   // `data` on `subject`, with message id `id` (none when empty); false
   // when the server did not store it.
   bool publish(const std::string& subject, const std::string& data, const std::string& id = "");
+  // Deletes message `sequence` of `stream` through the JetStream API, as
+  // a copy of a stream in a cluster may lose one; false when it did not.
+  bool remove(const std::string& stream, std::uint64_t sequence);
+  // Deletes the whole stream the same way; the positions make it anew.
+  bool removeStream(const std::string& stream);
 
  private:
   struct Connection;

@@ -1,0 +1,139 @@
+// A contest scored by its rules as it is logged: each QSO added says
+// whether it is a dupe, its points and each multiplier it brings; a QSO
+// taken back or edited moves the count with it; the claimed score follows
+// the rules' formula.  The exchange as typed is split into the rules'
+// fields here too, since which fields a station hears depends on its side.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "contest/call_info.h"
+#include "contest/rules.h"
+
+namespace contest {
+
+// The station's side, given at set-up: its call and the answers to the
+// rules' questions (ask KEY ...), by key.
+struct Station {
+  std::string call;
+  std::map<std::string, std::string> answers;
+};
+
+struct Qso {
+  std::string call;
+  std::string band;  // as the rules list it: "20", "144"
+  std::string mode;  // as the rules list it: "CW", "PH"
+  std::vector<std::pair<std::string, std::string>> fields;  // name, value
+};
+
+struct NewMultiplier {
+  std::string name;   // "ZONE"
+  std::string value;  // "5"
+  std::string where;  // "20", "20 CW", "CW" or "" for once a contest
+  std::string text() const;  // "ZONE 5"
+};
+
+struct Outcome {
+  bool dupe = false;
+  bool counts = false;  // not a dupe and valid by the rules
+  int points = 0;
+  std::vector<NewMultiplier> newMultipliers;
+};
+
+struct Score {
+  long long points = 0;
+  long long multipliers = 0;
+  long long claimed = 0;
+  std::vector<std::pair<std::string, long long>> byMultiplier;  // in the rules' order
+};
+
+struct ExchangeResult {
+  enum class Problem { none, missing, wrongKind, extra };
+  Problem problem = Problem::none;
+  std::string field;  // the field missing or of the wrong kind, as named
+  std::string word;   // what was typed where it went wrong
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string time;  // a trailing HHMM, when typed
+  bool ok() const { return problem == Problem::none; }
+};
+
+class Engine {
+ public:
+  Engine(Rules rules, Station station, CallLookup lookup, PrefixOf prefixOf);
+
+  const Rules& rules() const { return rules_; }
+  const Station& station() const { return station_; }
+
+  // The fields this station hears, in the sponsor's order.
+  const std::vector<const FieldRule*>& fields() const { return fields_; }
+
+  // WORDS (the line after the call, time included) as the rules' fields.
+  // A word may hold several fields run together ("123B74").  On phone (MODE
+  // PH or FM) a report left out is the default without its tone: 59.
+  ExchangeResult parseExchange(std::string_view words, std::string_view mode = "") const;
+
+  // What QSO would bring if it were logged now, without logging it (CALL?).
+  Outcome preview(const Qso& qso) const;
+
+  // Logs QSO as number ID (ids need not be dense; a QSO of a smaller id is
+  // the earlier one when dupes are weighed).
+  Outcome add(std::uint32_t id, const Qso& qso);
+  // Takes QSO ID back; a later dupe of it then counts in its place.
+  void remove(std::uint32_t id);
+  // Replaces QSO ID (an edit), keeping its place in the log.
+  Outcome replace(std::uint32_t id, const Qso& qso);
+
+  // Whether the station's own values meet CONDITION (the set-up's asks).
+  bool stationMeets(const Condition& condition) const { return holds(condition, {}, nullptr); }
+
+  Score score() const;
+  // "CLAIMED SCORE BY THE <NAME> RULES: <n> = <formula>"
+  std::string claimedScoreLine() const;
+
+ private:
+  struct Credit {
+    bool valid = false;
+    int points = 0;
+    std::vector<std::string> multKeys;  // name \x1f where \x1f value
+  };
+  struct Entry {
+    Qso qso;
+    std::string dupeKey;
+    Credit credit;
+  };
+  using Values = std::vector<std::pair<std::string, std::string>>;
+
+  Values theirValues(const Qso& qso) const;
+  Values classValues(const std::optional<CallInfo>& info, std::string_view call) const;
+  std::string value(const Value& v, const Values& theirs, const Qso* qso) const;
+  bool holds(const Condition& c, const Values& theirs, const Qso* qso) const;
+  std::string dupeKey(const Qso& qso) const;
+  Credit creditOf(const Qso& qso) const;
+  void apply(const Credit& credit, int sign, std::vector<NewMultiplier>* news);
+  static std::string where(Scope per, const Qso& qso);
+
+  Rules rules_;
+  Station station_;
+  CallLookup lookup_;
+  PrefixOf prefixOf_;
+  Values mine_;
+  std::vector<const FieldRule*> fields_;
+  std::map<std::uint32_t, Entry> entries_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> groups_;  // dupe key -> ids, sorted
+  std::unordered_map<std::string, int> multCounts_;
+  std::map<std::string, long long> multTotals_;
+  long long points_ = 0;
+};
+
+// The next question of the set-up given the answers so far (a question's
+// "when" tests earlier answers and the call's own values); nothing when
+// every question that applies is answered.
+const Ask* nextQuestion(const Rules& rules, const Station& sofar, const CallLookup& lookup);
+
+}  // namespace contest
