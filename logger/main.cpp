@@ -13,6 +13,9 @@
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
+#include "keyer/cwdaemon_keyer.h"
+#include "keyer/sound_player.h"
+#include "line_editor/editing_console.h"
 #include "rig/hamlib_module.h"
 #include "team/nats_module.h"
 
@@ -71,6 +74,23 @@ int main(int argc, char** argv) {
     parts.radio = radio.get();
   }
   parts.team = parsed.options.team;
+  std::unique_ptr<qso::keyer::Keyer> keyer;
+  std::unique_ptr<qso::keyer::AplayPlayer> player;
+  if (parsed.options.cwdaemon) {
+    std::string error;
+    keyer = qso::keyer::CwdaemonKeyer::create(*parsed.options.cwdaemon, &error);
+    if (!keyer) {
+      std::fprintf(stderr, "qsokeeper: --keyer: %s\n", error.c_str());
+      return kUsageError;
+    }
+  }
+  if (keyer || parsed.options.keyerOnRadio) {
+    player = std::make_unique<qso::keyer::AplayPlayer>(parsed.options.keyerAudio);
+    parts.keyer = keyer.get();
+    parts.keyerOnRadio = parsed.options.keyerOnRadio;
+    parts.soundPlayer = player.get();
+    parts.stationCall = parsed.options.stationCall;
+  }
   // The team's client must be there before anything is asked.
   if (std::string why; parts.team.enabled() && !qso::team::teamModuleOpens(&why)) {
     std::fprintf(stderr, "qsokeeper: %s\n", why.c_str());
@@ -81,7 +101,15 @@ int main(int argc, char** argv) {
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();
-  qso::TerminalConsole console;
+  qso::TerminalConsole terminal;
+  // With a keyer or the super check partial at a terminal, the prompt
+  // reads the keys itself; piped input is read line by line as ever.
+  std::unique_ptr<qso::editor::EditingConsole> editing;
+  if ((player || parts.scp.enabled()) && isatty(STDIN_FILENO)) {
+    editing = std::make_unique<qso::editor::EditingConsole>(STDIN_FILENO, STDOUT_FILENO);
+    parts.lineEditor = editing.get();
+  }
+  qso::Console& console = editing ? static_cast<qso::Console&>(*editing) : terminal;
   qso::SystemClock clock;
   qso::FilePrinter printer(printerPath());
   qso::RealDisk disk;

@@ -109,6 +109,32 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          return file.empty() ? "--call-history needs a file" : std::string();
        }},
       // --- end of super check partial ---
+      // --- the keyer (logger/keyer) ---
+      {"--keyer", "KEYER", "QSOKEEPER_KEYER",
+       "key CW messages through KEYER: cwdaemon[:HOST[:PORT]] (127.0.0.1:6789 when not given), or rig (the radio)",
+       [](ProgramOptions& o, const std::string& value) {
+         if (value == "rig") {
+           o.keyerOnRadio = true;
+           return std::string();
+         }
+         keyer::CwdaemonAddress address;
+         std::string error;
+         if (!keyer::parseCwdaemonAddress(value, &address, &error)) return "--keyer: " + error;
+         o.cwdaemon = address;
+         return std::string();
+       }},
+      {"--call", "CALL", "QSOKEEPER_CALL", "the station's call in the keyer's messages (else asked once)",
+       [](ProgramOptions& o, const std::string& value) {
+         o.stationCall = value;
+         for (char& c : o.stationCall) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         return keyer::isStationCall(o.stationCall) ? std::string() : "--call: not a call sign: " + value;
+       }},
+      {"--keyer-audio", "DEVICE", "QSOKEEPER_KEYER_AUDIO", "the sound device aplay plays phone messages on",
+       [](ProgramOptions& o, const std::string& value) {
+         o.keyerAudio = value;
+         return std::string();
+       }},
+      // --- end of the keyer ---
   };
   return rows;
 }
@@ -141,6 +167,8 @@ ParsedOptions parseProgramOptions(const std::vector<std::string>& rawArguments, 
     if (!parsed.error.empty()) parsed.error += std::string(" (from ") + kRigVariable + ")";
   }
   if (parsed.error.empty()) parsed.error = team::checkTeamOptions(parsed.options.team);
+  if (parsed.error.empty() && parsed.options.keyerOnRadio && !parsed.options.radio)
+    parsed.error = "--keyer rig needs the radio of --rig or --rig-model";
   return parsed;
 }
 
@@ -164,6 +192,9 @@ std::string programUsage() {
          "  QSOKEEPER_TEAM_TOKEN      the server's token, with --team; never given on\n"
          "                            the command line\n"
          "  QSOKEEPER_TEAM_CA         the certificates to trust (--team-ca)\n"
+         "  QSOKEEPER_KEYER           the keyer, as --keyer names it\n"
+         "  QSOKEEPER_CALL            the station's call (--call)\n"
+         "  QSOKEEPER_KEYER_AUDIO     the sound device of phone messages (--keyer-audio)\n"
          "An option on the command line wins over its variable.\n"
          "\n"
          "The manual: man qsokeeper\n";

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/option_table.h"
+#include "keyer/cwdaemon_keyer.h"
+#include "keyer/keyer_messages.h"
 #include "rig/hamlib_radio.h"
 #include "contest/team_options.h"
 #include "scp/scp_part.h"
@@ -25,6 +27,11 @@ struct ProgramOptions {
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
   scp::ScpOptions scp;     // --scp [FILE], --call-history FILE
+  // The keyer (--keyer): a cwdaemon, or the radio of --rig/--rig-model.
+  std::optional<keyer::CwdaemonAddress> cwdaemon;
+  bool keyerOnRadio = false;
+  std::string stationCall;  // --call
+  std::string keyerAudio;   // --keyer-audio: the sound device of phone messages
 };
 
 struct ParsedOptions {

@@ -135,6 +135,29 @@ TEST(ProgramOptions, SuperCheckPartialWithOrWithoutAFile) {
   EXPECT_EQ(parse({"--call-history="}).error, "--call-history needs a file");
 }
 
+TEST(ProgramOptions, TheKeyerAndTheStationsCall) {
+  ParsedOptions fromEnvironment =
+      parse({}, {{"QSOKEEPER_KEYER", "cwdaemon:shack:7000"}, {"QSOKEEPER_CALL", "w1aw"}});
+  ASSERT_TRUE(fromEnvironment.options.cwdaemon) << fromEnvironment.error;
+  EXPECT_EQ(fromEnvironment.options.cwdaemon->host, "shack");
+  EXPECT_EQ(fromEnvironment.options.cwdaemon->port, 7000);
+  EXPECT_EQ(fromEnvironment.options.stationCall, "W1AW");
+  EXPECT_EQ(parse({"--keyer", "cwdaemon"}, {{"QSOKEEPER_KEYER", "cwdaemon:shack"}}).options.cwdaemon->host,
+            "127.0.0.1")
+      << "the command line wins";
+  EXPECT_TRUE(parse({"--keyer", "rig", "--rig", "localhost"}).options.keyerOnRadio);
+  EXPECT_TRUE(parse({"--keyer", "rig"}, {{"QSOKEEPER_RIG", "localhost"}}).options.keyerOnRadio);
+  struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } refused[] = {
+      {{"--keyer", "winkey"}, "--keyer: a keyer is cwdaemon[:HOST[:PORT]] or rig, not winkey"},
+      {{"--keyer", "rig"}, "--keyer rig needs the radio of --rig or --rig-model"},
+      {{"--call", "W1AW-1"}, "--call: not a call sign: W1AW-1"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[1];
+}
+
 TEST(ProgramOptions, UsageListsEveryOption) {
   std::string usage = programUsage();
   EXPECT_EQ(usage.rfind("Usage: qsokeeper [OPTION]...\n", 0), 0u);
@@ -145,10 +168,14 @@ TEST(ProgramOptions, UsageListsEveryOption) {
   for (const char* team : {"  --team URL ", "  --position NAME ", "  --team-credentials FILE", "  --team-ca FILE ",
                            "(or QSOKEEPER_TEAM)", "QSOKEEPER_TEAM_TOKEN"})
     EXPECT_NE(usage.find(team), std::string::npos) << team;
+  for (const char* keyer : {"  --keyer KEYER ", "cwdaemon[:HOST[:PORT]]", "QSOKEEPER_KEYER", "  --call CALL ",
+                            "  --keyer-audio DEVICE "})
+    EXPECT_NE(usage.find(keyer), std::string::npos) << keyer;
   // Every variable read is in the Environment list, each line in 80 columns.
   std::string environment = usage.substr(usage.find("\nEnvironment:\n"));
   for (const char* variable : {"QSOKEEPER_PRINTER", "QSOKEEPER_RIG", "QSOKEEPER_TEAM ", "QSOKEEPER_POSITION",
-                               "QSOKEEPER_TEAM_CREDENTIALS", "QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CA"})
+                               "QSOKEEPER_TEAM_CREDENTIALS", "QSOKEEPER_TEAM_TOKEN", "QSOKEEPER_TEAM_CA",
+                               "QSOKEEPER_KEYER", "QSOKEEPER_CALL", "QSOKEEPER_KEYER_AUDIO"})
     EXPECT_NE(environment.find(std::string("\n  ") + variable), std::string::npos) << variable;
   std::size_t widest = 0;
   for (std::size_t at = 0, end; (end = usage.find('\n', at)) != std::string::npos; at = end + 1)

@@ -19,6 +19,8 @@
 #include "files/contest_save.h"
 #include "files/final_report.h"
 #include "contest/state_file.h"
+#include "keyer/keyer_part.h"
+#include "keyer/rig_keyer.h"
 #include "rig/radio_part.h"
 #include "scp/scp_part.h"
 #include "team/team_part.h"
@@ -152,6 +154,8 @@ struct Program {
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
   std::unique_ptr<scp::ScpPart> scp;
+  std::unique_ptr<keyer::RigKeyer> rigKeyer;
+  std::unique_ptr<keyer::KeyerPart> keyer;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -347,6 +351,39 @@ void addScp(Program& p, const scp::ScpOptions& options) {
     });
 }
 
+// The keyer, when there is one: KEYER and its help rows, what Enter sends,
+// and once the contest exists the station's call and the messages.
+void addKeyer(Program& p, keyer::Keyer& keyer, const ProgramParts& parts) {
+  p.keyer = std::make_unique<keyer::KeyerPart>(p.station, p.disk, keyer, parts.soundPlayer, parts.stationCall);
+  keyer::KeyerPart& part = *p.keyer;
+  keyer::addKeyerCommands(p.table, p.station, part);
+  p.steps.contestExists = [&part, exists = p.steps.contestExists] {
+    exists();
+    part.start();
+  };
+}
+
+// The console's line editor, when it reads the keys itself: the keyer's
+// keys, and under the prompt the super check partial's line for what is
+// typed (or the caller's own).
+void connectLineEditor(Program& p, const ProgramParts& parts) {
+  if (!parts.lineEditor) return;
+  editor::EditorKeys keys;
+  if (p.keyer) {
+    keyer::KeyerPart& part = *p.keyer;
+    keys.functionKey = [&part](int number, const std::string& line) { part.sendKey("F" + std::to_string(number), line); };
+    keys.stopSending = [&part] { part.stopSending(); };
+    keys.changeSpeed = [&part](int by) { part.changeSpeed(by); };
+    keys.toggle = [&part] { part.toggleSet(); };
+  }
+  keys.lineBelow = parts.lineBelow;
+  if (p.scp) {
+    scp::ScpPart& part = *p.scp;
+    keys.lineBelow = [&part](const std::string& line) { return part.liveLine(line); };
+  }
+  parts.lineEditor->setKeys(std::move(keys));
+}
+
 // A fault outside the saving rows (the printer at start-up or at a QSY,
 // say) leaves a whole state: it is saved before the run ends.  Inside
 // them, the save on the disk is the last whole state.
@@ -396,6 +433,13 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
   if (parts.scp.enabled()) addScp(program, parts.scp);
+  if (parts.keyerOnRadio && program.radio) {
+    program.rigKeyer = std::make_unique<keyer::RigKeyer>(program.radio->link(), parts.radio->name());
+    addKeyer(program, *program.rigKeyer, parts);
+  } else if (parts.keyer) {
+    addKeyer(program, *parts.keyer, parts);
+  }
+  connectLineEditor(program, parts);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

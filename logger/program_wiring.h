@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/printer.h"
 #include "contest/disk.h"
 #include "contest/folder_lock.h"
+#include "keyer/keyer.h"
+#include "line_editor/editing_console.h"
 #include "rig/radio_link.h"
 #include "contest/team_options.h"
 #include "scp/scp_part.h"
@@ -26,6 +29,16 @@ struct ProgramParts {
   team::TeamOptions team{};
   // Super check partial and call history (scp/), with --scp or --call-history.
   scp::ScpOptions scp{};
+  // With a keyer, messages go out on the keys and on Enter (keyer/); the
+  // keyer and the player must outlive the run.
+  keyer::Keyer* keyer = nullptr;
+  bool keyerOnRadio = false;  // or the radio's own keyer, through its link
+  keyer::SoundPlayer* soundPlayer = nullptr;
+  std::string stationCall;  // --call; asked once when empty
+  // The console's line editor, when it reads the keys itself: F1-F12, Esc,
+  // Page Up/Down and Ctrl-T go to the keyer; `lineBelow` shows under the prompt.
+  editor::EditingConsole* lineEditor = nullptr;
+  std::function<std::string(const std::string& line)> lineBelow;
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

@@ -7,6 +7,7 @@
 
 #include "clock.h"
 #include "contest/contest_state.h"
+#include "entry_events.h"
 #include "other_logs.h"
 #include "printer.h"
 #include "screen.h"
@@ -24,6 +25,8 @@ struct Station {
   // What a call history says `call` sent before (blank-separated), offered
   // at the exchange question of a call typed alone; none without one.
   std::function<std::string(const std::string& call)> expectedExchange{};
+  // Told of the call entry's steps when a keyer is in use, else none.
+  EntryEvents* entryEvents = nullptr;
 
   // Sends composed lines to the printer.
   void print(const std::vector<std::string>& lines) {

@@ -115,13 +115,17 @@ void logQso(Station& station, ContestLog& log) {
   s.newMultiplierMark = kOldMultiplierMark;
 
   checkCall(s);
+  if (station.entryEvents && s.entryStatus == kStatusStop) station.entryEvents->callIsDupe();
   switch (s.entryStatus) {
     case kStatusStop: showDupeBanner(station); return;
     case kStatusQuery: showNeededOn(station); return;
     case kStatusInvalid: rejectEntry(station); return;
     default: break;
   }
-  if (showWorkedElsewhere(station)) return;
+  if (showWorkedElsewhere(station)) {
+    if (station.entryEvents) station.entryEvents->callIsDupe();
+    return;
+  }
   // Known at once, so the operator types no exchange for nothing.
   if (!hasRoomToStore(s)) {
     refuseQso(station, "DUPE TABLE FULL. QSO NOT LOGGED.");
@@ -129,6 +133,7 @@ void logQso(Station& station, ContestLog& log) {
   }
 
   nextToken(s);
+  if (station.entryEvents) station.entryEvents->callAccepted(s.token.empty());
   if (s.token.empty()) screen.print(" -OK- ");
   if (!takeExchange(station)) return;
   if (!takeTime(station)) return;
@@ -139,6 +144,7 @@ void logQso(Station& station, ContestLog& log) {
     refuseQso(station, "MULTIPLIER TABLE FULL. QSO NOT LOGGED.");
     return;
   }
+  if (station.entryEvents) station.entryEvents->exchangeTaken();
   s.undoSlot = s.currentSlot;
   s.undoSheet = sheet;
   s.undoMultiplier = s.multiplier;

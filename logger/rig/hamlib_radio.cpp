@@ -237,4 +237,10 @@ bool HamlibRadio::setMode(const std::string& mode) {
   return open_ && wanted != RIG_MODE_NONE && rig_set_mode(rig_, RIG_VFO_CURR, wanted, RIG_PASSBAND_NOCHANGE) == RIG_OK;
 }
 
+bool HamlibRadio::sendMorse(const std::string& text) {
+  return open_ && rig_send_morse(rig_, RIG_VFO_CURR, text.c_str()) == RIG_OK;
+}
+
+bool HamlibRadio::stopMorse() { return open_ && rig_stop_morse(rig_, RIG_VFO_CURR) == RIG_OK; }
+
 }  // namespace qso

@@ -52,6 +52,8 @@ class HamlibRadio : public Radio {
   std::string fault() const override { return fault_; }
   bool tune(std::uint64_t frequencyHz) override;
   bool setMode(const std::string& mode) override;
+  bool sendMorse(const std::string& text) override;
+  bool stopMorse() override;
 
  private:
   HamlibRadio(s_rig* rig, std::string name) : rig_(rig), name_(std::move(name)) {}

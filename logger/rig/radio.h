@@ -36,6 +36,13 @@ class Radio {
   virtual bool tune(std::uint64_t frequencyHz) = 0;
   // `mode` as the radio names it ("USB", "CW", "PKTUSB").
   virtual bool setMode(const std::string& mode) = 0;
+  // CW through the radio's own keyer (the keyer part's --keyer rig): keys
+  // `text`, or stops what it keys; false when it cannot.
+  virtual bool sendMorse(const std::string& text) {
+    (void)text;
+    return false;
+  }
+  virtual bool stopMorse() { return false; }
 };
 
 }  // namespace qso

@@ -85,12 +85,15 @@ void RadioLink::serve() {
   busySince_ = SteadyClock::now();
   mutex_.unlock();
   if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
-  else radio_.setMode(job.mode);
+  else if (job.kind == Job::setMode) radio_.setMode(job.mode);
+  else if (job.kind == Job::sendMorse) radio_.sendMorse(job.mode);
+  else radio_.stopMorse();
   mutex_.lock();
   busySince_.reset();
   // Given up on while it ran: the radio is opened anew.
   if (state_ != State::up) return;
-  ++ordersDone_;
+  // CW changes nothing a reading shows: a reading never waits for it.
+  if (job.kind == Job::tune || job.kind == Job::setMode) ++ordersDone_;
   changed_.notifyAll();
 }
 
@@ -188,6 +191,22 @@ bool RadioLink::TEST_waitUntilLinked(bool up, std::chrono::milliseconds limit) {
   sys::MutexLock lock(mutex_);
   return changed_.waitFor(mutex_, limit,
                           [this, up]() REQUIRES(mutex_) { return up ? state_ == State::up : state_ == State::down; });
+}
+
+void RadioLink::sendMorse(const std::string& text) {
+  sys::MutexLock lock(mutex_);
+  if (state_ != State::up) return;
+  jobs_.push_back({Job::sendMorse, 0, text});
+  changed_.notifyAll();
+}
+
+void RadioLink::stopMorse() {
+  sys::MutexLock lock(mutex_);
+  if (state_ != State::up) return;
+  // At once, not after the queue, and what waits to be keyed goes too.
+  std::erase_if(jobs_, [](const Job& job) { return job.kind == Job::sendMorse; });
+  jobs_.push_front({Job::stopMorse, 0, {}});
+  changed_.notifyAll();
 }
 
 }  // namespace qso

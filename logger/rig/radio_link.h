@@ -69,6 +69,10 @@ class RadioLink {
   // read shows where it is.
   void tune(std::uint64_t frequencyHz);
   void setMode(const std::string& mode);
+  // CW through the radio's keyer, in order with the rest; nothing while
+  // the link is down.
+  void sendMorse(const std::string& text);
+  void stopMorse();
 
   bool linked();
   // Why the link is down, as the radio said it ("CONNECTION REFUSED"); ""
@@ -81,7 +85,7 @@ class RadioLink {
  private:
   enum class State { connecting, up, down };
   struct Job {
-    enum Kind { tune, setMode } kind;
+    enum Kind { tune, setMode, sendMorse, stopMorse } kind;
     std::uint64_t frequencyHz = 0;
     std::string mode;
   };
