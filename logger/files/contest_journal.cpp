@@ -184,6 +184,11 @@ void ContestJournal::saved(const ContestState& state, std::string stateFile, std
   word1_ = state.slotWord1;
   word2_ = state.slotWord2;
   link_ = state.slotLink;
+  // The slots as a resume reads the save: those past the last one used
+  // are not in it and read as zero, whatever X left in them.
+  std::size_t kept = static_cast<std::size_t>(std::max<int>(state.lastSlotUsed, 0)) + 1;
+  for (std::vector<int16>* slots : {&word1_, &word2_, &link_})
+    if (kept < slots->size()) std::fill(slots->begin() + static_cast<std::ptrdiff_t>(kept), slots->end(), int16{0});
   pending_.clear();
 }
 

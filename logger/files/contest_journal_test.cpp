@@ -181,6 +181,31 @@ TEST(ContestJournal, AnEntryWithATableThatCannotBeIsRefused) {
   EXPECT_EQ(saved(r.state), saved(sampleContest()));
 }
 
+// X unlinks the last slot taken and leaves its call behind it, past the
+// slots a save holds; a resume reads that slot as zero.  The same call
+// logged again into it after a save must still reach the journal.
+TEST(ContestJournal, ACallTakenBackBeforeASaveAndLoggedAgainIsReplayed) {
+  ContestState s = sampleContest();
+  s.slotWord1[55] = 411;  // what X left behind slot 54, the last one used
+  s.slotWord2[55] = 9;
+  MemoryDisk disk;
+  ContestJournal writer(disk);
+  writer.saved(s);
+  ContestState resumed;
+  ASSERT_TRUE(readSavedContest(composeStateFile(s), composeSlotFile(s), resumed).ok());
+
+  s.lastSlotUsed = 55;
+  s.slotLink[54] = 55;
+  s.sheetQsoCount[1] = 3;
+  s.nextQsoNumber = 13;
+  writer.append(s);
+  Replayed r = replay(disk.files[kJournalFileName], resumed);
+  ASSERT_TRUE(r.status.ok()) << r.status.message();
+  EXPECT_EQ(saved(r.state), saved(s));
+  EXPECT_EQ(r.state.slotWord1[55], 411);
+  EXPECT_EQ(r.state.slotWord2[55], 9);
+}
+
 // Long entries (many sheets, full groups of multipliers) ask for a save
 // by the journal's size before they reach the count of changes.
 TEST(ContestJournal, AJournalOfLongEntriesAsksForASaveBeforeItGrowsLarge) {
