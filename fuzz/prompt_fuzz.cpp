@@ -11,6 +11,7 @@
 //
 // Whenever the program waits for a line, everything it wrote must be on
 // the disk, and what it saved must resume and agree with its log.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,11 +88,21 @@ std::vector<std::string> setUpScript(const Options& o) {
   return lines;
 }
 
+// The contest a resumed state and its log make: the state's text and the log.
+std::string contestText(const ContestState& state, const MemoryDisk& resumed) {
+  auto log = resumed.files.find(kLogFileName);
+  std::string records = log == resumed.files.end() ? std::string() : log->second;
+  return composeStateFile(state) + records.substr(0, std::min(records.size(), static_cast<std::size_t>(
+                                                                                   state.nextQsoNumber - 1) *
+                                                                                   kQsoRecordSize));
+}
+
 // Resumes what the program saved, as its next start would, and checks it:
 // no state the program writes may be refused by its own resume, and the
-// resumed tables must agree with the log and its companion file.
-void checkSave(MemoryDisk& disk) {
-  if (!disk.files.count(kStateFileName)) return;
+// resumed tables must agree with the log and its companion file.  Returns
+// the contest resumed.
+std::string checkSave(MemoryDisk& disk) {
+  if (!disk.files.count(kStateFileName)) return {};
   MemoryDisk copy;
   copy.files = disk.files;
   StationRig rig;
@@ -101,6 +112,7 @@ void checkSave(MemoryDisk& disk) {
   } catch (const ProgramEnd& end) {
     require(false, std::string("the program's own save is refused by its resume: ") + end.what());
   }
+  std::string resumed = contestText(loaded, copy);
   loaded.firstOverflowSlot = static_cast<real>(kHeadsPerSheet * loaded.sheets() + 1);
   require(brokenInvariant(loaded).empty(), "the program's own save breaks a rule: " + brokenInvariant(loaded));
 
@@ -125,6 +137,7 @@ void checkSave(MemoryDisk& disk) {
     require(logged[static_cast<std::size_t>(p)] == loaded.sheetQsoCount[p],
             "sheet " + std::to_string(p) + " counts " + std::to_string(loaded.sheetQsoCount[p]) + " QSOs, its log " +
                 std::to_string(logged[static_cast<std::size_t>(p)]));
+  return resumed;
 }
 
 // The contest a resume of the disk gives: its state and its log.
@@ -138,8 +151,7 @@ std::string resumedContest(const MemoryDisk& disk) {
   } catch (const ProgramEnd& end) {
     return std::string("REFUSED: ") + end.what();
   }
-  std::string log = copy.files[kLogFileName];
-  return composeStateFile(rig.state) + log.substr(0, static_cast<std::size_t>(rig.state.nextQsoNumber - 1) * kQsoRecordSize);
+  return contestText(rig.state, copy);
 }
 
 // Checks the save whenever it changed, each time the program waits for a
@@ -152,10 +164,10 @@ class CheckingConsole : public ScriptedConsole {
   std::optional<std::string> readLine() override {
     std::string saved = fileOf(kStateFileName) + fileOf(kJournalFileName);
     if (saved != lastChecked_) {
-      checkSave(disk_);
+      std::string resumed = checkSave(disk_);
       MemoryDisk cut = disk_;
       cut.powerCut();
-      require(resumedContest(cut) == resumedContest(disk_), "the program waits for a line with changes not on the disk");
+      require(resumedContest(cut) == resumed, "the program waits for a line with changes not on the disk");
       lastChecked_ = saved;
     }
     return ScriptedConsole::readLine();
