@@ -23,6 +23,7 @@ struct ProgramOptions {
   std::string rigDevice;
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
+  std::string contest;     // --contest: the rules' contest name, or "list"
 };
 
 struct ParsedOptions {

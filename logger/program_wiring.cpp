@@ -17,6 +17,7 @@
 #include "files/contest_save.h"
 #include "files/final_report.h"
 #include "rig/radio_part.h"
+#include "rules/rules_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
 
@@ -124,6 +125,7 @@ struct Program {
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
+  std::unique_ptr<rules::RulesPart> rules;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -271,6 +273,53 @@ void addTeam(Program& p, const team::TeamOptions& options) {
   };
 }
 
+// The contest's rules: their set-up in place of the questions they answer,
+// the rules kept with a resumed contest, the call entry, X and SCORE by
+// them.  A contest without rules goes on as without this part.
+void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
+  p.rules = std::make_unique<rules::RulesPart>(p.station, p.disk, p.log, std::move(chosen));
+  rules::RulesPart& part = *p.rules;
+  ContestState& state = p.state;
+  p.table.callEntry = [&part, run = p.table.callEntry] {
+    if (part.active()) part.logQso();
+    else run();
+  };
+  p.table.wrap("X", [&part, &state](std::function<void()> run) {
+    return [&part, &state, run] {
+      real before = state.nextQsoNumber;
+      run();
+      if (part.active() && state.nextQsoNumber < before) part.tookBack(static_cast<int>(before) - 1);
+    };
+  });
+  p.table.wrap("SCORE", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      if (part.active()) part.showClaimedScore();
+    };
+  });
+  p.table.wrap("QRT", [&part, &state](std::function<void()> run) {
+    return [&part, &state, run] {
+      if (part.active()) state.claimedScoreLine = part.engine()->claimedScoreLine();
+      run();
+      if (part.active()) part.showClaimedScore();
+    };
+  });
+}
+
+// The rules' start-up steps, around the steps of every folder.
+void addRulesSteps(Program& p) {
+  rules::RulesPart& part = *p.rules;
+  p.steps.setUpByRules = [&part](double freeBytes) { return part.setUp(freeBytes); };
+  p.steps.resumeContest = [&part, resume = p.steps.resumeContest] {
+    resume();
+    part.resumed();
+  };
+  p.steps.openContestLog = [&part, open = p.steps.openContestLog] {
+    open();
+    part.logOpened();
+  };
+}
+
 // The radio, when there is one: its link starts now, its rows and hooks
 // join the table, and before the start-up asks the band it asks which band
 // the sheets not named for one are.  Without it nothing changes.
@@ -328,8 +377,10 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   if (!takeFolder(lock, program.screen)) return kExitFault;
   keepFolder(program, lock, checked);
   addCommandRows(program);
+  addRulesRows(program, parts.rules);
   saveAfterChanges(program);
   addStartupSteps(program);
+  addRulesSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
   try {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include "contest/rules.h"
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -23,6 +26,8 @@ struct ProgramParts {
   RadioTiming radioTiming{};
   // With a server to link to, the station is a position of the contest's team (team/).
   team::TeamOptions team{};
+  // The contest's rules, with --contest; a resumed contest finds its own.
+  std::optional<contest::Rules> rules{};
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

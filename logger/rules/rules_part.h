@@ -1,0 +1,61 @@
+// The contest's rules in the logger (--contest NAME): what the rules decide
+// is not asked at set-up, what they need of the station is asked once and
+// kept with the contest (QSORULES.TXT), the exchange is taken as heard and
+// checked field by field, and dupes, multipliers and the claimed score
+// follow the sponsor's count.  Without rules this part is not made.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "contest/country_file.h"
+#include "contest/engine.h"
+#include "contest/rules.h"
+#include "core/station.h"
+#include "files/contest_log.h"
+#include "files/disk.h"
+
+namespace qso::rules {
+
+class RulesPart {
+ public:
+  // CHOSEN: the rules --contest named, or none (a resume finds its own).
+  RulesPart(Station& station, Disk& disk, ContestLog& log, std::optional<contest::Rules> chosen);
+
+  // Whether this contest has rules: chosen, or kept with a resumed one.
+  bool active() const { return engine_ != nullptr; }
+  const contest::Engine* engine() const { return engine_.get(); }
+
+  // The set-up of a new contest by the rules; false when none were chosen.
+  bool setUp(double freeBytes);
+  // After a resume: the rules kept with the contest, checked against the
+  // ones chosen.  Ends the run when they differ or do not read.
+  void resumed();
+  // Once the log is open: a resumed contest's QSOs are counted again.
+  void logOpened();
+
+  // The call entry by the rules.
+  void logQso();
+  // After X took QSO NUMBER back.
+  void tookBack(int number) { engine_->remove(static_cast<std::uint32_t>(number)); }
+  // The claimed-score line (SCORE, the final report, TEAM).
+  void showClaimedScore();
+
+ private:
+  void loadCountryFile();
+  void makeEngine(contest::Rules rules, contest::Station station);
+  std::string ruleMode(int sheet) const;
+  std::string ruleBand(int sheet) const;
+  bool takeExchange(const std::string& typed, contest::ExchangeResult* result);
+  void showPreview();
+
+  Station& station_;
+  Disk& disk_;
+  ContestLog& log_;
+  std::optional<contest::Rules> chosen_;
+  std::shared_ptr<const contest::CountryFile> countryFile_;
+  std::unique_ptr<contest::Engine> engine_;
+};
+
+}  // namespace qso::rules
