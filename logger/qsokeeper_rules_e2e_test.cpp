@@ -232,6 +232,55 @@ TEST(QsokeeperRules, ArrlDxIsScoredFromEitherSide) {
   }
 }
 
+TEST(QsokeeperRules, WpxCountsPortablePrefixesOncePerContest) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WPX-CW"},
+                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                "DL1ABC 599 1 2101",     // another continent: 3, DL1
+                                "W8ABC 599 2 2102",      // this country: 1, W8
+                                "VE3ABC 599 3 2103",     // North America: 2, VE3
+                                "N8BJQ/KH9 599 4 2104",  // Wake: 3, KH9
+                                "PA/K8ABC 599 5 2105",    // the Netherlands: 3, PA0
+                                "K1TEO/8 599 6 2106",    // 1, K8
+                                "QSY 40",
+                                "DL1ABC 599 7 2107",  // a low band: 6, DL1 again
+                                "SCORE",
+                                "QRT",
+                                "2359",
+                            });
+  EXPECT_NE(run.output.find(" * NEW MULTIPLIER: PREFIX PA0 *"), std::string::npos) << run.output;
+  EXPECT_EQ(claimedLine(run.output), claimed("CQ-WPX-CW", 3 + 1 + 2 + 3 + 3 + 1 + 6, 6));
+}
+
+TEST(QsokeeperRules, AQsoPartyIsScoredFromInsideAndOutsideTheState) {
+  struct Side {
+    std::string call;
+    std::vector<std::string> answers;
+    std::vector<std::string> qsos;
+    std::string line;
+  };
+  const Side sides[] = {
+      // In Ohio: counties, states and provinces count, per mode; Ohio does not.
+      {"W8XYZ",
+       {"Y", "FRAN", "1"},
+       {"W8ABC 599 ADAM 2101", "K1ABC 599 CT 2102", "DL1ABC 599 DX 2103", "W8DEF 599 OH 2104", "QSY 20PH",
+        "W8ABC 59 ADAM 2105"},
+       "CLAIMED SCORE BY THE OH-QSO-PARTY RULES: 27 = 9 QSO POINTS X 1 POWER X 3 MULTIPLIERS"},
+      // Outside: Ohio's counties only.
+      {"K1XYZ",
+       {"N", "2"},
+       {"W8ABC 599 ADAM 2101", "W8DEF 599 BUTL 2102", "W8GHI 599 ADAM 2103"},
+       "CLAIMED SCORE BY THE OH-QSO-PARTY RULES: 24 = 6 QSO POINTS X 2 POWER X 2 MULTIPLIERS"},
+  };
+  for (const Side& side : sides) {
+    testsupport::TempFolder temp("qsokeeper-rules");
+    ProgramRun run = runRules(temp.path(), {"--contest", "OH-QSO-PARTY"},
+                              newContest(side.call, side.answers, "20CW", "CW") + side.qsos +
+                                  std::vector<std::string>{"SCORE", "QRT", "2359"});
+    EXPECT_EQ(claimedLine(run.output), side.line) << side.call << run.output.substr(run.output.size() - 2500);
+  }
+}
+
 TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun first = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},

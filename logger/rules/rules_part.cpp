@@ -75,6 +75,24 @@ std::string modeOfTyped(const std::string& typed, const std::vector<std::string>
   return modes.size() == 1 ? modes.front() : mode;
 }
 
+// The call check of the dupe table, which takes a portable designator only
+// after the call: "KH6/W1ABC" is checked, and kept in the table, as
+// "W1ABC/KH6", the same station in the same place.  The rules see the call
+// as typed.
+void checkCallAsTyped(ContestState& s) {
+  std::string typed = s.checkedCall;
+  checkCall(s);
+  if (s.entryStatus != kStatusInvalid) return;
+  bool query = !typed.empty() && typed.back() == '?';
+  std::string call = query ? typed.substr(0, typed.size() - 1) : typed;
+  std::size_t slash = call.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == call.size() || call.find('/', slash + 1) != std::string::npos)
+    return;
+  s.checkedCall = call.substr(slash + 1) + "/" + call.substr(0, slash) + (query ? "?" : "");
+  checkCall(s);
+  s.callToLog = call;
+}
+
 }  // namespace
 
 RulesPart::RulesPart(Station& station, Disk& disk, ContestLog& log, std::optional<contest::Rules> chosen)
@@ -303,7 +321,7 @@ void RulesPart::logQso() {
   Screen& screen = station_.screen;
   s.checkedCall = s.callToLog = s.token;
   s.newMultiplierMark = std::string(kOldMultiplierMark);
-  checkCall(s);
+  checkCallAsTyped(s);
   switch (s.entryStatus) {
     case kStatusStop: showDupeBanner(station_); return;
     case kStatusQuery: {
