@@ -291,6 +291,12 @@ void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
       if (part.active() && state.nextQsoNumber < before) part.tookBack(static_cast<int>(before) - 1);
     };
   });
+  p.table.wrap("EDIT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      if (part.active()) part.edited();
+    };
+  });
   p.table.wrap("SCORE", [&part](std::function<void()> run) {
     return [&part, run] {
       run();

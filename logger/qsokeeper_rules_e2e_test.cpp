@@ -232,6 +232,26 @@ TEST(QsokeeperRules, ArrlDxIsScoredFromEitherSide) {
   }
 }
 
+TEST(QsokeeperRules, XAndEditMoveTheCountWithThem) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
+                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                "W1AB 1 B 74 CT 2101",
+                                "K2CD 2 B 74 NNJ 2102",
+                                "K3EF 3 B 74 EPA 2103",
+                                "X",        // EPA goes with it
+                                "K3EF",     // no dupe once taken back
+                                "3 B 74 EMA 2104",
+                                "EDIT 2",   // NNJ becomes CT: one multiplier fewer
+                                "Y", "", "", "", "", "", "", "CT", "N", "Y",
+                                "SCORE",
+                                "QRT",
+                                "2359",
+                            });
+  EXPECT_EQ(run.output.find(kDupe), std::string::npos);
+  EXPECT_EQ(claimedLine(run.output), claimed("ARRL-SS-CW", 2 * 3, 2)) << run.output.substr(run.output.size() - 3000);
+}
+
 TEST(QsokeeperRules, WpxCountsPortablePrefixesOncePerContest) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WPX-CW"},

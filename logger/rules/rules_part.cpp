@@ -252,6 +252,13 @@ void RulesPart::logOpened() {
   }
 }
 
+void RulesPart::edited() {
+  contest::Rules rules = engine_->rules();
+  contest::Station station = engine_->station();
+  makeEngine(std::move(rules), std::move(station));
+  logOpened();
+}
+
 // The exchange from TYPED, each field missing or of the wrong kind asked
 // for by its name.  False when a line read for it was aborted.
 bool RulesPart::takeExchange(const std::string& typedText, contest::ExchangeResult* result) {

@@ -39,6 +39,8 @@ class RulesPart {
   void logQso();
   // After X took QSO NUMBER back.
   void tookBack(int number) { engine_->remove(static_cast<std::uint32_t>(number)); }
+  // After EDIT: the count made again from the log, as the edit left it.
+  void edited();
   // The claimed-score line (SCORE, the final report, TEAM).
   void showClaimedScore();
 
