@@ -1,6 +1,8 @@
 #include "program_wiring.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "core/command_table.h"
 #include "core/operating_time.h"
@@ -228,6 +230,17 @@ void addStartupSteps(Program& p) {
   p.steps.beforePrompt = [&p] { p.autoSave.saveWhole(); };
 }
 
+// The team's QSOs as the rules count them, in the team's order.
+std::vector<rules::TeamQso> teamQsosOf(team::TeamPart& part) {
+  std::vector<rules::TeamQso> qsos;
+  std::lock_guard lock(part.state().mutex);
+  std::vector<const team::TeamQso*> live = part.state().log.liveQsos();
+  std::sort(live.begin(), live.end(), [](const team::TeamQso* a, const team::TeamQso* b) { return a->order < b->order; });
+  for (const team::TeamQso* qso : live)
+    qsos.push_back({qso->position, qso->qso, qso->fields.call, qso->fields.sheet, qso->fields.report, qso->fields.multiplier});
+  return qsos;
+}
+
 // The team's part, with --team: TEAM and its help row, the lines at the
 // next prompt, and after each change to the log (once it is saved) its
 // event.  It joins the team once the contest exists and settles its
@@ -236,7 +249,10 @@ void addTeam(Program& p, const team::TeamOptions& options) {
   p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
   team::TeamPart& part = *p.team;
   ContestState& state = p.state;
-  p.table.add("TEAM", [&part] { part.showTeam(); });
+  p.table.add("TEAM", [&part, &p] {
+    part.showTeam();
+    if (p.rules && p.rules->active()) p.rules->showTeamScore(teamQsosOf(part));
+  });
   p.table.helpRows.push_back(team::kTeamHelpRow);
   p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
   p.table.callEntry = [&part, &state, run = p.table.callEntry] {

@@ -9,6 +9,7 @@
 #include "contest/setup_file.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
+#include "core/other_logs.h"
 #include "core/number_format.h"
 #include "core/operating_time.h"
 #include "core/program_end.h"
@@ -111,10 +112,9 @@ void RulesPart::loadCountryFile() {
 
 void RulesPart::makeEngine(contest::Rules rules, contest::Station station) {
   // CQ's contests count the WAE list's countries; the others the DXCC list.
-  contest::CountryList list =
-      rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc;
+  countryList_ = rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc;
   engine_ = std::make_unique<contest::Engine>(std::move(rules), std::move(station),
-                                              contest::callLookupOf(countryFile_, list), &contest::wpxPrefix);
+                                              contest::callLookupOf(countryFile_, countryList_), &contest::wpxPrefix);
 }
 
 bool RulesPart::setUp(double freeBytes) {
@@ -219,8 +219,7 @@ void RulesPart::resumed() {
   makeEngine(std::move(kept.rules), std::move(kept.station));
 }
 
-std::string RulesPart::ruleBand(int sheet) const {
-  const std::string& name = station_.state.bandName[sheet];
+std::string RulesPart::ruleBand(const std::string& name) const {
   if (engine_->rules().sheets != contest::Scope::bandMode) return name;
   for (const std::string& mode : engine_->rules().modes)
     if (name.size() > mode.size() && name.compare(name.size() - mode.size(), mode.size(), mode) == 0)
@@ -228,12 +227,28 @@ std::string RulesPart::ruleBand(int sheet) const {
   return name;
 }
 
-std::string RulesPart::ruleMode(int sheet) const {
-  const std::string& name = station_.state.bandName[sheet];
+std::string RulesPart::ruleMode(const std::string& name) const {
   if (engine_->rules().sheets == contest::Scope::bandMode)
     for (const std::string& mode : engine_->rules().modes)
       if (name.size() > mode.size() && name.compare(name.size() - mode.size(), mode.size(), mode) == 0) return mode;
   return modeOfTyped(station_.state.currentMode, engine_->rules().modes);
+}
+
+std::string RulesPart::ruleBand(int sheet) const { return ruleBand(station_.state.bandName[sheet]); }
+
+std::string RulesPart::ruleMode(int sheet) const { return ruleMode(station_.state.bandName[sheet]); }
+
+std::string RulesPart::teamScoreLine(const std::vector<TeamQso>& qsos) const {
+  contest::Engine team(engine_->rules(), engine_->station(), contest::callLookupOf(countryFile_, countryList_),
+                       &contest::wpxPrefix);
+  std::uint32_t id = 0;
+  for (const TeamQso& qso : qsos) {
+    std::string mode = ruleMode(qso.sheet);
+    contest::ExchangeResult exchange = team.parseExchange(qso.report + " " + qso.multiplier, mode);
+    if (!exchange.ok()) continue;
+    team.add(++id, contest::Qso{qso.call, ruleBand(qso.sheet), mode, exchange.fields});
+  }
+  return "TEAM: " + team.claimedScoreLine();
 }
 
 void RulesPart::logOpened() {
@@ -344,6 +359,15 @@ void RulesPart::logQso() {
   int sheet = s.sheet();
   std::string call = upper(s.callToLog);
   std::string band = ruleBand(sheet), mode = ruleMode(sheet);
+  // Another position of the team logged it on this sheet.
+  if (station_.otherLogs) {
+    std::optional<OtherQso> other = station_.otherLogs->workedOn(s.bandName[sheet], s.packedCall);
+    if (other) {
+      showDupeBanner(station_);
+      screen.line(" WORKED BY " + other->position + " AS QSO #" + formatNumber(other->qso) + "AT " + other->time);
+      return;
+    }
+  }
   // A dupe by the rules (once a contest, say) is known before the exchange.
   if (engine_->preview(contest::Qso{call, band, mode, {}}).dupe) {
     showDupeBanner(station_);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "contest/country_file.h"
 #include "contest/engine.h"
@@ -17,6 +18,14 @@
 #include "files/disk.h"
 
 namespace qso::rules {
+
+// A QSO of the team's log, as the wiring hands it over: who logged it and
+// its number there, in the team's order of logging.
+struct TeamQso {
+  std::string position;
+  int qso = 0;
+  std::string call, sheet, report, multiplier;
+};
 
 class RulesPart {
  public:
@@ -41,6 +50,10 @@ class RulesPart {
   void tookBack(int number) { engine_->remove(static_cast<std::uint32_t>(number)); }
   // After EDIT: the count made again from the log, as the edit left it.
   void edited();
+  // TEAM: the team's claimed score by the same rules, over every
+  // position's QSOs in the team's order (a dupe between positions counts once).
+  std::string teamScoreLine(const std::vector<TeamQso>& qsos) const;
+  void showTeamScore(const std::vector<TeamQso>& qsos) { station_.screen.line(teamScoreLine(qsos)); }
   // The claimed-score line (SCORE, the final report, TEAM).
   void showClaimedScore();
 
@@ -49,6 +62,8 @@ class RulesPart {
   void makeEngine(contest::Rules rules, contest::Station station);
   std::string ruleMode(int sheet) const;
   std::string ruleBand(int sheet) const;
+  std::string ruleMode(const std::string& sheetName) const;
+  std::string ruleBand(const std::string& sheetName) const;
   bool takeExchange(const std::string& typed, contest::ExchangeResult* result);
   void showPreview();
 
@@ -57,6 +72,7 @@ class RulesPart {
   ContestLog& log_;
   std::optional<contest::Rules> chosen_;
   std::shared_ptr<const contest::CountryFile> countryFile_;
+  contest::CountryList countryList_ = contest::CountryList::dxcc;
   std::unique_ptr<contest::Engine> engine_;
 };
 
