@@ -326,6 +326,14 @@ TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
   ProgramRun other = runRules(temp.path(), {"--contest", "CQ-WW-CW"}, resume);
   EXPECT_NE(other.exitCode, 0);
   EXPECT_NE(other.output.find("THIS CONTEST WAS SET UP AS ARRL-SS-CW, NOT CQ-WW-CW"), std::string::npos) << other.output;
+  // Rules kept that no longer read: the file and its line, and nothing scored by a guess.
+  std::string kept = readWholeFile(temp.path() + "/QSORULES.TXT");
+  std::size_t points = kept.find("points 2");
+  ASSERT_NE(points, std::string::npos);
+  std::ofstream(temp.path() + "/QSORULES.TXT") << kept.replace(points, 8, "points x");
+  ProgramRun damaged = runRules(temp.path(), {}, resume);
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.output.find("QSORULES.TXT (the rules ARRL-SS-CW as set up):15:"), std::string::npos) << damaged.output;
 }
 
 TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
