@@ -48,6 +48,16 @@ TeamPart::~TeamPart() {
   endLink(kEndWait);
 }
 
+std::vector<TeamQso> TeamPart::liveQsos() {
+  std::lock_guard lock(st_.mutex);
+  std::vector<const TeamQso*> live = st_.log.liveQsos();
+  std::sort(live.begin(), live.end(), [](const TeamQso* a, const TeamQso* b) { return a->order < b->order; });
+  std::vector<TeamQso> qsos;
+  qsos.reserve(live.size());
+  for (const TeamQso* qso : live) qsos.push_back(*qso);
+  return qsos;
+}
+
 void TeamPart::endLink(std::chrono::milliseconds drain) {
   if (link_) link_->stop(drain);
 }
