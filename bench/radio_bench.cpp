@@ -77,7 +77,7 @@ Figures benchHooks(Rigctld& rigctld, int entries, std::chrono::milliseconds paus
   RealDisk disk(std::filesystem::temp_directory_path().string());
   std::unique_ptr<HamlibRadio> radio = radioAt(rigctld.address());
   RadioPart part(station, disk, *radio, RadioTiming{});
-  if (!part.link().waitUntilLinked(true, std::chrono::seconds(5))) throw std::runtime_error("the radio never linked");
+  if (!part.link().TEST_waitUntilLinked(true, std::chrono::seconds(5))) throw std::runtime_error("the radio never linked");
   std::vector<double> hooks;
   const int warmUp = pause.count() > 0 ? 2 : 100;
   for (int i = 0; i < entries + warmUp; ++i) {
