@@ -44,7 +44,7 @@ TEST(TeamPart, ReceivedLinesAreFlushedOnceTwoSecondsOfSteadyTimeHavePassed) {
   ASSERT_TRUE(disk.allFlushed());
 
   {
-    std::lock_guard lock(shared->mutex);
+    sys::MutexLock lock(shared->mutex);
     shared->toRecord.push_back("A RECEIVED LINE");
   }
   part.beforePrompt();
