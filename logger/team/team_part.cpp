@@ -49,7 +49,7 @@ TeamPart::~TeamPart() {
 }
 
 std::vector<TeamQso> TeamPart::liveQsos() {
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   std::vector<const TeamQso*> live = st_.log.liveQsos();
   std::sort(live.begin(), live.end(), [](const TeamQso* a, const TeamQso* b) { return a->order < b->order; });
   std::vector<TeamQso> qsos;
