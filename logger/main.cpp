@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/console.h"
+#include "console/console.h"
 #include "system/standard_descriptors.h"
 #include "contest/disk.h"
 #include "contest/file_names.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/option_table.h"
+#include "console/option_table.h"
 #include "rig/hamlib_radio.h"
 #include "contest/team_options.h"
 #include "scp/scp_part.h"

@@ -7,7 +7,7 @@
 #include "core/entry_line.h"
 #include "core/operating_time.h"
 #include "contest/program_end.h"
-#include "core/screen.h"
+#include "console/screen.h"
 #include "core/startup.h"
 #include "entry/band_mode_date.h"
 #include "entry/delete_last.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/clock.h"
-#include "core/console.h"
+#include "console/console.h"
 #include "core/printer.h"
 #include "contest/disk.h"
 #include "contest/folder_lock.h"

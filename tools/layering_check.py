@@ -16,6 +16,11 @@ import sys
 SKIP_DIRS = {'build', '.git', 'node_modules', 'debian'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 COMMAND = re.compile(r'\b(add_library|add_executable|target_link_libraries|qso_add_module|fuzz_target)\s*\(([^)]*)\)', re.S)
+# Folders a program's own code never includes, whatever it links: what the
+# programs share lives in a library of its own (contest/, console/).  The
+# export still reaches logger/files and logger/team; they join this list as
+# they are lifted out.
+FORBIDDEN = [('export/', 'logger/core/')]
 KEYWORDS = {'STATIC', 'SHARED', 'MODULE', 'INTERFACE', 'OBJECT', 'PUBLIC', 'PRIVATE', 'EXCLUDE_FROM_ALL',
             'SOURCES', 'LIBRARIES'}
 
@@ -149,6 +154,9 @@ def main(root):
                 continue
             if not is_test(rel):
                 edges.setdefault(folder, {}).setdefault(to, rel)
+                for low, high in FORBIDDEN:
+                    if rel.startswith(low) and inc.startswith(high):
+                        problems.append(f'{rel}: includes {inc}, and {low} includes nothing of {high}')
             need = owners.get(to)
             if builders and need and not (need & reach):
                 problems.append(f'{rel}: includes {inc}, but {"/".join(sorted(builders))} '

@@ -9,7 +9,7 @@
 #include "contest/contest_state.h"
 #include "other_logs.h"
 #include "printer.h"
-#include "screen.h"
+#include "console/screen.h"
 
 namespace qso {
 
