@@ -14,7 +14,7 @@
 #include "entry/edit_qso.h"
 #include "entry/qso_entry.h"
 #include "entry/status_display.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"

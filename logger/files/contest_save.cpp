@@ -5,7 +5,7 @@
 
 #include "contest/slot_file.h"
 #include "contest/state_file.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 
 namespace qso {
 

@@ -27,7 +27,7 @@
 
 #include "core/command_table.h"
 #include "core/station.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "files/contest_log.h"
 #include "contest/disk.h"
 #include "contest/file_names.h"

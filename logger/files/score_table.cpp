@@ -1,6 +1,6 @@
 #include "files/score_table.h"
 
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 #include "contest/number_format.h"
 
 namespace qso {
