@@ -51,7 +51,7 @@ class LayeringCheck(unittest.TestCase):
               'export/CMakeLists.txt': 'add_library(qsoexport_lib STATIC run.cpp)\n'
                                        'target_link_libraries(qsoexport_lib PUBLIC logger_core)\n',
               'export/run.cpp': '#include "logger/core/screen.h"\n'},
-             'export/run.cpp: includes logger/core/screen.h, and export/ includes nothing of logger/core/'),
+             'export/run.cpp: includes logger/core/screen.h, which export/ may not include'),
         ]
         for name, change, message in cases:
             with self.subTest(name):
