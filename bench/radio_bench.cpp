@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/console.h"
+#include "console/console.h"
 #include "core/station.h"
 #include "figures.h"
 #include "contest/disk.h"

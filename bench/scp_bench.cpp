@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "core/console.h"
+#include "console/console.h"
 #include "core/printer.h"
 #include "core/station.h"
 #include "figures.h"

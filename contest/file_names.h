@@ -18,7 +18,7 @@ inline constexpr const char* kNewSlotFileName = "DUPELOGB.NEW";
 // The pair a save after a change replaced, for the next one to write over.
 inline constexpr const char* kSpareStateFileName = "DUPELOGA.OLD";
 inline constexpr const char* kSpareSlotFileName = "DUPELOGB.OLD";
-// The changes since the pair was last saved (files/contest_journal.h).
+// The changes since the pair was last saved (contest/contest_journal.h).
 inline constexpr const char* kJournalFileName = "DUPELOGJ";
 
 // A team's position (logger/team): its own events until the stream holds

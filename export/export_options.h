@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/option_table.h"
+#include "console/option_table.h"
 #include "contest/team_options.h"
 
 namespace qso {

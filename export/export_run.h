@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/screen.h"
+#include "console/screen.h"
 #include "contest/disk.h"
 #include "contest/folder_lock.h"
 

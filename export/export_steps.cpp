@@ -8,7 +8,7 @@
 #include "export/formats/exchange_layout.h"
 #include "contest/file_names.h"
 #include "contest/state_file.h"
-#include "files/contest_save.h"
+#include "contest/resumed_contest.h"
 #include "export/questions/moment_questions.h"
 #include "export/questions/sent_exchange.h"
 #include "export/formats/text_cleanup.h"

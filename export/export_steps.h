@@ -13,7 +13,7 @@
 #include "export/questions/bands_and_modes.h"
 #include "export/formats/contest_template.h"
 #include "contest/contest_state.h"
-#include "core/screen.h"
+#include "console/screen.h"
 #include "export/questions/export_answers.h"
 #include "export/formats/export_qso.h"
 #include "export_run.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "contest_invariants.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "contest/slot_file.h"
 #include "contest/state_file.h"
 

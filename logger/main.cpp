@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/console.h"
+#include "console/console.h"
+#include "system/standard_descriptors.h"
 #include "contest/disk.h"
 #include "contest/file_names.h"
 #include "contest/folder_lock.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/option_table.h"
+#include "console/option_table.h"
 #include "keyer/cwdaemon_keyer.h"
 #include "keyer/keyer_messages.h"
 #include "rig/hamlib_radio.h"

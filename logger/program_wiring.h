@@ -9,7 +9,7 @@
 #include "contest/rules.h"
 
 #include "core/clock.h"
-#include "core/console.h"
+#include "console/console.h"
 #include "core/printer.h"
 #include "contest/disk.h"
 #include "contest/folder_lock.h"

@@ -14,7 +14,7 @@
 #include "contest/qso_companion.h"
 #include "contest/qso_record.h"
 #include "contest/state_file.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "files/contest_save.h"
 #include "program_wiring.h"
 #include "logger/testing/fixed_clock.h"

@@ -16,6 +16,13 @@ import sys
 SKIP_DIRS = {'build', '.git', 'node_modules', 'debian'}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 COMMAND = re.compile(r'\b(add_library|add_executable|target_link_libraries|qso_add_module|fuzz_target)\s*\(([^)]*)\)', re.S)
+# Folders a program's own code never includes, whatever it links: what the
+# programs share lives in a library of its own (contest/, console/).  Each
+# rule: the including files, the included, and the folders that still may
+# (the export's merged log and its main reach the logger's team part, and
+# its test support the logger's).
+FORBIDDEN = [('export/', 'logger/', {'export/merged/': 'logger/team/', 'export/program/': 'logger/team/',
+                                     'export/testing/': 'logger/'})]
 KEYWORDS = {'STATIC', 'SHARED', 'MODULE', 'INTERFACE', 'OBJECT', 'PUBLIC', 'PRIVATE', 'EXCLUDE_FROM_ALL',
             'SOURCES', 'LIBRARIES'}
 
@@ -149,6 +156,10 @@ def main(root):
                 continue
             if not is_test(rel):
                 edges.setdefault(folder, {}).setdefault(to, rel)
+                for low, high, still in FORBIDDEN:
+                    if rel.startswith(low) and inc.startswith(high) and \
+                            not any(rel.startswith(k) and inc.startswith(v) for k, v in still.items()):
+                        problems.append(f'{rel}: includes {inc}, which {low} may not include')
             need = owners.get(to)
             if builders and need and not (need & reach):
                 problems.append(f'{rel}: includes {inc}, but {"/".join(sorted(builders))} '

@@ -45,6 +45,13 @@ class LayeringCheck(unittest.TestCase):
                                                 'other/other.h': '', 'other/other.cpp': '',
                                                 'high/high_test.cpp': '#include "other/other.h"\n'},
              'high/high_test.cpp: includes other/other.h, but high_tests links none of other'),
+            ('the export reaching into the logger, linked or not',
+             {'logger/core/CMakeLists.txt': 'add_library(logger_core STATIC screen.cpp)\n',
+              'logger/core/screen.h': '', 'logger/core/screen.cpp': '',
+              'export/CMakeLists.txt': 'add_library(qsoexport_lib STATIC run.cpp)\n'
+                                       'target_link_libraries(qsoexport_lib PUBLIC logger_core)\n',
+              'export/run.cpp': '#include "logger/core/screen.h"\n'},
+             'export/run.cpp: includes logger/core/screen.h, which export/ may not include'),
         ]
         for name, change, message in cases:
             with self.subTest(name):

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "console/screen.h"
 #include "contest/disk.h"
 #include "contest/folder_lock.h"
 #include "merged/merged_log.h"

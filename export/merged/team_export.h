@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "console/screen.h"
 #include "export_run.h"
 #include "contest/disk.h"
 #include "merged/position_folders.h"

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/console.h"
+#include "console/console.h"
 #include "contest/program_end.h"
-#include "core/screen.h"
+#include "console/screen.h"
 #include "system/standard_descriptors.h"
 #include "export_options.h"
 #include "export_run.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "contest/amateur_bands.h"
-#include "files/score_table.h"
+#include "contest/score_figures.h"
 #include "export/formats/logged_qso.h"
 #include "export/formats/text_cleanup.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/screen.h"
+#include "console/screen.h"
 #include "export/questions/export_answers.h"
 
 namespace qso {

@@ -1,4 +1,4 @@
-#include "core/option_table.h"
+#include "console/option_table.h"
 
 #include <gtest/gtest.h>
 

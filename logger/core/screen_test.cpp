@@ -1,4 +1,4 @@
-#include "core/screen.h"
+#include "console/screen.h"
 
 #include <gtest/gtest.h>
 

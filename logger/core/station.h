@@ -10,7 +10,7 @@
 #include "entry_events.h"
 #include "other_logs.h"
 #include "printer.h"
-#include "screen.h"
+#include "console/screen.h"
 
 namespace qso {
 

@@ -1,6 +1,6 @@
 #include "entry/band_mode_date.h"
 
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 #include "core/entry_line.h"
 #include "core/operating_time.h"
 #include "entry/status_display.h"

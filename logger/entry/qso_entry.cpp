@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
 #include "contest/number_format.h"

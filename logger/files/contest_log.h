@@ -10,7 +10,7 @@
 #include "contest/disk.h"
 #include "contest/qso_companion.h"
 #include "contest/qso_record.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 
 namespace qso {
 

@@ -15,7 +15,7 @@
 // never reads them.
 //
 // The pair is a checkpoint: between saves each change is an entry of the
-// journal "DUPELOGJ" (files/contest_journal.h).  Every save first flushes
+// journal "DUPELOGJ" (contest/contest_journal.h).  Every save first flushes
 // the log records written since the last one, marks the journal, and once
 // the pair counted empties it; a resume replays the journal onto the pair.
 #pragma once
@@ -27,10 +27,11 @@
 
 #include "core/command_table.h"
 #include "core/station.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "files/contest_log.h"
 #include "contest/disk.h"
 #include "contest/file_names.h"
+#include "contest/resumed_contest.h"
 
 namespace qso {
 
@@ -44,30 +45,13 @@ void saveContest(Station& station, Disk& disk, std::string_view trailer = {});
 // kept and written over by the next one.
 void saveAfterChange(Station& station, Disk& disk);
 
-// The save pair, then the journal replayed onto it (files/contest_journal.h):
-// the saved members of `state` as they were at the last prompt, and the
-// log records the journal carried.  Reads only; on a fault `state` is left
-// as it was.  The resume, and every reader of a contest's folder.
-DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
 
-// For readers that read the state file alone (the export): when the
-// journal holds changes after the save, the state as loadResumedContest
-// gives it; else `state` stays as read.
-DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records);
-
-// Rebuilds the saved part of the state: the last save, then the changes
+// Rebuilds the saved part of the state (contest/resumed_contest.h): the last save, then the changes
 // the journal holds after it, whose log records go to the log.  A missing state file, one that
 // ends early, a damaged pair and a log without a record of every QSO the
 // state counts end the run, without changing any file.
 void resumeContest(Station& station, Disk& disk);
 
-// What a resume found on the disk: whether the pair in place is exactly
-// the save of the resumed state (no journal replayed onto it, no save cut
-// off beside it, no final report after it), and if so its two files.  The run then needs no save of its own before its first change.
-struct PairOnDisk {
-  bool isResumedState = false;
-  std::string stateText, slotFile;
-};
 void resumeContest(Station& station, Disk& disk, PairOnDisk* onDisk);
 
 // The save files are open only inside a save or a resume; the log is left.

@@ -12,7 +12,7 @@
 #include "contest/state_file.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/sample_contest.h"
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 #include "logger/testing/station_rig.h"
 
 namespace qso {

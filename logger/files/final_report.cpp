@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 #include "contest/number_format.h"
 #include "core/operating_time.h"
 #include "files/contest_save.h"

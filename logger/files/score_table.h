@@ -1,25 +1,14 @@
-// The score: figures worked out afresh from the counts on every call, the
-// table both score reports print, and the score shown on the screen.
+// The score: the table both score reports print from its figures
+// (contest/score_figures.h), and the score shown on the screen.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "contest/score_figures.h"
 #include "core/station.h"
 
 namespace qso {
-
-struct ScoreFigures {
-  std::vector<real> sheetPoints;  // [i], i = 1..N
-  real totalQsos = 0;
-  real totalPoints = 0;
-  real totalMultipliers = 0;
-  real score = 0;
-};
-
-// With `groupOneWhenShared`, shared multipliers are counted from group 1
-// alone, as the final report counts them.
-ScoreFigures scoreFigures(const ContestState& state, bool groupOneWhenShared = false);
 
 // The table in its parts, because the final report interleaves them with
 // the printer's copy.  A part may take more than one line when the column

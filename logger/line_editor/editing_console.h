@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "core/console.h"
+#include "console/console.h"
 #include "line_editor/key_decoder.h"
 #include "line_editor/line_buffer.h"
 

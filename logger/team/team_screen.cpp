@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 #include "contest/number_format.h"
 
 namespace qso::team {

@@ -1,4 +1,4 @@
-#include "files/contest_journal.h"
+#include "contest/contest_journal.h"
 
 #include <gtest/gtest.h>
 

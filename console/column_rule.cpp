@@ -1,4 +1,4 @@
-#include "column_rule.h"
+#include "console/column_rule.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "core/column_rule.h"
+#include "console/column_rule.h"
 
 #include <gtest/gtest.h>
 

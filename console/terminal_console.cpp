@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace qso {
 
