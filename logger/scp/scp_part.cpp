@@ -111,7 +111,7 @@ void ScpPart::refreshLog() {
 bool ScpPart::inLog(std::string_view call) const {
   for (const LogCall& logged : logCalls_)
     if (logged.call == call) return true;
-  return false;
+  return std::binary_search(teamCalls_.begin(), teamCalls_.end(), call);
 }
 
 bool ScpPart::dupeHere(std::string_view call) {
@@ -126,11 +126,25 @@ bool ScpPart::dupeHere(std::string_view call) {
 std::string ScpPart::scpLine(const std::string& typed, bool whole) {
   if (!options_.scp || typed.size() < kShortestPart) return "";
   refreshLog();
+  // The team's calls, asked anew: another position may have logged since.
+  teamCalls_.clear();
+  if (station_.otherLogs) {
+    for (const std::string& call : station_.otherLogs->workedCalls()) {
+      std::string normal = normalCall(call);
+      bool ours = std::any_of(logCalls_.begin(), logCalls_.end(),
+                              [&normal](const LogCall& logged) { return logged.call == normal; });
+      if (!normal.empty() && !ours) teamCalls_.push_back(std::move(normal));
+    }
+    std::sort(teamCalls_.begin(), teamCalls_.end());
+    teamCalls_.erase(std::unique(teamCalls_.begin(), teamCalls_.end()), teamCalls_.end());
+  }
   std::string part = typed;
   auto logHolding = [this](const std::string& text) {
     std::vector<std::string> hits;
     for (const LogCall& logged : logCalls_)
       if (logged.call.find(text) != std::string::npos) hits.push_back(logged.call);
+    for (const std::string& call : teamCalls_)
+      if (call.find(text) != std::string::npos) hits.push_back(call);
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     return hits;
@@ -159,6 +173,8 @@ std::string ScpPart::scpLine(const std::string& typed, bool whole) {
     for (std::string_view call : master_.oneAway(part, kMostMatches)) addNear(call);
   for (const LogCall& logged : logCalls_)
     if (oneCharacterApart(part, logged.call)) addNear(logged.call);
+  for (const std::string& call : teamCalls_)
+    if (oneCharacterApart(part, call)) addNear(call);
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
 
