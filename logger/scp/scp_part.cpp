@@ -106,6 +106,7 @@ void ScpPart::refreshLog() {
     logCalls_.push_back({std::move(call), log_.recordSheet(qso)});
   }
   logCount_ = count;
+  teamLogCount_ = -1;  // what the team's calls leave out may have changed
 }
 
 bool ScpPart::inLog(std::string_view call) const {
@@ -127,13 +128,21 @@ std::string ScpPart::scpLine(const std::string& typed, bool whole) {
   if (!options_.scp || typed.size() < kShortestPart) return "";
   refreshLog();
   // The team's calls, asked anew: another position may have logged since.
-  teamCalls_.clear();
-  if (station_.otherLogs) {
-    for (const std::string& call : station_.otherLogs->workedCalls()) {
+  // Sorted again only when they or this log changed: a team's thousands
+  // of QSOs would cost more than the key's whole budget.
+  std::vector<std::string> raw;
+  if (station_.otherLogs) raw = station_.otherLogs->workedCalls();
+  if (raw != teamRaw_ || logCount_ != teamLogCount_) {
+    teamRaw_ = std::move(raw);
+    teamLogCount_ = logCount_;
+    teamCalls_.clear();
+    std::vector<std::string_view> ours;
+    for (const LogCall& logged : logCalls_) ours.push_back(logged.call);
+    std::sort(ours.begin(), ours.end());
+    for (const std::string& call : teamRaw_) {
       std::string normal = normalCall(call);
-      bool ours = std::any_of(logCalls_.begin(), logCalls_.end(),
-                              [&normal](const LogCall& logged) { return logged.call == normal; });
-      if (!normal.empty() && !ours) teamCalls_.push_back(std::move(normal));
+      if (!normal.empty() && !std::binary_search(ours.begin(), ours.end(), std::string_view(normal)))
+        teamCalls_.push_back(std::move(normal));
     }
     std::sort(teamCalls_.begin(), teamCalls_.end());
     teamCalls_.erase(std::unique(teamCalls_.begin(), teamCalls_.end()), teamCalls_.end());

@@ -94,6 +94,12 @@ TEST_F(ScpFixture, TheTeamsCallsAreSearchedToo) {
   EXPECT_EQ(scp->answerLines("Q9ZW"), (Lines{"SCP: N+1: Q9ZX Q9ZY Q9ZZ UNIQUE"}));
   team.logged.push_back({"40", "Q9ZW"});
   EXPECT_EQ(scp->answerLines("Q9ZW"), (Lines{"SCP: Q9ZW* N+1: Q9ZX Q9ZY Q9ZZ"}));
+  // Logged here too it is ours; taken back here, the team's again.
+  logged("W1AB 59 CT 1201");
+  EXPECT_EQ(scp->liveLine("1AB"), "SCP: W1AB(DUPE) DL/W1AB/P DL01ABC K1ABC W1ABC");
+  enter("X");
+  scp->logChanged();
+  EXPECT_EQ(scp->liveLine("1AB"), "SCP: W1AB* DL/W1AB/P DL01ABC K1ABC W1ABC");
   station.otherLogs = nullptr;
 }
 
