@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -123,13 +122,23 @@ void run(const std::string& program, const std::string& base, int positions, int
   listener.position = "WATCH";
   listener.names = teamNamesFor(kContest);
   listener.nonce = 1;
-  listener.applied = [&](const TeamEvent& event) {
-    if (event.kind != EventKind::qso || event.position.size() < 2 || event.qso < 1 || event.qso > qsos) return;
-    int p = std::atoi(event.position.c_str() + 1);
-    if (p < 0 || p >= positions) return;
-    known[p][static_cast<std::size_t>(event.qso - 1)] = Clock::now();
-    ++knownCount;
-  };
+  // Each position's QSOs come in order: its highest number in the
+  // listener's log, looked at every millisecond, tells when each became known.
+  std::atomic<bool> watching{true};
+  std::thread watcher([&] {
+    std::vector<int> seen(static_cast<std::size_t>(positions), 0);
+    while (watching) {
+      std::vector<int> highest(seen.size());
+      {
+        sys::MutexLock lock(listener.mutex);
+        for (int p = 0; p < positions; ++p) highest[p] = std::min(qsos, listener.log.highestQso(positionName(p)));
+      }
+      Clock::time_point now = Clock::now();
+      for (int p = 0; p < positions; ++p)
+        for (; seen[p] < highest[p]; ++seen[p], ++knownCount) known[p][static_cast<std::size_t>(seen[p])] = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
   TeamOptions listening;
   listening.url = url;
   listening.position = "WATCH";
@@ -148,6 +157,8 @@ void run(const std::string& program, const std::string& base, int positions, int
   const int all = positions * qsos;
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
   while (knownCount < all && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  watching = false;
+  watcher.join();
   link->stop(std::chrono::milliseconds(0));
   expect(knownCount >= all, "the listener knew " + std::to_string(knownCount) + " of " + std::to_string(all));
 

@@ -86,6 +86,9 @@ struct ContestState {
   std::string report;
   std::string multiplier;
   std::string newMultiplierMark = "-";
+  // The score by the contest's rules, for the final report; empty for a
+  // contest without rules.
+  std::string claimedScoreLine;
   int16 currentSlot = 0;
   real recordNumber = 0;
   PackedCall packedCall;

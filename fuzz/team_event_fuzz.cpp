@@ -33,6 +33,7 @@ void require(bool ok, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   TeamState st;
+  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
   st.position = "RUN1";
   st.names = teamNamesFor("FIELD DAY");
   const std::string subjects[] = {st.names.eventsOf("RUN1"), st.names.eventsOf("S2"), st.names.setup(),

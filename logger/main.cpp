@@ -1,15 +1,21 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "core/console.h"
-#include "system/standard_descriptors.h"
 #include "contest/disk.h"
 #include "contest/file_names.h"
 #include "contest/folder_lock.h"
+#include "contest/rules_library.h"
+#include "system/standard_descriptors.h"
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
@@ -39,6 +45,40 @@ double freeMemoryBytes() {
 // A command line the program cannot take, as other tools say it.
 constexpr int kUsageError = 2;
 
+std::string knownList(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += "  " + name + "\n";
+  return text;
+}
+
+// The rules --contest names, read before anything is asked; exits with the
+// list for "list" (0) or a name that is none (2), and with the file and
+// line for a rules file that does not read.
+std::optional<int> chooseRules(const std::string& name, qso::ProgramParts& parts) {
+  if (name.empty()) return std::nullopt;
+  const char* own = std::getenv("QSOKEEPER_RULES");
+  std::vector<std::string> folders = contest::rulesFolders(own && *own ? own : ".");
+  std::vector<std::string> known = contest::knownContests(folders);
+  std::string wanted = name;
+  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (wanted == "LIST") {
+    std::fputs(knownList(known).c_str(), stdout);
+    return 0;
+  }
+  if (std::find(known.begin(), known.end(), wanted) == known.end()) {
+    std::fprintf(stderr, "qsokeeper: --contest: no rules for %s. The contests known:\n%s", name.c_str(),
+                 knownList(known).c_str());
+    return kUsageError;
+  }
+  auto loaded = contest::loadRules(wanted, folders);
+  if (const auto* error = std::get_if<contest::RulesError>(&loaded)) {
+    std::fprintf(stderr, "qsokeeper: %s\n", error->text().c_str());
+    return kUsageError;
+  }
+  parts.rules = std::get<contest::Rules>(std::move(loaded));
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +104,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<qso::Radio> radio;
   qso::ProgramParts parts;
+  if (std::optional<int> code = chooseRules(parsed.options.contest, parts)) return *code;
   if (parsed.options.radio) {
     std::string error;
     radio = qso::openHamlibRadio(*parsed.options.radio, parts.radioTiming.answerLimit, &error);

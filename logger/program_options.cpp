@@ -135,6 +135,13 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          return std::string();
        }},
       // --- end of the keyer ---
+      // The contest's rules (logger/rules): contest/rules/*.rules.
+      {"--contest", "NAME", "QSOKEEPER_CONTEST",
+       "score by the rules of contest NAME (its Cabrillo name); --contest list lists them",
+       [](ProgramOptions& o, const std::string& name) {
+         o.contest = name;
+         return name.empty() ? "--contest needs a contest name (--contest list lists them)" : std::string();
+       }},
   };
   return rows;
 }
@@ -195,6 +202,10 @@ std::string programUsage() {
          "  QSOKEEPER_KEYER           the keyer, as --keyer names it\n"
          "  QSOKEEPER_CALL            the station's call (--call)\n"
          "  QSOKEEPER_KEYER_AUDIO     the sound device of phone messages (--keyer-audio)\n"
+         "  QSOKEEPER_CONTEST         the contest's rules, as --contest names them\n"
+         "  QSOKEEPER_RULES           a folder of rules files of your own, taken before\n"
+         "                            the shipped ones (the contest's folder when unset)\n"
+         "  QSOKEEPER_CTY             a country file (cty.dat) fresher than the system's\n"
          "An option on the command line wins over its variable.\n"
          "\n"
          "The manual: man qsokeeper\n";

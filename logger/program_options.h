@@ -32,6 +32,7 @@ struct ProgramOptions {
   bool keyerOnRadio = false;
   std::string stationCall;  // --call
   std::string keyerAudio;   // --keyer-audio: the sound device of phone messages
+  std::string contest;     // --contest: the rules' contest name, or "list"
 };
 
 struct ParsedOptions {

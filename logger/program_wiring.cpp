@@ -1,7 +1,9 @@
 #include "program_wiring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/command_table.h"
@@ -23,6 +25,7 @@
 #include "keyer/keyer_part.h"
 #include "keyer/rig_keyer.h"
 #include "rig/radio_part.h"
+#include "rules/rules_part.h"
 #include "scp/scp_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
@@ -157,6 +160,7 @@ struct Program {
   std::unique_ptr<scp::ScpPart> scp;
   std::unique_ptr<keyer::RigKeyer> rigKeyer;
   std::unique_ptr<keyer::KeyerPart> keyer;
+  std::unique_ptr<rules::RulesPart> rules;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -281,6 +285,14 @@ void addStartupSteps(Program& p) {
   };
 }
 
+// The team's QSOs as the rules count them, in the team's order.
+std::vector<rules::TeamQso> teamQsosOf(team::TeamPart& part) {
+  std::vector<rules::TeamQso> qsos;
+  for (const team::TeamQso& qso : part.liveQsos())
+    qsos.push_back({qso.position, qso.qso, qso.fields.call, qso.fields.sheet, qso.fields.report, qso.fields.multiplier});
+  return qsos;
+}
+
 // The team's part, with --team: TEAM and its help row, the lines at the
 // next prompt, and after each change to the log (once it is saved) its
 // event.  It joins the team once the contest exists and settles its
@@ -288,7 +300,10 @@ void addStartupSteps(Program& p) {
 void addTeam(Program& p, const team::TeamOptions& options) {
   p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
   team::TeamPart& part = *p.team;
-  p.table.add("TEAM", [&part] { part.showTeam(); });
+  p.table.add("TEAM", [&part, &p] {
+    part.showTeam();
+    if (p.rules && p.rules->active()) p.rules->showTeamScore(teamQsosOf(part));
+  });
   p.table.helpRows.push_back(team::kTeamHelpRow);
   p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
   p.toldOfChanges.push_back({[&part](real before) { part.qsoEntered(before); },
@@ -297,6 +312,59 @@ void addTeam(Program& p, const team::TeamOptions& options) {
   p.steps.contestExists = [&part, exists = p.steps.contestExists] {
     exists();
     part.join();
+  };
+  p.steps.openContestLog = [&part, open = p.steps.openContestLog] {
+    open();
+    part.logOpened();
+  };
+}
+
+// The contest's rules: their set-up in place of the questions they answer,
+// the rules kept with a resumed contest, the call entry, X and SCORE by
+// them.  A contest without rules goes on as without this part.
+void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
+  p.rules = std::make_unique<rules::RulesPart>(p.station, p.disk, p.log, std::move(chosen));
+  rules::RulesPart& part = *p.rules;
+  ContestState& state = p.state;
+  p.table.callEntry = [&part, run = p.table.callEntry] {
+    if (part.active()) part.logQso();
+    else run();
+  };
+  p.table.wrap("X", [&part, &state](std::function<void()> run) {
+    return [&part, &state, run] {
+      real before = state.nextQsoNumber;
+      run();
+      if (part.active() && state.nextQsoNumber < before) part.tookBack(static_cast<int>(before) - 1);
+    };
+  });
+  p.table.wrap("EDIT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      if (part.active()) part.edited();
+    };
+  });
+  p.table.wrap("SCORE", [&part](std::function<void()> run) {
+    return [&part, run] {
+      run();
+      if (part.active()) part.showClaimedScore();
+    };
+  });
+  p.table.wrap("QRT", [&part, &state](std::function<void()> run) {
+    return [&part, &state, run] {
+      if (part.active()) state.claimedScoreLine = part.engine()->claimedScoreLine();
+      run();
+      if (part.active()) part.showClaimedScore();
+    };
+  });
+}
+
+// The rules' start-up steps, around the steps of every folder.
+void addRulesSteps(Program& p) {
+  rules::RulesPart& part = *p.rules;
+  p.steps.setUpByRules = [&part](double freeBytes) { return part.setUp(freeBytes); };
+  p.steps.resumeContest = [&part, resume = p.steps.resumeContest] {
+    resume();
+    part.resumed();
   };
   p.steps.openContestLog = [&part, open = p.steps.openContestLog] {
     open();
@@ -435,8 +503,10 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   if (!takeFolder(lock, program.screen)) return kExitFault;
   keepFolder(program, lock, checked);
   addCommandRows(program);
+  addRulesRows(program, parts.rules);
   saveAfterChanges(program);
   addStartupSteps(program);
+  addRulesSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
   if (parts.scp.enabled()) addScp(program, parts.scp);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "contest/rules.h"
 
 #include "core/clock.h"
 #include "core/console.h"
@@ -39,6 +42,8 @@ struct ProgramParts {
   // Page Up/Down and Ctrl-T go to the keyer; `lineBelow` shows under the prompt.
   editor::EditingConsole* lineEditor = nullptr;
   std::function<std::string(const std::string& line)> lineBelow;
+  // The contest's rules, with --contest; a resumed contest finds its own.
+  std::optional<contest::Rules> rules{};
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

@@ -153,7 +153,7 @@ void startProgram(Station& station, double freeBytes, const StartupSteps& steps,
   }
 
   if (newContest) {
-    setUpNewContest(station, freeBytes);
+    if (!steps.setUpByRules || !steps.setUpByRules(freeBytes)) setUpNewContest(station, freeBytes);
   } else {
     run(steps.resumeContest);
     screen.line();

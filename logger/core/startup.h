@@ -19,6 +19,9 @@ struct StartupSteps {
   std::function<void()> printContestHeader;
   std::function<void()> changeBand;
   std::function<void()> changeMode;
+  // The set-up of a new contest by its rules, in place of the questions
+  // the rules answer; false when the contest has none.
+  std::function<bool(double freeBytes)> setUpByRules;
   // Runs once the contest exists (set up or resumed), before its first
   // question after the tables are made.
   std::function<void()> contestExists;

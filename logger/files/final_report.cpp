@@ -101,6 +101,11 @@ std::vector<ReportLine> finalReport(const ContestState& s) {
   report.file(line.at(25, "***********").end().take());
 
   report.printer("SCORE = " + formatReal(figures.score));
+  if (!s.claimedScoreLine.empty()) {
+    report.file("");
+    report.file(s.claimedScoreLine);
+    report.printer(s.claimedScoreLine);
+  }
   return report.take();
 }
 

@@ -4,6 +4,12 @@
 
 namespace qso {
 
+namespace {
+SystemClock systemClock;
+}  // namespace
+
+RadioLink::RadioLink(Radio& radio, RadioTiming timing) : RadioLink(radio, timing, systemClock) {}
+
 RadioLink::~RadioLink() {
   {
     sys::MutexLock lock(mutex_);
@@ -45,9 +51,9 @@ void RadioLink::connect() {
   mutex_.unlock();
   radio_.close();
   std::optional<RadioReading> first;
-  SteadyClock::time_point begun{};
+  SteadyMoment begun{};
   if (radio_.open()) {
-    begun = SteadyClock::now();
+    begun = clock_.steadyNow();
     first = radio_.read();
   }
   std::string fault = first ? "" : radio_.fault();
@@ -59,7 +65,7 @@ void RadioLink::connect() {
     newest_ = first;
     newestNumber_ = number;
     newestOrders_ = orders;
-    newestAt_ = SteadyClock::now();
+    newestAt_ = clock_.steadyNow();
     newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
     nextReadAt_ = newestAt_ + timing_.readEvery;
   } else {
@@ -71,18 +77,18 @@ void RadioLink::connect() {
 }
 
 void RadioLink::serve() {
-  changed_.waitUntil(mutex_, nextReadAt_, [this]() REQUIRES(mutex_) {
+  changed_.waitUntil(mutex_, realDeadline(nextReadAt_), [this]() REQUIRES(mutex_) {
     return stopping_ || state_ != State::up || !jobs_.empty() || readWanted_;
   });
   if (stopping_ || state_ != State::up) return;
   if (jobs_.empty()) {
-    if (readWanted_ || SteadyClock::now() >= nextReadAt_) readRadio();
+    if (readWanted_ || clock_.steadyNow() >= nextReadAt_) readRadio();
     return;
   }
   // Orders before readings, so that the next reading shows them.
   Job job = std::move(jobs_.front());
   jobs_.pop_front();
-  busySince_ = SteadyClock::now();
+  busySince_ = clock_.steadyNow();
   mutex_.unlock();
   if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
   else if (job.kind == Job::setMode) radio_.setMode(job.mode);
@@ -101,7 +107,7 @@ void RadioLink::readRadio() {
   readWanted_ = false;
   std::uint64_t number = ++readsBegun_;
   std::uint64_t orders = ordersDone_;
-  SteadyClock::time_point begun = SteadyClock::now();
+  SteadyMoment begun = clock_.steadyNow();
   busySince_ = begun;
   mutex_.unlock();
   std::optional<RadioReading> reading = radio_.read();
@@ -117,7 +123,7 @@ void RadioLink::readRadio() {
   newest_ = reading;
   newestNumber_ = number;
   newestOrders_ = orders;
-  newestAt_ = SteadyClock::now();
+  newestAt_ = clock_.steadyNow();
   newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
   nextReadAt_ = newestAt_ + timing_.readEvery;
   changed_.notifyAll();
@@ -134,7 +140,7 @@ void RadioLink::lose() {
 
 RadioAnswer RadioLink::read() {
   sys::MutexLock lock(mutex_);
-  SteadyClock::time_point deadline = SteadyClock::now() + timing_.answerLimit;
+  RealTime::time_point deadline = RealTime::now() + timing_.answerLimit;
   if (state_ == State::connecting)
     changed_.waitUntil(mutex_, deadline, [this]() REQUIRES(mutex_) { return state_ != State::connecting; });
   if (state_ == State::connecting) return {};
@@ -146,11 +152,11 @@ RadioAnswer RadioLink::read() {
   changed_.notifyAll();
   bool served = changed_.waitUntil(mutex_, deadline, [this, wanted]() REQUIRES(mutex_) {
     return state_ != State::up ||
-           (newestNumber_ >= wanted && newestHasOrders() && SteadyClock::now() - newestAt_ < timing_.freshFor);
+           (newestNumber_ >= wanted && newestHasOrders() && clock_.steadyNow() - newestAt_ < timing_.freshFor);
   });
   if (state_ != State::up) return {true, std::nullopt};
   if (served) return {false, newest_};
-  SteadyClock::time_point now = SteadyClock::now();
+  SteadyMoment now = clock_.steadyNow();
   if (newestHasOrders() && now - newestAt_ < timing_.freshFor) return {false, newest_};
   if (busySince_ && now - *busySince_ > kAnswersPastAnyExchange * timing_.answerLimit) {
     // The thread finds out once the exchange ends, if ever.

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "core/clock.h"
 #include "rig/radio.h"
 #include "system/mutex.h"
 
@@ -49,8 +50,11 @@ struct RadioAnswer {
 class RadioLink {
  public:
   // `radio` is only called on the link's own thread, from start() on, and
-  // must outlive the link.
-  RadioLink(Radio& radio, RadioTiming timing) : radio_(radio), timing_(timing) {}
+  // must outlive the link, as must `clock`, whose steady time judges how
+  // old a reading is and when the next is due.
+  RadioLink(Radio& radio, RadioTiming timing, Clock& clock) : radio_(radio), timing_(timing), clock_(clock) {}
+  // In the system's steady time.
+  RadioLink(Radio& radio, RadioTiming timing);
   ~RadioLink();
   RadioLink(const RadioLink&) = delete;
   RadioLink& operator=(const RadioLink&) = delete;
@@ -89,8 +93,11 @@ class RadioLink {
     std::uint64_t frequencyHz = 0;
     std::string mode;
   };
-  // The link's own thread waits on it in real time: not the contest's clock.
-  using SteadyClock = std::chrono::steady_clock;
+  // Waits end in real time (the answer limit is the operator's); what they
+  // wait for is judged in the clock's steady time.
+  using RealTime = std::chrono::steady_clock;
+  // A moment of the clock's steady time as a real deadline, converted once.
+  RealTime::time_point realDeadline(SteadyMoment at) { return RealTime::now() + (at - clock_.steadyNow()); }
   void run() EXCLUDES(mutex_);
   // Each lets go of the mutex while it talks to the radio.
   void connect() REQUIRES(mutex_);
@@ -102,6 +109,7 @@ class RadioLink {
 
   Radio& radio_;  // only the link's thread talks to it
   RadioTiming timing_;
+  Clock& clock_;
   sys::Mutex mutex_;
   sys::CondVar changed_;
   State state_ GUARDED_BY(mutex_) = State::connecting;
@@ -113,12 +121,12 @@ class RadioLink {
   std::uint64_t readsBegun_ GUARDED_BY(mutex_) = 0, newestNumber_ GUARDED_BY(mutex_) = 0,
                             newestOrders_ GUARDED_BY(mutex_) = 0;
   std::optional<RadioReading> newest_ GUARDED_BY(mutex_);
-  SteadyClock::time_point newestAt_ GUARDED_BY(mutex_){}, nextReadAt_ GUARDED_BY(mutex_){};
+  SteadyMoment newestAt_ GUARDED_BY(mutex_){}, nextReadAt_ GUARDED_BY(mutex_){};
   std::chrono::milliseconds newestTook_ GUARDED_BY(mutex_){0};  // from its start to its end
   bool readWanted_ GUARDED_BY(mutex_) = false;
   std::string fault_ GUARDED_BY(mutex_);
   // Since when the thread is in an exchange with the radio, if it is.
-  std::optional<SteadyClock::time_point> busySince_ GUARDED_BY(mutex_);
+  std::optional<SteadyMoment> busySince_ GUARDED_BY(mutex_);
   std::thread thread_;
 };
 

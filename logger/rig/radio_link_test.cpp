@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logger/rig/testing/scripted_radio.h"
+#include "logger/testing/fixed_clock.h"
 
 namespace qso {
 namespace {
@@ -88,6 +89,30 @@ TEST(RadioLink, ASilentRadioIsGivenUpOnThenNothingWaitsUntilItIsBack) {
   radio.holdReads(false);
   ASSERT_TRUE(link.TEST_waitUntilLinked(true, kLong));
   EXPECT_TRUE(link.read().reading);
+}
+
+// How old a reading is, and how long the thread has been in an exchange,
+// are the clock's steady time: moved by hand, a reading goes stale and a
+// silent radio is given up on, with no wait longer than the answer limit.
+TEST(RadioLink, AReadingGoesStaleAndASilentRadioIsGivenUpOnAsTheClocksSteadyTimeMoves) {
+  ScriptedRadio radio(7'025'000, "CW");
+  FixedClock clock;
+  clock.advanceSteady(milliseconds(0));  // held still until moved
+  const RadioTiming timing{milliseconds(100), milliseconds(5), milliseconds(200), milliseconds(100)};
+  RadioLink link(radio, timing, clock);
+  link.start();
+  ASSERT_EQ(frequencyOf(link.read()), 7'025'000u);
+
+  radio.holdReads(true);  // the reading each read asks for never comes
+  clock.advanceSteady(milliseconds(250));  // the reading is past freshFor
+  RadioAnswer stale = link.read();
+  EXPECT_FALSE(stale.reading);
+  EXPECT_FALSE(stale.lost);
+  EXPECT_TRUE(link.linked());
+  clock.advanceSteady(milliseconds(350));  // the exchange that read began is past 3 answer limits
+  EXPECT_TRUE(link.read().lost);
+  EXPECT_FALSE(link.linked());
+  radio.holdReads(false);
 }
 
 TEST(RadioLink, ARadioThatCannotBeReachedIsTriedAgainInTheBackground) {

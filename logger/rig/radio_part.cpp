@@ -10,7 +10,7 @@ RadioPart::RadioPart(Station& station, Disk& disk, Radio& radio, RadioTiming tim
       radio_(radio),
       bands_(station.state),
       follower_(station, bands_),
-      link_(radio, timing) {
+      link_(radio, timing, station.clock) {
   link_.start();
 }
 

@@ -34,7 +34,7 @@ class NatsLink : public TeamLink {
 
   Started start(std::chrono::milliseconds replay) override;
   void wake() override {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     nudge();
   }
   void stop(std::chrono::milliseconds drain) override;
@@ -56,9 +56,9 @@ class NatsLink : public TeamLink {
   static void onSubscriptionDone(void* closure);
 
   // Wakes the link's thread and whoever waits for the state; under the lock.
-  void nudge() {
+  void nudge() REQUIRES(st_.mutex) {
     ++wakeups_;
-    st_.changed.notify_all();
+    st_.changed.notifyAll();
   }
   bool connect(std::string* why);
   bool claimName();
@@ -82,7 +82,7 @@ class NatsLink : public TeamLink {
   void probeOthersSubject();
   void streamFaultIs(const std::string& why);
   bool closedByClient() {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     return closed_ && !st_.stopping;
   }
   std::string beatText(bool linked);
@@ -107,14 +107,13 @@ class NatsLink : public TeamLink {
   bool followed_ = false;
   bool probed_ = false;
 
-  // Under st_.mutex:
-  std::uint64_t wakeups_ = 0;
-  bool beatNow_ = false;
-  int openSubscriptions_ = 0;
-  bool closed_ = false;
+  std::uint64_t wakeups_ GUARDED_BY(st_.mutex) = 0;
+  bool beatNow_ GUARDED_BY(st_.mutex) = false;
+  int openSubscriptions_ GUARDED_BY(st_.mutex) = 0;
+  bool closed_ GUARDED_BY(st_.mutex) = false;
   // The link was lost since the thread last looked: a short outage may
   // pass while the thread waits on the server, and must still be "back".
-  bool lostSinceSeen_ = false;
+  bool lostSinceSeen_ GUARDED_BY(st_.mutex) = false;
 
   // The thread's own:
   bool wasConnected_ = false;
@@ -142,7 +141,7 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);
   if (!clientOptions_) {
     started.why = why;
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.notLinkedWhy = why;
     return started;
   }
@@ -160,7 +159,7 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   // Connected is not linked until the server's JetStream takes events.
   if (linked) streamFaultIs(jetStreamFault(js_));
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.everLinked = linked && st_.streamFault.empty();
   }
   wasConnected_ = linked;
@@ -170,8 +169,8 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
     started.why = why;
     return started;
   }
-  std::unique_lock lock(st_.mutex);
-  st_.changed.wait_for(lock, replay, [this] { return st_.caughtUp || !st_.streamFault.empty(); });
+  sys::MutexLock lock(st_.mutex);
+  st_.changed.waitFor(st_.mutex, replay, [this]() REQUIRES(st_.mutex) { return st_.caughtUp || !st_.streamFault.empty(); });
   if (!st_.streamFault.empty()) {
     started.why = st_.streamFault == kNoJetStream ? kNoJetStream : "THE SERVER DOES NOT KEEP THE TEAM'S EVENTS";
     return started;
@@ -190,7 +189,7 @@ bool NatsLink::connect(std::string* why) {
     nc_ = nullptr;
     nextConnect_ = SteadyClock::now() + kConnectAgain;
     *why = whyNotConnected(status);
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.notLinkedWhy = *why;
     return false;
   }
@@ -200,7 +199,7 @@ bool NatsLink::connect(std::string* why) {
   natsConnection_JetStream(&js_, nc_, &options);
   std::string url = connectedUrl();
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.connected = true;
     st_.linkedTo = url;
     st_.notLinkedWhy.clear();
@@ -224,7 +223,7 @@ std::string NatsLink::beatText(bool linked) {
   beat.nonce = st_.nonce;
   beat.linked = linked;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     beat.waiting = st_.waiting();
     beat.linked = linked && st_.streamFault.empty();  // not while nothing is shared
     beat.digest = st_.log.digestOf(st_.position);
@@ -236,7 +235,7 @@ bool NatsLink::subscribe(natsSubscription** subscription, const std::string& sub
                          Closure* closure) {
   if (natsConnection_Subscribe(subscription, nc_, subject.c_str(), handler, closure) != NATS_OK) return false;
   natsSubscription_SetOnCompleteCB(*subscription, onSubscriptionDone, this);
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   ++openSubscriptions_;
   return true;
 }
@@ -255,7 +254,7 @@ void NatsLink::probeOthersSubject() {
   natsStatus last = natsConnection_GetLastError(nc_, &text);
   bool refused = last == NATS_NOT_PERMITTED && text && std::string_view(text).find(subject) != std::string_view::npos;
   if (refused) return;
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   st_.notes.push_back(
       "TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
 }
@@ -263,7 +262,7 @@ void NatsLink::probeOthersSubject() {
 // What the server's stream can do now; a change is told at the next
 // prompt, and a fault mended counts as the link coming back.
 void NatsLink::streamFaultIs(const std::string& why) {
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   if (why == st_.streamFault) return;
   bool was = !st_.streamFault.empty();
   st_.streamFault = why;
@@ -317,7 +316,7 @@ void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void
   std::optional<TeamEvent> beat =
       parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
   if (beat && beat->kind == EventKind::beat && natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
-    std::lock_guard lock(link->st_.mutex);
+    sys::MutexLock lock(link->st_.mutex);
     auto now = link->st_.steadyNow();
     // A position just come finds the others at once: each answers its first beat.
     bool newcomer = beat->linked && !link->st_.peerLinked(beat->position, now);
@@ -337,14 +336,13 @@ void NatsLink::onEvent(natsConnection*, natsSubscription*, natsMsg* message, voi
   if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
     const char* data = natsMsg_GetData(message);
     std::string_view text(data ? data : "", data ? static_cast<std::size_t>(natsMsg_GetDataLength(message)) : 0);
-    TeamState& st = link->st_;
-    std::lock_guard lock(st.mutex);
+    sys::MutexLock lock(link->st_.mutex);
     if (c->generation == link->generation_) {
-      std::size_t sentBefore = st.sent;
-      st.receive(meta->Sequence.Stream, natsMsg_GetSubject(message), text);
-      bool reached = meta->NumPending == 0 && !st.caughtUp;
-      if (reached) st.caughtUp = true;
-      if (reached || st.sent != sentBefore) link->nudge();
+      std::size_t sentBefore = link->st_.sent;
+      link->st_.receive(meta->Sequence.Stream, natsMsg_GetSubject(message), text);
+      bool reached = meta->NumPending == 0 && !link->st_.caughtUp;
+      if (reached) link->st_.caughtUp = true;
+      if (reached || link->st_.sent != sentBefore) link->nudge();
     }
     jsMsgMetaData_Destroy(meta);
   }
@@ -354,7 +352,7 @@ void NatsLink::onEvent(natsConnection*, natsSubscription*, natsMsg* message, voi
 void NatsLink::onConnected(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
   std::string url = link->connectedUrl();
-  std::lock_guard lock(link->st_.mutex);
+  sys::MutexLock lock(link->st_.mutex);
   link->st_.connected = true;
   link->st_.linkedTo = url;
   link->nudge();
@@ -362,7 +360,7 @@ void NatsLink::onConnected(natsConnection*, void* closure) {
 
 void NatsLink::onDisconnected(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  std::lock_guard lock(link->st_.mutex);
+  sys::MutexLock lock(link->st_.mutex);
   if (link->st_.connected && !link->st_.stopping && !link->refused_)
     link->st_.notes.push_back("TEAM: LINK LOST. QSOS ARE KEPT HERE AND SENT WHEN IT IS BACK.");
   link->st_.connected = false;
@@ -373,7 +371,7 @@ void NatsLink::onDisconnected(natsConnection*, void* closure) {
 
 void NatsLink::onClosed(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  std::lock_guard lock(link->st_.mutex);
+  sys::MutexLock lock(link->st_.mutex);
   link->st_.connected = false;
   link->closed_ = true;
   link->nudge();
@@ -381,14 +379,14 @@ void NatsLink::onClosed(natsConnection*, void* closure) {
 
 void NatsLink::onSubscriptionDone(void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  std::lock_guard lock(link->st_.mutex);
+  sys::MutexLock lock(link->st_.mutex);
   --link->openSubscriptions_;
   link->nudge();
 }
 
 void NatsLink::run() {
   std::uint64_t seen = 0;
-  std::unique_lock lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   while (!st_.stopping && !refused_) {
     bool connected = st_.connected;
     if (std::exchange(lostSinceSeen_, false)) wasConnected_ = false;
@@ -414,7 +412,7 @@ void NatsLink::run() {
     if (!nc_) until = nextConnect_;
     else if (!st_.connected) until = SteadyClock::now() + std::chrono::seconds(1);
     else if (st_.waiting() > 0) until = std::min(until, SteadyClock::now() + kRetry);
-    st_.changed.wait_until(lock, until, [&] { return st_.stopping || wakeups_ != seen; });
+    st_.changed.waitUntil(st_.mutex, until, [&]() REQUIRES(st_.mutex) { return st_.stopping || wakeups_ != seen; });
   }
 }
 
@@ -431,7 +429,7 @@ void NatsLink::linkedStep() {
   if (!claimDone_ && !claimName()) {
     refused_ = true;
     closeClient();
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.notes.push_back("TEAM: POSITION " + st_.position +
                         " IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS OFFLINE. START IT AGAIN "
                         "WITH ANOTHER --position NAME.");
@@ -457,7 +455,7 @@ void NatsLink::linkedStep() {
   rereadAsked();
   bool beatNow = false;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     std::swap(beatNow, beatNow_);
   }
   if (beatNow) beat(true);
@@ -481,7 +479,7 @@ void NatsLink::watch() {
   bool missing = false;
   std::uint64_t readBefore = 0;  // before asking: more may come meanwhile
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     readBefore = st_.lastSequence;
   }
   std::string why;
@@ -493,7 +491,7 @@ void NatsLink::watch() {
   }
   {
     // A refused event stays the fault until one goes.
-    std::unique_lock lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     bool mended = st_.streamFault == kNoJetStream || st_.waiting() == 0;
     lock.unlock();
     if (mended) streamFaultIs("");
@@ -504,7 +502,7 @@ void NatsLink::watch() {
   if (leader != leader_ && !leader_.empty()) again = true;
   leader_ = leader;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     // A stream that holds fewer than were read of it is another copy, or
     // the file of received QSOs says more than was read: read it anew.
     shorter_ = info->Created == st_.streamCreated && info->State.LastSeq < readBefore;
@@ -534,7 +532,7 @@ bool NatsLink::follow(const jsStreamInfo* info) {
   int generation = ++generation_;
   natsSubscription* old = nullptr;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (info->Created != st_.streamCreated || std::exchange(shorter_, false)) {
       st_.newStream(info->Created);
       setupTried_ = false;
@@ -563,7 +561,7 @@ bool NatsLink::follow(const jsStreamInfo* info) {
   if (js_Subscribe(&events, js_, st_.names.kept().c_str(), onEvent, closure, nullptr, &options, &error) != NATS_OK)
     return false;
   natsSubscription_SetOnCompleteCB(events, onSubscriptionDone, this);
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   ++openSubscriptions_;
   events_ = events;
   return true;
@@ -573,7 +571,7 @@ bool NatsLink::follow(const jsStreamInfo* info) {
 // keeps only the first of several sent at once.
 void NatsLink::publishSetup() {
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (setupTried_ || !st_.caughtUp || st_.setupOnStream) return;
   }
   setupTried_ = true;
@@ -599,7 +597,7 @@ void NatsLink::publishSetup() {
 bool NatsLink::sendNext() {
   TeamEvent event;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (st_.stopping || !st_.connected || !st_.caughtUp || st_.sent >= st_.outbox.size()) return false;
     event = st_.outbox[st_.sent];
   }
@@ -620,7 +618,7 @@ bool NatsLink::sendNext() {
   }
   streamFaultIs("");
   ++sentSince_;
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   st_.onStream.insert({event.qso, event.revision});
   st_.passSent();
   nudge();
@@ -632,7 +630,7 @@ bool NatsLink::sendNext() {
 bool NatsLink::sendAgain() {
   TeamEvent event;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (st_.stopping || !st_.connected || !st_.caughtUp || st_.toResend.empty()) return false;
     event = st_.toResend.front();
   }
@@ -648,7 +646,7 @@ bool NatsLink::sendAgain() {
       js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   if (status != NATS_OK) return false;
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   if (!st_.toResend.empty() && st_.toResend.front() == event) st_.toResend.erase(st_.toResend.begin());
   st_.resent = true;
   nudge();
@@ -706,12 +704,12 @@ bool NatsLink::readSubject(const std::string& subject, std::vector<std::string>*
 
 void NatsLink::reread(const std::string& who) {
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (!st_.beginReread(who)) return;
   }
   std::vector<std::string> messages;
   bool whole = readSubject(st_.names.eventsOf(who), &messages);
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   if (!whole) {
     st_.rereading.clear();
     st_.rereadMeanwhile.clear();
@@ -725,7 +723,7 @@ void NatsLink::reread(const std::string& who) {
 void NatsLink::rereadAsked() {
   std::set<std::string> asked;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     asked.swap(st_.toReread);
   }
   SteadyClock::time_point now = SteadyClock::now();
@@ -733,7 +731,7 @@ void NatsLink::rereadAsked() {
     auto last = reread_.find(who);
     if (last != reread_.end() && now - last->second < kRereadAgain) {
       // Read a moment ago: once more later, for a digest on the stream is not heard again.
-      std::lock_guard lock(st_.mutex);
+      sys::MutexLock lock(st_.mutex);
       st_.toReread.insert(who);
       continue;
     }
@@ -748,7 +746,7 @@ void NatsLink::rereadAsked() {
 void NatsLink::checkOwn() {
   std::uint64_t read = 0;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (!st_.caughtUp || st_.waiting() > 0) return;
     read = st_.ownMessages;
   }
@@ -765,7 +763,7 @@ void NatsLink::publishDigest(bool now) {
   TeamEvent digest;
   std::int64_t stream = 0;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (!st_.connected || !st_.caughtUp || st_.waiting() > 0) return;
     digest.digest = st_.log.digestOf(st_.position);
     stream = st_.streamCreated;
@@ -787,7 +785,7 @@ void NatsLink::publishDigest(bool now) {
   if (status != NATS_OK) return;
   digestSent_ = digest.digest;
   digestStream_ = stream;
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   st_.resent = false;
 }
 
@@ -798,7 +796,7 @@ void NatsLink::beat(bool linked) {
 
 void NatsLink::announce() {
   if (!toAnnounce_) return;
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   if (!st_.linked() || !st_.caughtUp || st_.waiting() > 0) return;
   std::string sent = std::to_string(sentSince_) + (sentSince_ == 1 ? " EVENT" : " EVENTS") + " SENT.";
   st_.notes.push_back(st_.everLinked ? "TEAM: LINK BACK. " + sent : "TEAM: LINKED TO " + st_.linkedTo + ". " + sent);
@@ -810,9 +808,9 @@ void NatsLink::stop(std::chrono::milliseconds drain) {
   if (stopped_) return;
   stopped_ = true;
   if (started_) {
-    std::unique_lock lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     if (drain.count() > 0)
-      st_.changed.wait_for(lock, drain, [this] { return !st_.connected || refused_ || st_.waiting() == 0; });
+      st_.changed.waitFor(st_.mutex, drain, [this]() REQUIRES(st_.mutex) { return !st_.connected || refused_ || st_.waiting() == 0; });
     st_.stopping = true;
     nudge();
     lock.unlock();
@@ -832,8 +830,8 @@ void NatsLink::closeClient() {
   }
   natsConnection_Close(nc_);
   {
-    std::unique_lock lock(st_.mutex);
-    st_.changed.wait_for(lock, std::chrono::seconds(5), [this] { return closed_ && openSubscriptions_ <= 0; });
+    sys::MutexLock lock(st_.mutex);
+    st_.changed.waitFor(st_.mutex, std::chrono::seconds(5), [this]() REQUIRES(st_.mutex) { return closed_ && openSubscriptions_ <= 0; });
   }
   for (natsSubscription* subscription : {events_, beats_, claims_})
     if (subscription) natsSubscription_Destroy(subscription);

@@ -48,6 +48,16 @@ TeamPart::~TeamPart() {
   endLink(kEndWait);
 }
 
+std::vector<TeamQso> TeamPart::liveQsos() {
+  sys::MutexLock lock(st_.mutex);
+  std::vector<const TeamQso*> live = st_.log.liveQsos();
+  std::sort(live.begin(), live.end(), [](const TeamQso* a, const TeamQso* b) { return a->order < b->order; });
+  std::vector<TeamQso> qsos;
+  qsos.reserve(live.size());
+  for (const TeamQso* qso : live) qsos.push_back(*qso);
+  return qsos;
+}
+
 void TeamPart::endLink(std::chrono::milliseconds drain) {
   if (link_) link_->stop(drain);
 }
@@ -55,11 +65,11 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
   std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   // Every event tells the team's log; only the part after the last STREAM
   // line is of the stream in use, read on from its last sequence.  Taken
   // line by line, so a long contest's file is never held whole.
-  eachReceived(receivedFile_, [this](ReceivedLine&& line) {
+  eachReceived(receivedFile_, [this](ReceivedLine&& line) REQUIRES(st_.mutex) {
     if (line.streamCreated != 0) {
       st_.streamCreated = line.streamCreated;
       st_.lastSequence = 0;
@@ -83,7 +93,7 @@ void TeamPart::load() {
 void TeamPart::join() {
   ContestState& s = station_.state;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.position = options_.position;
     st_.names = teamNamesFor(s.contestName);
     st_.ownSetup = setupOf(s);
@@ -100,7 +110,7 @@ void TeamPart::join() {
   int teamQsos = 0;
   std::string linkedTo;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     teamQsos = st_.log.liveCount();
     linkedTo = st_.linkedTo;
   }
@@ -120,7 +130,7 @@ void TeamPart::join() {
 void TeamPart::logOpened() {
   int highest = 0;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     highest = st_.log.highestQso(st_.position);
   }
   reconcileUpTo(highest);
@@ -140,7 +150,7 @@ void TeamPart::reconcile(int n) {
   TeamEvent event;
   event.qso = n;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     const TeamQso* told = st_.log.find(st_.position, n);
     bool toldLive = told && told->live();
     if (own.is == OwnQso::Is::live ? toldLive && told->fields == own.fields : !toldLive) return;
@@ -159,7 +169,7 @@ void TeamPart::reconcile(int n) {
   outboxFile_.append(encodeEvent(event) + "\n");
   outboxFile_.flush();
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.made(event);
   }
   if (link_) link_->wake();
@@ -178,7 +188,7 @@ void TeamPart::edited() { reconcileUpTo(0); }
 void TeamPart::record(bool flushNow) {
   std::vector<std::string> lines;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     lines.swap(st_.toRecord);
   }
   if (!receivedFile_.isOpen()) return;
@@ -199,7 +209,7 @@ void TeamPart::record(bool flushNow) {
 void TeamPart::tellSetup() {
   std::vector<std::string> lines;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     st_.setupToTell = false;
     if (setupTold_ || !st_.log.setup()) return;
     setupTold_ = true;
@@ -214,7 +224,7 @@ void TeamPart::beforePrompt() {
   std::set<int> toReconcile;
   int skipped = 0;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     notes.swap(st_.notes);
     toReconcile.swap(st_.toReconcile);
     skipped = st_.skipped;
@@ -232,7 +242,7 @@ void TeamPart::beforePrompt() {
 void TeamPart::showTeam() {
   std::vector<std::string> lines;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     lines = teamLines(st_, shownUrl(options_.url), station_.clock.steadyNow());
   }
   for (const std::string& line : lines) station_.screen.line(line);
@@ -243,7 +253,7 @@ void TeamPart::closing() {
   record(true);
   int waiting = 0;
   {
-    std::lock_guard lock(st_.mutex);
+    sys::MutexLock lock(st_.mutex);
     waiting = st_.waiting();
   }
   if (waiting > 0)
@@ -252,14 +262,14 @@ void TeamPart::closing() {
 }
 
 std::optional<OtherQso> TeamPart::workedOn(const std::string& sheetName, PackedCall call) {
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   const TeamQso* qso = st_.log.workedOn(sheetName, call, st_.position);
   if (!qso) return std::nullopt;
   return OtherQso{qso->position, qso->qso, qso->fields.time};
 }
 
 std::vector<std::string> TeamPart::workedCalls() {
-  std::lock_guard lock(st_.mutex);
+  sys::MutexLock lock(st_.mutex);
   std::vector<std::string> calls;
   for (const TeamQso* qso : st_.log.liveQsos())
     if (qso->position != st_.position) calls.push_back(qso->fields.call);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/other_logs.h"
 #include "core/station.h"
@@ -49,6 +50,9 @@ class TeamPart : public OtherLogs {
   void beforePrompt();
   // TEAM.
   void showTeam();
+  // The team's live QSOs as this position knows them, in the team's order
+  // (copies, taken under the state's lock): what a score over the team counts.
+  std::vector<TeamQso> liveQsos();
   // QRT: the outbox gets a moment to go; what stays is said.
   void closing();
 

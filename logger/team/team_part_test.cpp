@@ -46,7 +46,7 @@ TEST(TeamPart, ReceivedLinesAreFlushedOnceTwoSecondsOfSteadyTimeHavePassed) {
   ASSERT_TRUE(disk.allFlushed());
 
   {
-    std::lock_guard lock(shared->mutex);
+    sys::MutexLock lock(shared->mutex);
     shared->toRecord.push_back("A RECEIVED LINE");
   }
   part.beforePrompt();
@@ -90,7 +90,7 @@ TEST(TeamPart, WorkedCallsAreTheOtherPositionsLiveQsos) {
     return e;
   };
   {
-    std::lock_guard lock(shared->mutex);
+    sys::MutexLock lock(shared->mutex);
     shared->log.apply(event(EventKind::qso, "RUN2", 1, "W1AB"), true);
     shared->log.apply(event(EventKind::qso, "RUN2", 2, "K2XYZ"), true);
     shared->log.apply(event(EventKind::qso, "RUN1", 1, "N1OWN"), true);

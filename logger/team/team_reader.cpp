@@ -1,10 +1,9 @@
 #include "team/team_reader.h"
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 
 #include "contest/file_names.h"
+#include "system/mutex.h"
 #include "team/nats_support.h"
 #include "contest/team_files.h"
 #include "team/team_log.h"
@@ -18,11 +17,11 @@ namespace {
 constexpr std::chrono::seconds kReadWait{30};
 
 struct Reading {
-  std::mutex mutex;
-  std::condition_variable done;
-  std::vector<StreamMessage> messages;
-  std::uint64_t last = 0;  // the stream's last sequence when reading began
-  bool whole = false;
+  sys::Mutex mutex;
+  sys::CondVar done;
+  std::vector<StreamMessage> messages GUARDED_BY(mutex);
+  std::uint64_t last = 0;  // the stream's last sequence when reading began; set before
+  bool whole GUARDED_BY(mutex) = false;
 };
 
 void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
@@ -36,12 +35,12 @@ void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closu
     if (data) m.data.assign(data, static_cast<std::size_t>(natsMsg_GetDataLength(message)));
     const char* id = nullptr;
     if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id) m.messageId = id;
-    std::lock_guard lock(reading->mutex);
+    sys::MutexLock lock(reading->mutex);
     if (!reading->whole && (reading->messages.empty() || m.sequence > reading->messages.back().sequence)) {
       reading->messages.push_back(std::move(m));
       if (reading->messages.back().sequence >= reading->last || meta->NumPending == 0) {
         reading->whole = true;
-        reading->done.notify_all();
+        reading->done.notifyAll();
       }
     }
     jsMsgMetaData_Destroy(meta);
@@ -103,8 +102,8 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
       if (std::chrono::steady_clock::now() >= deadline) break;
     }
     if (subscription) {
-      std::unique_lock lock(reading.mutex);
-      if (!reading.done.wait_until(lock, deadline, [&] { return reading.whole; })) {
+      sys::MutexLock lock(reading.mutex);
+      if (!reading.done.waitUntil(reading.mutex, deadline, [&]() REQUIRES(reading.mutex) { return reading.whole; })) {
         *error = "THE STREAM WAS NOT READ TO ITS END IN TIME";
         reading.whole = true;  // nothing more is taken
       }
@@ -118,7 +117,7 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
   jsCtx_Destroy(js);
   natsConnection_Close(connection);
   natsConnection_Destroy(connection);
-  std::lock_guard lock(reading.mutex);
+  sys::MutexLock lock(reading.mutex);
   return std::move(reading.messages);
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char* kTeamHelpRow = " 'TEAM' SHOWS THE TEAM AND ITS SCOR
 // team's set-up (this position's until the team's is known), and this
 // position's link.  `serverUrl` is the one to show when not linked.
 std::vector<std::string> teamLines(const TeamState& state, const std::string& serverUrl,
-                                   std::chrono::steady_clock::time_point now);
+                                   std::chrono::steady_clock::time_point now) REQUIRES(state.mutex);
 
 // The lines telling how the team's set-up, given by position `from`,
 // differs from this position's; none when it does not.

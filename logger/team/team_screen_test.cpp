@@ -22,6 +22,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
   TeamState st;
+  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
   st.position = "RUN1";
   st.ownSetup = {"FIELD DAY", {{"20", 2}}, false, false};
   auto now = std::chrono::steady_clock::now();

@@ -35,7 +35,6 @@ void TeamState::receive(std::uint64_t sequence, std::string_view subject, std::s
     log.apply(*event, true);
   }
   if (!setupKnown && log.setup()) setupToTell = true;
-  if (applied) applied(*event);
 }
 
 void TeamState::newStream(std::int64_t created) {

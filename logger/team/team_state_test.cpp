@@ -31,6 +31,7 @@ struct Team {
   Team() {
     st.position = "ME";
     st.names = teamNamesFor("FIELD DAY");
+    sys::MutexLock lock(st.mutex);
     st.caughtUp = true;
   }
 };
@@ -57,6 +58,7 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
     SCOPED_TRACE(c.what);
     Team team;
     TeamState& st = team.st;
+    sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
     st.caughtUp = c.caughtUp;
     for (int n : {1, 9}) st.log.apply(qso("B", n), true);
     for (const TeamEvent& beat : c.beats) st.heard(beat, std::chrono::steady_clock::now());
@@ -67,6 +69,7 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
   for (bool met : {true, false}) {
     Team team;
     TeamState& st = team.st;
+    sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
     for (int n : {1, 2}) st.log.apply(qso("B", n), true);
     if (!met) st.log.apply(qso("B", 9), true);
     TeamEvent onStream;
@@ -79,6 +82,7 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
 
   Team team;
   TeamState& st = team.st;
+  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
   for (int n : {1, 9}) st.log.apply(qso("B", n), true);
   st.log.apply(qso("C", 1), true);
   ASSERT_TRUE(st.beginReread("B"));
@@ -95,6 +99,7 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
 TEST(TeamState, OwnEventsTheStreamLacksOrHoldsInAnOlderRevisionAreToBeSentAgain) {
   Team team;
   TeamState& st = team.st;
+  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
   for (const TeamEvent& e : {qso("ME", 1), qso("ME", 2), qso("ME", 2, 2), qso("ME", 3)}) {
     st.made(e);
     st.onStream.insert({e.qso, e.revision});  // each acknowledged
