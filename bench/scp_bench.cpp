@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "console/console.h"
+#include "core/other_logs.h"
 #include "core/printer.h"
 #include "core/station.h"
 #include "figures.h"
@@ -56,9 +57,19 @@ struct QuietPrinter : qso::Printer {
   void printLine(std::string_view) override {}
 };
 
+// The other positions of a team: their calls, as the team's part gives
+// them on every key (a copy under its lock).
+struct TeamCalls : qso::OtherLogs {
+  std::vector<std::string> calls;
+  std::optional<qso::OtherQso> workedOn(const std::string&, qso::PackedCall) override { return std::nullopt; }
+  std::vector<std::string> workedCalls() override { return calls; }
+};
+
 // The whole line under the prompt, as a key asks for it, with a log of
-// `qsos` QSOs (calls of the list) on the disk: its median in milliseconds.
-double wholeKeys(const std::vector<std::string>& calls, const std::vector<std::string>& parts, int qsos) {
+// `qsos` QSOs (calls of the list) on the disk and a team's `teamQsos`
+// more: its median in milliseconds.
+double wholeKeys(const std::vector<std::string>& calls, const std::vector<std::string>& parts, int qsos,
+                 int teamQsos = 0) {
   testsupport::TempFolder folder("scp-bench-log");
   QuietConsole console;
   qso::Screen screen(console);
@@ -70,6 +81,9 @@ double wholeKeys(const std::vector<std::string>& calls, const std::vector<std::s
   state.bandName[2] = "40";
   state.currentSheet = 1;
   qso::Station station{state, screen, clock, printer};
+  TeamCalls team;
+  for (int n = 1; n <= teamQsos; ++n) team.calls.push_back(calls[static_cast<std::size_t>(n) * 31 % calls.size()]);
+  if (teamQsos > 0) station.otherLogs = &team;
   qso::RealDisk disk(folder.path());
   qso::ContestLog log(disk, state);
   log.open();
@@ -136,6 +150,9 @@ int main() {
 
   ok &= target("the line under the prompt with a log of 3,000 QSOs, median", wholeKeys(list.calls, parts, 3000), "ms",
                percentile(plain, 0.5), "a plain scan of every call", 1.5, 2.0);
+  ok &= target("the same in a team whose other positions logged 10,000, median",
+               wholeKeys(list.calls, parts, 3000, 10000), "ms", percentile(plain, 0.5), "a plain scan of every call",
+               1.5, 2.0);
 
   // The start-up: 100,000 calls from a file, read, checked and indexed.
   testsupport::TempFolder folder("scp-bench");

@@ -1,6 +1,7 @@
 #include "program_wiring.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -447,7 +448,13 @@ void connectLineEditor(Program& p, const ProgramParts& parts) {
   keys.lineBelow = parts.lineBelow;
   if (p.scp) {
     scp::ScpPart& part = *p.scp;
-    keys.lineBelow = [&part](const std::string& line) { return part.liveLine(line); };
+    // The program's own words (QSY, STAT, EDIT...) are no calls: looked
+    // up, they would only show noise.
+    keys.lineBelow = [&part, &table = p.table](const std::string& line) {
+      std::string word = line.substr(0, line.find(' '));
+      for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return table.find(word) ? std::string() : part.liveLine(line);
+    };
   }
   parts.lineEditor->setKeys(std::move(keys));
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "contest/contest_state.h"
 
@@ -23,6 +24,9 @@ class OtherLogs {
   // A QSO of another position on a sheet named exactly `sheetName` whose
   // call packs to `call`, if there is one.
   virtual std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) = 0;
+  // Every call the other positions logged, on any sheet, as logged: what
+  // the super check partial searches beside this position's log.
+  virtual std::vector<std::string> workedCalls() { return {}; }
 };
 
 }  // namespace qso

@@ -1,6 +1,7 @@
 #include "line_editor/editing_console.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,6 +69,11 @@ void EditingConsole::clearBelow() {
 
 void EditingConsole::redraw() {
   std::string below = keys_.lineBelow ? keys_.lineBelow(buffer_.text()) : std::string();
+  // Wrapped, the line would take two rows and the cursor would come back
+  // to the wrong one: it is cut short of the terminal's last column.
+  winsize size{};
+  if (::ioctl(output_, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 && below.size() >= size.ws_col)
+    below.resize(size.ws_col - 1u);
   std::string bytes = "\r" + prompt_ + buffer_.text() + "\x1b[K";
   if (!below.empty() || belowShown_) bytes += "\n\r" + below + "\x1b[K\x1b[A";
   belowShown_ = !below.empty();

@@ -106,12 +106,13 @@ void ScpPart::refreshLog() {
     logCalls_.push_back({std::move(call), log_.recordSheet(qso)});
   }
   logCount_ = count;
+  teamLogCount_ = -1;  // what the team's calls leave out may have changed
 }
 
 bool ScpPart::inLog(std::string_view call) const {
   for (const LogCall& logged : logCalls_)
     if (logged.call == call) return true;
-  return false;
+  return std::binary_search(teamCalls_.begin(), teamCalls_.end(), call);
 }
 
 bool ScpPart::dupeHere(std::string_view call) {
@@ -126,11 +127,33 @@ bool ScpPart::dupeHere(std::string_view call) {
 std::string ScpPart::scpLine(const std::string& typed, bool whole) {
   if (!options_.scp || typed.size() < kShortestPart) return "";
   refreshLog();
+  // The team's calls, asked anew: another position may have logged since.
+  // Sorted again only when they or this log changed: a team's thousands
+  // of QSOs would cost more than the key's whole budget.
+  std::vector<std::string> raw;
+  if (station_.otherLogs) raw = station_.otherLogs->workedCalls();
+  if (raw != teamRaw_ || logCount_ != teamLogCount_) {
+    teamRaw_ = std::move(raw);
+    teamLogCount_ = logCount_;
+    teamCalls_.clear();
+    std::vector<std::string_view> ours;
+    for (const LogCall& logged : logCalls_) ours.push_back(logged.call);
+    std::sort(ours.begin(), ours.end());
+    for (const std::string& call : teamRaw_) {
+      std::string normal = normalCall(call);
+      if (!normal.empty() && !std::binary_search(ours.begin(), ours.end(), std::string_view(normal)))
+        teamCalls_.push_back(std::move(normal));
+    }
+    std::sort(teamCalls_.begin(), teamCalls_.end());
+    teamCalls_.erase(std::unique(teamCalls_.begin(), teamCalls_.end()), teamCalls_.end());
+  }
   std::string part = typed;
   auto logHolding = [this](const std::string& text) {
     std::vector<std::string> hits;
     for (const LogCall& logged : logCalls_)
       if (logged.call.find(text) != std::string::npos) hits.push_back(logged.call);
+    for (const std::string& call : teamCalls_)
+      if (call.find(text) != std::string::npos) hits.push_back(call);
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     return hits;
@@ -159,6 +182,8 @@ std::string ScpPart::scpLine(const std::string& typed, bool whole) {
     for (std::string_view call : master_.oneAway(part, kMostMatches)) addNear(call);
   for (const LogCall& logged : logCalls_)
     if (oneCharacterApart(part, logged.call)) addNear(logged.call);
+  for (const std::string& call : teamCalls_)
+    if (oneCharacterApart(part, call)) addNear(call);
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
 

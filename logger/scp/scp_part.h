@@ -79,6 +79,9 @@ class ScpPart {
   CallIndex master_;
   std::optional<CallHistory> history_;
   std::vector<LogCall> logCalls_;  // record n is logCalls_[n - 1]; a call fits a record whole
+  std::vector<std::string> teamCalls_;  // the other positions', sorted, none of them in logCalls_
+  std::vector<std::string> teamRaw_;    // as the team last gave them
+  long teamLogCount_ = -1;              // logCount_ when teamCalls_ was made
   long logCount_ = -1;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "entry/call_sign.h"
 #include "logger/entry/testing/entry_test_fixture.h"
 #include "scp/master_file.h"
 #include "testsupport/temp_folder.h"
@@ -58,6 +59,48 @@ TEST_F(ScpFixture, TheLogsCallsComeFirstMarkedAndDupesOnThisSheetSaySo) {
   // After a full reading, the QSOs logged since are read as they come.
   logged("Q9ZX 59 NH 1204");
   EXPECT_EQ(scp->liveLine("Q9Z"), "SCP: Q9ZX(DUPE) Q9ZZ*");
+}
+
+// Another position's log, as a team gives it: its calls by sheet name.
+struct TeamLogs : OtherLogs {
+  std::vector<std::pair<std::string, std::string>> logged;  // sheet, call
+  std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override {
+    for (const auto& [sheet, worked] : logged) {
+      std::optional<PackedCall> packed = packCall(worked);
+      if (sheet == sheetName && packed && packed->word1 == call.word1 && packed->word2 == call.word2)
+        return OtherQso{"B", 1, "1200"};
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> workedCalls() override {
+    std::vector<std::string> calls;
+    for (const auto& entry : logged) calls.push_back(entry.second);
+    return calls;
+  }
+};
+
+// The team's calls are searched with this position's, first among the
+// matches; a dupe only on a sheet of this one's name; one away too; and a
+// call logged there after the part was made is found at once.
+TEST_F(ScpFixture, TheTeamsCallsAreSearchedToo) {
+  setUp({.bands = {"20", "40"}});
+  TeamLogs team;
+  team.logged = {{"20", "Q9ZZ"}, {"40", "Q9ZY"}, {"40", "W1AB"}};
+  station.otherLogs = &team;
+  logged("Q9ZX 59 NH 1200");
+  auto scp = part();
+  EXPECT_EQ(scp->liveLine("Q9Z"), "SCP: Q9ZX(DUPE) Q9ZY* Q9ZZ(DUPE)");
+  EXPECT_EQ(scp->liveLine("1AB"), "SCP: W1AB* DL/W1AB/P DL01ABC K1ABC W1ABC") << "once, as the team's";
+  EXPECT_EQ(scp->answerLines("Q9ZW"), (Lines{"SCP: N+1: Q9ZX Q9ZY Q9ZZ UNIQUE"}));
+  team.logged.push_back({"40", "Q9ZW"});
+  EXPECT_EQ(scp->answerLines("Q9ZW"), (Lines{"SCP: Q9ZW* N+1: Q9ZX Q9ZY Q9ZZ"}));
+  // Logged here too it is ours; taken back here, the team's again.
+  logged("W1AB 59 CT 1201");
+  EXPECT_EQ(scp->liveLine("1AB"), "SCP: W1AB(DUPE) DL/W1AB/P DL01ABC K1ABC W1ABC");
+  enter("X");
+  scp->logChanged();
+  EXPECT_EQ(scp->liveLine("1AB"), "SCP: W1AB* DL/W1AB/P DL01ABC K1ABC W1ABC");
+  station.otherLogs = nullptr;
 }
 
 TEST_F(ScpFixture, OneAwayUniqueAndPortableForms) {

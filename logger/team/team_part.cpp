@@ -268,4 +268,12 @@ std::optional<OtherQso> TeamPart::workedOn(const std::string& sheetName, PackedC
   return OtherQso{qso->position, qso->qso, qso->fields.time};
 }
 
+std::vector<std::string> TeamPart::workedCalls() {
+  sys::MutexLock lock(st_.mutex);
+  std::vector<std::string> calls;
+  for (const TeamQso* qso : st_.log.liveQsos())
+    if (qso->position != st_.position) calls.push_back(qso->fields.call);
+  return calls;
+}
+
 }  // namespace qso::team

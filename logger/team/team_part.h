@@ -57,6 +57,7 @@ class TeamPart : public OtherLogs {
   void closing();
 
   std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override;
+  std::vector<std::string> workedCalls() override;
 
  private:
   void load();
