@@ -10,6 +10,7 @@
 #include "files/file_names.h"
 #include "files/state_file.h"
 #include "moment_questions.h"
+#include "rules_export.h"
 #include "sent_exchange.h"
 #include "text_cleanup.h"
 
@@ -148,7 +149,8 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   q.mode = resolve.mode(l.mode);
   q.frequencyHz = frequencyOnBand(l, *q.band, warnings);
   q.sent = sentInQso(entry.sent, *entry.layout, l.number, q.mode.cabrillo);
-  layReceived(l, *entry.layout, q, warnings);
+  if (entry.rules) entry.rules->takeQso(l, *entry.layout, q, warnings);
+  else layReceived(l, *entry.layout, q, warnings);
   return q;
 }
 
