@@ -183,6 +183,70 @@ TEST(RulesExport, VhfCountsGridsPerBandAndPointsByBand) {
   EXPECT_EQ(claimedScore(e.cabrillo), points * static_cast<long long>(grids.size())) << e.run.output;
 }
 
+// Each side of the ARRL DX contest works the other only: W/VE stations
+// count each DXCC entity per band (KL7 and KH6 among them), DX stations
+// each state and province per band.
+TEST(RulesExport, ArrlDxCountsTheOtherSideOnlyAndItsMultipliersBySide) {
+  RulesContest west{"ARRL-DX-CW", "CW", {"W1AW", {}}, {}};
+  long long westQsos = 0;
+  std::set<std::string> entities;
+  for (const std::string band : {"20", "40"})
+    for (const Known& k : kCalls) {
+      west.qsos.push_back({band, k.call, "599 100"});
+      if (k.country == "K" || k.country == "VE") continue;  // W/VE to W/VE: logged for nothing
+      ++westQsos;
+      entities.insert(band + " " + k.country);
+    }
+  RulesContest dx{"ARRL-DX-CW", "CW", {"DL1XX", {}}, {}};
+  const std::vector<std::pair<std::string, std::string>> worked = {
+      {"W1AB", "MA"}, {"K5ZZ", "TX"}, {"VE3XYZ", "ON"}, {"KL7AA", "AK"}, {"W2AA", "MA"}, {"G3ABC", "MA"}};
+  long long dxQsos = 0;
+  std::set<std::string> places;
+  for (const std::string band : {"20", "15"})
+    for (const auto& [call, place] : worked) {
+      dx.qsos.push_back({band, call, "599 " + place});
+      if (call == "KL7AA" || call == "G3ABC") continue;  // DX to DX
+      ++dxQsos;
+      places.insert(band + " " + place);
+    }
+  for (const auto& [c, expected] : {std::pair{west, 3 * westQsos * static_cast<long long>(entities.size())},
+                                    std::pair{dx, 3 * dxQsos * static_cast<long long>(places.size())}}) {
+    Exported e = exportThrough(loggedWithRules(c), joined(categoryAnswers("CW"), {"599", "100"}));
+    ASSERT_EQ(e.run.exitCode, 0) << e.run.output << e.run.errors;
+    EXPECT_EQ(claimedScore(e.cabrillo), expected) << c.station.call << e.run.output;
+  }
+}
+
+// A state QSO party from inside the state: the county sent is the one
+// set up, not asked; counties, states and provinces count once per mode.
+TEST(RulesExport, QsoPartyInStateSendsItsCountyAndCountsPlacesPerMode) {
+  RulesContest c{"OH-QSO-PARTY", "CW", {"W8AA", {{"instate", "Y"}, {"county", "FRAN"}, {"power", "2"}}}, {}};
+  struct Row {
+    std::string band, call, qth, mode;
+    bool place;  // a county, state or province the multiplier counts
+  };
+  const std::vector<Row> rows = {
+      {"40", "W8AB", "ADAM", "", true}, {"40", "W1AB", "MA", "", true},    {"40", "VE3XYZ", "ON", "", true},
+      {"40", "DL1XX", "DX", "", false}, {"40", "W8AC", "ADAM", "", true},  {"20", "W8AB", "ADAM", "", true},
+      {"20", "K8ZZ", "ALLE", "SSB", true}, {"20", "W8AB", "ADAM", "", true}, {"20", "N8XX", "OH", "", false},
+  };
+  long long points = 0;
+  std::set<std::string> counted, mults;
+  std::string mode = "CW";
+  for (const Row& r : rows) {
+    c.qsos.push_back({r.band, r.call, "599 " + r.qth, r.mode});
+    if (!r.mode.empty()) mode = r.mode == "SSB" ? "PH" : r.mode;
+    if (!counted.insert(r.call + " " + r.band + " " + mode).second) continue;  // a dupe
+    points += mode == "CW" ? 2 : 1;
+    if (r.place) mults.insert(mode + " " + r.qth);
+  }
+  Exported e = exportThrough(loggedWithRules(c), joined(categoryAnswers("MIXED"), {"599"}));
+  ASSERT_EQ(e.run.exitCode, 0) << e.run.output << e.run.errors;
+  EXPECT_EQ(claimedScore(e.cabrillo), points * 2 * static_cast<long long>(mults.size())) << e.run.output;
+  EXPECT_EQ(e.run.output.find("SENT LOCATION"), std::string::npos) << e.run.output;
+  EXPECT_NE(qsoLines(e.cabrillo)[0].find("W8AA          599 FRAN"), std::string::npos) << e.cabrillo;
+}
+
 // What cannot be read is refused before any question, naming it.
 TEST(RulesExport, ADamagedRulesFileOrAMissingCountryFileIsRefusedBeforeAnyQuestion) {
   RulesContest c{"CQ-WW-SSB", "SSB", {"W1AW", {}}, {{"20", "JA1ABC", "59 25"}}};
