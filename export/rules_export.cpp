@@ -29,14 +29,10 @@ std::string problemText(const contest::ExchangeResult& parsed, const std::string
   using P = contest::ExchangeResult::Problem;
   std::string field = upperCase(parsed.field);
   switch (parsed.problem) {
-    case P::missing:
-      return "NO " + field + " IN THE EXCHANGE \"" + typed + "\" BY THE " + name + " RULES: NOT SCORED";
-    case P::wrongKind:
-      return field + " \"" + parsed.word + "\" IS NOT ONE BY THE " + name + " RULES: NOT SCORED";
-    case P::extra:
-      return "\"" + parsed.word + "\" IS BEYOND THE " + name + " EXCHANGE \"" + typed + "\": NOT SCORED";
-    case P::none:
-      break;
+    case P::missing: return "NO " + field + " IN THE EXCHANGE \"" + typed + "\" BY THE " + name + " RULES: NOT SCORED";
+    case P::wrongKind: return field + " \"" + parsed.word + "\" IS NOT ONE BY THE " + name + " RULES: NOT SCORED";
+    case P::extra: return "\"" + parsed.word + "\" IS BEYOND THE " + name + " EXCHANGE \"" + typed + "\": NOT SCORED";
+    case P::none: break;
   }
   return "";
 }
@@ -97,8 +93,7 @@ void RulesExport::takeQso(const LoggedQso& l, const ContestTemplate& layout, Exp
   auto warn = [&](std::string text) { warnings.push_back({l.number, std::move(text), l.position}); };
   std::string asTyped = trimmed(l.report + " " + l.multiplier);
   std::string typed = trimmed(asciiForm(asTyped));
-  if (typed != asTyped)
-    warn("\"" + shownAsTyped(asTyped) + "\" IS NOT ASCII: WRITTEN \"" + typed + "\"");
+  if (typed != asTyped) warn("\"" + shownAsTyped(asTyped) + "\" IS NOT ASCII: WRITTEN \"" + typed + "\"");
   q.receivedTyped = typed;
 
   std::vector<FieldKind> kinds;

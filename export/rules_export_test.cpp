@@ -3,36 +3,15 @@
 // from the tests' own tables of what each call is.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "testing/program_environment.h"
 #include "testing/rules_contests.h"
-#include "testsupport/child_program.h"
-#include "testsupport/temp_folder.h"
 
 namespace qso {
 namespace {
-
-struct Exported {
-  testsupport::ProgramRun run;
-  std::string cabrillo;
-};
-
-Exported exportThrough(const MemoryDisk& disk, const std::vector<std::string>& answers,
-                       std::vector<std::string> environment = {}) {
-  testsupport::TempFolder folder("qsoexport-rules");
-  for (const auto& [name, contents] : disk.files) folder.write(name, contents);
-  Exported e;
-  e.run = testsupport::ChildProgram::run(QSOEXPORT_PATH, folder.path(), answers,
-                                         programEnvironment(std::move(environment)));
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    if (entry.path().extension() == ".LOG") e.cabrillo = testsupport::readWholeFile(entry.path().string());
-  return e;
-}
 
 long long claimedScore(const std::string& cabrillo) {
   std::size_t at = cabrillo.find("CLAIMED-SCORE: ");
@@ -58,14 +37,14 @@ struct Known {
   int zone;
 };
 const std::vector<Known> kCalls = {
-    {"JA1ABC", "JA", "AS", 25},  {"DL1XX", "DL", "EU", 14},  {"G3ABC", "G", "EU", 14},  {"VK2AA", "VK", "OC", 30},
-    {"VE3XYZ", "VE", "NA", 4},   {"K5ZZ", "K", "NA", 4},     {"W1XX", "K", "NA", 5},    {"PY2AA", "PY", "SA", 11},
-    {"ZS6AA", "ZS", "AF", 38},   {"KH6ZZ", "KH6", "OC", 31}, {"KL7AA", "KL", "NA", 1},  {"EA8AA", "EA8", "AF", 33},
+    {"JA1ABC", "JA", "AS", 25}, {"DL1XX", "DL", "EU", 14},  {"G3ABC", "G", "EU", 14}, {"VK2AA", "VK", "OC", 30},
+    {"VE3XYZ", "VE", "NA", 4},  {"K5ZZ", "K", "NA", 4},     {"W1XX", "K", "NA", 5},   {"PY2AA", "PY", "SA", 11},
+    {"ZS6AA", "ZS", "AF", 38},  {"KH6ZZ", "KH6", "OC", 31}, {"KL7AA", "KL", "NA", 1}, {"EA8AA", "EA8", "AF", 33},
 };
 
 TEST(RulesExport, SweepstakesCountsEachStationOnceAContestAndEachSection) {
   const std::vector<std::string> sections = {"CT", "EMA", "ENY", "MDC", "WPA", "OH",  "IL", "STX", "SCV", "ORG",
-                                             "AZ", "CO",  "MN",  "ONE", "BC",  "NFL", "GA", "VA", "WWA", "ME"};
+                                             "AZ", "CO",  "MN",  "ONE", "BC",  "NFL", "GA", "VA",  "WWA", "ME"};
   RulesContest c{"ARRL-SS-CW", "CW", {"W1AW", {}}, {}};
   std::map<std::string, std::string> sectionOf;  // the first QSO of each call
   for (int i = 0; i < 300; ++i) {
@@ -145,10 +124,10 @@ struct Prefixed {
 };
 TEST(RulesExport, WpxCountsEachPrefixOnceAndPointsByContinentAndBand) {
   const std::vector<Prefixed> table = {
-      {"W1ABC", "W1", "K", "NA"},        {"K1TEO/4", "K4", "K", "NA"},    {"KH6/W1XYZ", "KH6", "KH6", "OC"},
-      {"PA/N8BJQ", "PA0", "PA", "EU"},    {"DL1AA", "DL1", "DL", "EU"},     {"JA1XX", "JA1", "JA", "AS"},
-      {"VE3AA", "VE3", "VE", "NA"},       {"W8ABC", "W8", "K", "NA"},       {"WD8AB", "WD8", "K", "NA"},
-      {"OE25ABC", "OE25", "OE", "EU"},     {"N1XX/W8", "W8", "K", "NA"},     {"XE2AA", "XE2", "XE", "NA"},
+      {"W1ABC", "W1", "K", "NA"},      {"K1TEO/4", "K4", "K", "NA"}, {"KH6/W1XYZ", "KH6", "KH6", "OC"},
+      {"PA/N8BJQ", "PA0", "PA", "EU"}, {"DL1AA", "DL1", "DL", "EU"}, {"JA1XX", "JA1", "JA", "AS"},
+      {"VE3AA", "VE3", "VE", "NA"},    {"W8ABC", "W8", "K", "NA"},   {"WD8AB", "WD8", "K", "NA"},
+      {"OE25ABC", "OE25", "OE", "EU"}, {"N1XX/W8", "W8", "K", "NA"}, {"XE2AA", "XE2", "XE", "NA"},
   };
   RulesContest c{"CQ-WPX-CW", "CW", {"W1AW", {}}, {}};
   long long points = 0;
@@ -198,8 +177,8 @@ TEST(RulesExport, ArrlDxCountsTheOtherSideOnlyAndItsMultipliersBySide) {
       entities.insert(band + " " + k.country);
     }
   RulesContest dx{"ARRL-DX-CW", "CW", {"DL1XX", {}}, {}};
-  const std::vector<std::pair<std::string, std::string>> worked = {
-      {"W1AB", "MA"}, {"K5ZZ", "TX"}, {"VE3XYZ", "ON"}, {"KL7AA", "AK"}, {"W2AA", "MA"}, {"G3ABC", "MA"}};
+  const std::vector<std::pair<std::string, std::string>> worked = {{"W1AB", "MA"},  {"K5ZZ", "TX"}, {"VE3XYZ", "ON"},
+                                                                   {"KL7AA", "AK"}, {"W2AA", "MA"}, {"G3ABC", "MA"}};
   long long dxQsos = 0;
   std::set<std::string> places;
   for (const std::string band : {"20", "15"})
@@ -226,8 +205,8 @@ TEST(RulesExport, QsoPartyInStateSendsItsCountyAndCountsPlacesPerMode) {
     bool place;  // a county, state or province the multiplier counts
   };
   const std::vector<Row> rows = {
-      {"40", "W8AB", "ADAM", "", true}, {"40", "W1AB", "MA", "", true},    {"40", "VE3XYZ", "ON", "", true},
-      {"40", "DL1XX", "DX", "", false}, {"40", "W8AC", "ADAM", "", true},  {"20", "W8AB", "ADAM", "", true},
+      {"40", "W8AB", "ADAM", "", true},    {"40", "W1AB", "MA", "", true},   {"40", "VE3XYZ", "ON", "", true},
+      {"40", "DL1XX", "DX", "", false},    {"40", "W8AC", "ADAM", "", true}, {"20", "W8AB", "ADAM", "", true},
       {"20", "K8ZZ", "ALLE", "SSB", true}, {"20", "W8AB", "ADAM", "", true}, {"20", "N8XX", "OH", "", false},
   };
   long long points = 0;

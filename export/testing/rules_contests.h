@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,16 +16,20 @@
 #include "files/qso_companion.h"
 #include "files/qso_record.h"
 #include "testing/fixture_contests.h"
+#include "testing/program_environment.h"
+#include "testsupport/child_program.h"
+#include "testsupport/temp_folder.h"
 
 namespace qso {
 
 struct RulesQso {
   std::string band;  // as the logger's sheet and the rules name it
   std::string call;
-  std::string exchange;  // as typed after the call
+  std::string exchange;   // as typed after the call
   std::string mode = "";  // the logger's mode, when it changes here
 };
 
+// On two bands at least: the set-up of one sheet asks otherwise.
 struct RulesContest {
   std::string name;  // the rules' Cabrillo name, also the logger's
   std::string mode;  // the logger's mode at the start
@@ -94,6 +99,25 @@ inline MemoryDisk loggedWithRules(const RulesContest& c) {
 inline std::vector<std::string> categoryAnswers(const std::string& mode) {
   std::vector<std::string> all = headerAnswers("", "", "ALL", mode);
   return {all.begin() + 2, all.end()};
+}
+
+struct Exported {
+  testsupport::ProgramRun run;
+  std::string cabrillo;
+};
+
+// The folder's files exported through the built qsoexport, `answers` its
+// input; the Cabrillo log it wrote, if any.
+inline Exported exportThrough(const MemoryDisk& disk, const std::vector<std::string>& answers,
+                              std::vector<std::string> environment = {}) {
+  testsupport::TempFolder folder("qsoexport-rules");
+  for (const auto& [name, contents] : disk.files) folder.write(name, contents);
+  Exported e;
+  e.run = testsupport::ChildProgram::run(QSOEXPORT_PATH, folder.path(), answers,
+                                         programEnvironment(std::move(environment)));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    if (entry.path().extension() == ".LOG") e.cabrillo = testsupport::readWholeFile(entry.path().string());
+  return e;
 }
 
 }  // namespace qso
