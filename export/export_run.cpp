@@ -59,6 +59,10 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
                                     " RULES NEED THE COUNTRY FILE: INSTALL hamradio-files OR NAME ONE IN " +
                                     contest::kCountryFileVariable + ".");
     if (cty.file) screen.line(contest::countryFileLine(*cty.file));
+    // Another file may put a call in another country than the logger did.
+    const std::string& kept = rulesOfLog.setup->countryFileVersion;
+    if (cty.file && !kept.empty() && kept != cty.file->version())
+      screen.line("THE CONTEST WAS LOGGED WITH COUNTRY FILE VERSION " + kept + ": ITS SCORE MAY DIFFER.");
     screen.line("SCORED BY THE " + r.name + " RULES KEPT IN " + kContestRulesFileName);
     rules.emplace(std::move(*rulesOfLog.setup),
                   cty.file ? contest::callLookupOf(cty.file, countryListOf(r)) : contest::CallLookup());

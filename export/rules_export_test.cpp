@@ -59,6 +59,8 @@ TEST(RulesExport, SweepstakesCountsEachStationOnceAContestAndEachSection) {
     c.qsos.push_back({forty ? "40" : "80", call, exchange});
     sectionOf.emplace(call, section);
   }
+  // A section the rules do not know: exported, said, and not scored.
+  c.qsos.push_back({"40", "W9XX", "7A55 XX"});
   std::set<std::string> worked;
   for (const auto& [call, section] : sectionOf) worked.insert(section);
   long long expected = 2LL * sectionOf.size() * worked.size();
@@ -71,7 +73,10 @@ TEST(RulesExport, SweepstakesCountsEachStationOnceAContestAndEachSection) {
   EXPECT_NE(e.cabrillo.find("CONTEST: ARRL-SS-CW\r\n"), std::string::npos);
   EXPECT_NE(e.cabrillo.find("CALLSIGN: W1AW\r\n"), std::string::npos);
   std::vector<std::string> lines = qsoLines(e.cabrillo);
-  ASSERT_EQ(lines.size(), 300u);
+  ASSERT_EQ(lines.size(), 301u);
+  EXPECT_NE(e.run.output.find("QSO # 301 : SECTION \"XX\" IS NOT ONE BY THE ARRL-SS-CW RULES: NOT SCORED"),
+            std::string::npos)
+      << e.run.output;
   // "1 A 86 CT", four words, lies in the template's four columns.
   EXPECT_EQ(lines[0].substr(55), "K0AA          1 A 86 CT") << lines[0];
 }
@@ -243,6 +248,21 @@ TEST(RulesExport, ADamagedRulesFileOrAMissingCountryFileIsRefusedBeforeAnyQuesti
   EXPECT_NE(missing.run.output.find("/nonexistent/cty.dat"), std::string::npos) << missing.run.output;
   EXPECT_NE(missing.run.output.find("INSTALL hamradio-files"), std::string::npos) << missing.run.output;
   EXPECT_EQ(missing.run.output.find("? "), std::string::npos) << missing.run.output;
+}
+
+// A country file other than the one the contest was logged with may put a
+// call elsewhere: said, and the export goes on.
+TEST(RulesExport, ACountryFileOfAnotherVersionThanTheLoggersIsSaid) {
+  RulesContest c{"CQ-WW-SSB", "SSB", {"W1AW", {}}, {{"20", "JA1ABC", "59 25"}, {"15", "DL1XX", "59 14"}}};
+  MemoryDisk disk = loggedWithRules(c);
+  std::string& text = disk.files[kContestRulesFileName];
+  text.replace(text.find("VER20230502"), 11, "VER20991231");
+  Exported e = exportThrough(disk, joined(categoryAnswers("SSB"), {"59"}));
+  EXPECT_EQ(e.run.exitCode, 0) << e.run.output;
+  EXPECT_NE(e.run.output.find("THE CONTEST WAS LOGGED WITH COUNTRY FILE VERSION VER20991231: ITS SCORE MAY DIFFER.\n"),
+            std::string::npos)
+      << e.run.output;
+  EXPECT_EQ(claimedScore(e.cabrillo), 2 * 3 * 4);
 }
 
 }  // namespace
