@@ -53,7 +53,9 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   std::optional<RulesExport> rules;
   if (rulesOfLog.setup) {
     const contest::Rules& r = rulesOfLog.setup->rules;
-    contest::CountryFileLoad cty = contest::findCountryFile(".", std::getenv(contest::kCountryFileVariable));
+    // Read only where the rules look a call up: it is a third of a megabyte.
+    contest::CountryFileLoad cty;
+    if (rulesNeedCountries(r)) cty = contest::findCountryFile(".", std::getenv(contest::kCountryFileVariable));
     if (!cty.file && rulesNeedCountries(r))
       return failExport(screen, cty.error + " THE " + r.name +
                                     " RULES NEED THE COUNTRY FILE: INSTALL hamradio-files OR NAME ONE IN " +

@@ -55,6 +55,8 @@ RulesOfLog readRulesOfLog(Disk& disk) {
 }
 
 bool rulesNeedCountries(const contest::Rules& rules) {
+  // A class tests a station's attributes by their bare names ("dxcc in K,VE").
+  if (!rules.classes.empty()) return true;
   for (const char* attribute : {".dxcc", ".entity", ".continent", ".cq-zone", ".itu-zone"})
     if (rules.text.find(attribute) != std::string::npos) return true;
   return false;

@@ -3,6 +3,7 @@
 // from the tests' own tables of what each call is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -237,17 +238,26 @@ TEST(RulesExport, ADamagedRulesFileOrAMissingCountryFileIsRefusedBeforeAnyQuesti
   MemoryDisk disk = loggedWithRules(c);
   MemoryDisk damaged = disk;
   std::string& text = damaged.files[kContestRulesFileName];
-  text.replace(text.find("mult ZONE"), 9, "mult ZONE per");
+  text.replace(text.find("mult ZONE"), 9, "mulx ZONE");  // its length kept: the rules, not the set-up, are damaged
   Exported e = exportThrough(damaged, categoryAnswers("SSB"));
   EXPECT_EQ(e.run.exitCode, 1);
-  EXPECT_NE(e.run.output.find("QSORULES.TXT:"), std::string::npos) << e.run.output;
+  // Named by the file and the line of the rules it keeps.
+  const std::string shipped = std::get<contest::Rules>(contest::loadRules("CQ-WW-SSB", contest::rulesFolders(""))).text;
+  std::string line = std::to_string(std::count(shipped.begin(), shipped.begin() + shipped.find("mult ZONE"), '\n') + 1);
+  EXPECT_NE(e.run.output.find("QSORULES.TXT (the rules CQ-WW-SSB as set up):" + line + ": \"mulx\""), std::string::npos)
+      << line << e.run.output;
   EXPECT_EQ(e.run.output.find("? "), std::string::npos) << e.run.output;
 
-  Exported missing = exportThrough(disk, categoryAnswers("SSB"), {"QSOKEEPER_CTY=/nonexistent/cty.dat"});
-  EXPECT_EQ(missing.run.exitCode, 1);
-  EXPECT_NE(missing.run.output.find("/nonexistent/cty.dat"), std::string::npos) << missing.run.output;
-  EXPECT_NE(missing.run.output.find("INSTALL hamradio-files"), std::string::npos) << missing.run.output;
-  EXPECT_EQ(missing.run.output.find("? "), std::string::npos) << missing.run.output;
+  // The country file is needed by attributes named in the points and
+  // multipliers, and by the classes of a station too (VHF's W/VE).
+  RulesContest vhf{"ARRL-VHF-JUN", "SSB", {"W1AW", {}}, {{"50", "K1TEO", "FN31"}, {"144", "K1TEO", "FN31"}}};
+  for (const MemoryDisk& needing : {disk, loggedWithRules(vhf)}) {
+    Exported missing = exportThrough(needing, categoryAnswers("SSB"), {"QSOKEEPER_CTY=/nonexistent/cty.dat"});
+    EXPECT_EQ(missing.run.exitCode, 1);
+    EXPECT_NE(missing.run.output.find("/nonexistent/cty.dat"), std::string::npos) << missing.run.output;
+    EXPECT_NE(missing.run.output.find("INSTALL hamradio-files"), std::string::npos) << missing.run.output;
+    EXPECT_EQ(missing.run.output.find("? "), std::string::npos) << missing.run.output;
+  }
 }
 
 // A country file other than the one the contest was logged with may put a
