@@ -18,7 +18,7 @@ std::string rulesBand(const contest::Rules& rules, const AmateurBand* band) {
   return "";
 }
 
-// The template's kind a rules' field of `kinds` is laid on.
+// Whether the rules' field takes a value of `kind`.
 bool isZoneField(const contest::FieldRule& field, std::string_view kind) {
   for (const std::string& k : field.kinds)
     if (k == kind) return true;
@@ -75,13 +75,22 @@ std::map<std::string, std::string> RulesExport::knownSent(const ContestTemplate&
   std::map<std::string, std::string> known;
   std::optional<contest::CallInfo> mine = lookup_(setup_.station.call);
   const std::map<std::string, std::string>& answers = setup_.station.answers;
+  // The zone a station sends is its own, where the rules' field takes
+  // nothing but a zone (or an IARU society, which a member station
+  // sends instead: it is asked then): CQ WW's, IARU's, not CQ 160's,
+  // where a W/VE station sends its state.
+  std::string zone;
+  for (const contest::FieldRule* field : engine_.fields()) {
+    bool zonesOnly = true;
+    for (const std::string& k : field->kinds)
+      zonesOnly = zonesOnly && (k == "cq-zone" || k == "itu-zone" || k == "society");
+    if (!zonesOnly || !mine) continue;
+    if (isZoneField(*field, "cq-zone")) zone = std::to_string(mine->cqZone);
+    else if (isZoneField(*field, "itu-zone")) zone = std::to_string(mine->ituZone);
+  }
   for (const TemplateField& sent : layout.sent) {
-    if (sent.kind == FieldKind::zone && mine) {
-      // The zone the station sends is its own, of the kind the rules hear.
-      for (const contest::FieldRule* field : engine_.fields()) {
-        if (isZoneField(*field, "cq-zone")) known[sent.label] = std::to_string(mine->cqZone);
-        else if (isZoneField(*field, "itu-zone")) known[sent.label] = std::to_string(mine->ituZone);
-      }
+    if (!zone.empty() && (sent.kind == FieldKind::zone || sent.label.find("ZONE") != std::string::npos)) {
+      known[sent.label] = zone;
     } else if (sent.kind == FieldKind::location) {
       auto county = answers.find("county");
       if (county != answers.end() && !county->second.empty()) known[sent.label] = county->second;

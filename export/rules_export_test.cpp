@@ -232,6 +232,35 @@ TEST(RulesExport, QsoPartyInStateSendsItsCountyAndCountsPlacesPerMode) {
   EXPECT_NE(qsoLines(e.cabrillo)[0].find("W8AA          599 FRAN"), std::string::npos) << e.cabrillo;
 }
 
+// IARU HF: ITU zones and member societies per band and mode, the points
+// by zone and continent; the zone sent is the station's own.
+TEST(RulesExport, IaruCountsZonesAndSocietiesAndSendsTheStationsZone) {
+  struct Row {
+    std::string band, call, exchange;
+    int points;
+    std::string mult;
+  };
+  const std::vector<Row> rows = {
+      {"20", "JA1ABC", "599 45", 5, "45"},     {"20", "DL1XX", "599 28", 5, "28"},
+      {"20", "VE3XYZ", "599 4", 3, "4"},       {"20", "W1XX", "599 8", 1, "8"},
+      {"20", "W1AW/4", "599 ARRL", 1, "ARRL"}, {"40", "DL1XX", "599 28", 5, "28"},
+      {"40", "G3ABC", "599 RSGB", 1, "RSGB"},  {"40", "K5ZZ", "599 7", 3, "7"},
+  };
+  RulesContest c{"IARU-HF", "CW", {"W1AW", {}}, {}};
+  long long points = 0;
+  std::set<std::string> mults;
+  for (const Row& r : rows) {
+    c.qsos.push_back({r.band, r.call, r.exchange});
+    points += r.points;
+    mults.insert(r.band + " " + r.mult);
+  }
+  Exported e = exportThrough(loggedWithRules(c), joined(categoryAnswers("CW"), {"599"}));
+  ASSERT_EQ(e.run.exitCode, 0) << e.run.output << e.run.errors;
+  EXPECT_EQ(claimedScore(e.cabrillo), points * static_cast<long long>(mults.size())) << e.run.output;
+  EXPECT_EQ(e.run.output.find("SENT ITU ZONE"), std::string::npos) << e.run.output;
+  EXPECT_NE(qsoLines(e.cabrillo)[0].find("W1AW          599 8 "), std::string::npos) << e.cabrillo;
+}
+
 // What cannot be read is refused before any question, naming it.
 TEST(RulesExport, ADamagedRulesFileOrAMissingCountryFileIsRefusedBeforeAnyQuestion) {
   RulesContest c{"CQ-WW-SSB", "SSB", {"W1AW", {}}, {{"20", "JA1ABC", "59 25"}}};
