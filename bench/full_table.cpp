@@ -4,15 +4,15 @@
 #include <set>
 #include <stdexcept>
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 #include "core/entry_line.h"
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
-#include "files/disk.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace qso::bench {
 

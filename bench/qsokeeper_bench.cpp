@@ -20,10 +20,10 @@
 
 #include "contest_script.h"
 #include "figures.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
+#include "contest/file_names.h"
+#include "contest/qso_record.h"
 #include "full_table.h"
-#include "testing/program_environment.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

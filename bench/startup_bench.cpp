@@ -17,9 +17,9 @@
 
 #include "contest_script.h"
 #include "figures.h"
-#include "files/file_names.h"
+#include "contest/file_names.h"
 #include "full_table.h"
-#include "testing/program_environment.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
@@ -108,9 +108,14 @@ int main(int argc, char** argv) {
         child->finish();  // end of input before any answer: nothing is saved
       }
       {
-        // Each run resumes the same full save.
+        // Each run resumes the same full save, as a run that ended leaves
+        // it: the pair, the log and its companion, an empty journal.  What
+        // the run before wrote after it (its journal entry, spares) goes.
         std::ofstream(full.path() + "/" + qso::kStateFileName, std::ios::binary) << savedState;
         std::ofstream(full.path() + "/" + qso::kSlotFileName, std::ios::binary) << savedSlots;
+        std::ofstream(full.path() + "/" + qso::kJournalFileName, std::ios::binary | std::ios::trunc);
+        for (const char* spare : {qso::kSpareStateFileName, qso::kSpareSlotFileName})
+          std::filesystem::remove(full.path() + "/" + spare);
         std::unique_ptr<ChildProgram> child;
         figures[3].times.push_back(timed([&] {
           child = std::make_unique<ChildProgram>(keeper, full.path(), environment());

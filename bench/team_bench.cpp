@@ -24,9 +24,9 @@
 #include "team/team_link.h"
 #include "team/team_names.h"
 #include "team/team_reader.h"
-#include "testing/nats_server.h"
-#include "testing/program_environment.h"
-#include "testing/team_position.h"
+#include "logger/team/testing/nats_server.h"
+#include "logger/testing/program_environment.h"
+#include "logger/team/testing/team_position.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "batch/batch.h"
 #include "files/file_store.h"
 #include "screen/curses_window.h"
-#include "standard_descriptors.h"
+#include "system/standard_descriptors.h"
 
 namespace coder {
 namespace {
@@ -44,7 +45,13 @@ int run_interactive() {
 
 int main(int argc, char** argv) {
   using namespace coder;
-  ensure_standard_descriptors();  // before any file is opened
+  // Before any file is opened; a stream the caller closed still fails when used.
+  if (!sys::openStandardDescriptors(sys::ClosedStream::stillFailing)) {
+    static const char text[] = "textcoder: cannot open /dev/null for a closed standard stream\n";
+    ssize_t ignored = ::write(STDERR_FILENO, text, sizeof text - 1);  // lost if standard error is the closed one
+    (void)ignored;
+    std::_Exit(1);
+  }
   if (argc > 1) {
     PosixFileStore files;
     FdSource in(STDIN_FILENO, false);

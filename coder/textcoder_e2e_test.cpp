@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "testing/pty_screen.h"
+#include "coder/testing/pty_screen.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/option_table.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso {
 

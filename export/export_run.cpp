@@ -6,16 +6,17 @@
 #include <cstring>
 #include <optional>
 
-#include "adif_log.h"
-#include "cabrillo_log.h"
+#include "export/formats/adif_country.h"
+#include "contest/number_format.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "contest/country_file_source.h"
-#include "core/number_format.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/radio_bands_file.h"
-#include "header_questions.h"
-#include "rules_export.h"
-#include "text_cleanup.h"
+#include "contest/file_names.h"
+#include "contest/radio_bands_file.h"
+#include "export/questions/header_questions.h"
+#include "export/rules_export.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 
@@ -117,10 +118,13 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
   std::string base = exportBaseName(state.contestName, room);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
+  // The contest's folder is the current one, as for the logger.
+  ExportCountries countries = exportCountries(".", std::getenv(contest::kCountryFileVariable));
   DiskStatus written = writeLogs(
-      disk, ask, answers, {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos)}});
+      disk, ask, answers,
+      {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, qsos, countries.lookup)}});
   if (!written.ok()) return failExport(screen, written.message());
-  reportWritten(screen, warnings, cabrilloName, adifName, qsos.size());
+  reportWritten(screen, warnings, cabrilloName, adifName, qsos.size(), {countries.line});
   return kExportDone;
 }
 

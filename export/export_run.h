@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/screen.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 
 namespace qso {
 

@@ -2,21 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
-#include "export_answers.h"
+#include "export/formats/adif_country.h"
+#include "contest/file_names.h"
+#include "contest/program_end.h"
+#include "contest/qso_companion.h"
+#include "contest/radio_bands_file.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "export/questions/export_answers.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/radio_bands_file.h"
-#include "export_steps.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -48,7 +49,10 @@ const std::string kClosing =
     "QSO # 5 : NO CK IN THE EXCHANGE \"12345 ON\": LEFT BLANK\n"
     "QSO # 5 : NR \"12345\" CUT TO 4 CHARACTERS\n"
     "QSO # 6 : NO PRECEDENCE IN THE EXCHANGE \"599 IL\": LEFT BLANK\n"
-    "QSO # 6 : NO CK IN THE EXCHANGE \"599 IL\": LEFT BLANK\n"
+    "QSO # 6 : NO CK IN THE EXCHANGE \"599 IL\": LEFT BLANK\n" +
+    // The country file of the machine the test runs on, said once.
+    exportCountries(".", std::getenv(contest::kCountryFileVariable)).line +
+    "\n"
     "WRITTEN: ARRL_SWEEPSTAKES.LOG AND ARRL_SWEEPSTAKES.ADI WITH 5 QSOS\n"
     "12 WARNING(S): MEND THE FILES BEFORE YOU SEND THEM.\a\n";
 

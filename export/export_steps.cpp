@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <tuple>
 
-#include "adif_log.h"
-#include "core/number_format.h"
-#include "exchange_layout.h"
+#include "export/formats/adif_log.h"
+#include "contest/number_format.h"
+#include "export/formats/exchange_layout.h"
+#include "contest/file_names.h"
+#include "contest/state_file.h"
 #include "files/contest_save.h"
-#include "files/file_names.h"
-#include "files/state_file.h"
-#include "moment_questions.h"
-#include "rules_export.h"
-#include "sent_exchange.h"
-#include "text_cleanup.h"
+#include "export/questions/moment_questions.h"
+#include "export/questions/sent_exchange.h"
+#include "export/rules_export.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

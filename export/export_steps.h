@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "bands_and_modes.h"
-#include "contest_template.h"
-#include "core/contest_state.h"
+#include "export/questions/bands_and_modes.h"
+#include "export/formats/contest_template.h"
+#include "contest/contest_state.h"
 #include "core/screen.h"
-#include "export_answers.h"
-#include "export_qso.h"
+#include "export/questions/export_answers.h"
+#include "export/formats/export_qso.h"
 #include "export_run.h"
-#include "files/disk.h"
-#include "logged_qso.h"
-#include "questions.h"
+#include "contest/disk.h"
+#include "export/formats/logged_qso.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

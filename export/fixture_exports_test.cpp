@@ -7,10 +7,10 @@
 #include <string>
 
 #include "export_run.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

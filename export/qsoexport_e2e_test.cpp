@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
-#include "testing/program_environment.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

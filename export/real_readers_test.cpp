@@ -21,15 +21,15 @@
 #include <utility>
 #include <vector>
 
-#include "adif_contest_id.h"
-#include "contest_template.h"
+#include "export/formats/adif_contest_id.h"
+#include "export/formats/contest_template.h"
 #include "export_run.h"
 #include "project_version.h"
-#include "testing/export_test_contest.h"
-#include "testing/fixture_contests.h"
-#include "testing/rules_contests.h"
+#include "export/testing/export_test_contest.h"
+#include "export/testing/fixture_contests.h"
+#include "export/testing/rules_contests.h"
 #include "testsupport/temp_folder.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 // The library (with the XML and crypto libraries it starts) reads its
 // configuration once and keeps it for the life of the process: not a
@@ -329,6 +329,65 @@ TEST(RealReaders, TrustedQslReadsTheQsoLinesOfLogsExportedByTheirRules) {
       EXPECT_EQ(read.records[i]["MYCALL"], c.contest.station.call) << e.cabrillo;
     }
   }
+}
+
+// The worked call's DXCC entity from the packaged country file, read back
+// by both readers: a US state of its own entity (KH6, KL7), a place of the
+// WAE list alone (IT9, Sicily) counted in its DXCC entity, a portable call
+// counted where it operates, and a call of no country with none of them.
+TEST(RealReaders, EachCallsDxccEntityCountryAndContinentReadAsWritten) {
+  std::string checkDir = ADIF_CHECK_DIR;
+  if (!std::filesystem::exists(checkDir + "/node_modules/tcadif") || std::system("node --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the ADIF readers are not installed: npm ci --prefix " << checkDir;
+  if (!std::filesystem::exists("/usr/share/hamradio-files/cty.dat"))
+    GTEST_SKIP() << "the country file is not installed (Debian package hamradio-files)";
+  struct Case {
+    const char* call;
+    const char* fields;  // DXCC, COUNTRY and CONT as read; "" for none
+  };
+  const Case cases[] = {
+      {"KH6ABC", "CONT=OC\nCOUNTRY=HAWAII\nDXCC=110\n"},
+      {"KL7ABC", "CONT=NA\nCOUNTRY=ALASKA\nDXCC=6\n"},
+      {"IT9ABC", "CONT=EU\nCOUNTRY=ITALY\nDXCC=248\n"},
+      {"W1ABC/VE3", "CONT=NA\nCOUNTRY=CANADA\nDXCC=1\n"},
+      {"W2ABC/MM", ""},
+      {"JA1ABC", "CONT=AS\nCOUNTRY=JAPAN\nDXCC=339\n"},
+  };
+  std::vector<std::string> typed = contestSetUp("CQ WW", {"20", "15"}, "10/25/25", "SSB");
+  int minute = 0;
+  for (const Case& c : cases) typed.push_back(std::string(c.call) + " 59 14 000" + std::to_string(++minute));
+  MemoryDisk disk;
+  logContest(disk, typed);
+  ScriptedConsole console(joined(headerAnswers("W1AW", "CQ-WW-SSB", "ALL", "SSB"), {"59", "5"}));
+  Screen screen(console);
+  MemoryLockFolder folder;
+  MemoryFolderLock lock(folder);
+  ASSERT_EQ(runExport(screen, disk, lock), kExportDone) << console.transcript();
+  const std::string said = "DXCC, COUNTRY AND CONT FROM THE COUNTRY FILE ";
+  std::size_t at = console.transcript().find(said);
+  EXPECT_NE(at, std::string::npos) << console.transcript();
+  EXPECT_EQ(console.transcript().find(said, at + 1), std::string::npos) << "said once";
+
+  testsupport::TempFolder temp("qsoexport-dxcc");
+  temp.write("check.adi", disk.files["CQ_WW.ADI"]);
+  int status = 0;
+  std::string parsed = commandOutput("node " + checkDir + "/check.js " + temp.file("check.adi"), &status);
+  ASSERT_EQ(status, 0) << parsed;
+  // Each record's lines in name order: the country's three sit between
+  // CALL and DXCC's neighbours, so each record is cut down to them.
+  std::vector<std::string> read;
+  for (std::size_t from = parsed.find("--\n") + 3, end; (end = parsed.find("--\n", from)) != std::string::npos;
+       from = end + 3) {
+    std::string record, line;
+    for (std::size_t a = from, e; a < end && (e = parsed.find('\n', a)) != std::string::npos; a = e + 1)
+      if (line = parsed.substr(a, e + 1 - a);
+          line.starts_with("CONT=") || line.starts_with("COUNTRY=") || line.starts_with("DXCC="))
+        record += line;
+    read.push_back(record);
+  }
+  ASSERT_EQ(read.size(), std::size(cases)) << parsed;
+  for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], cases[i].fields) << cases[i].call;
+  EXPECT_EQ(disk.files["CQ_WW.LOG"].find("DXCC"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "rules_export.h"
+#include "export/rules_export.h"
 
 #include <utility>
 
 #include "contest/call_prefix.h"
-#include "exchange_layout.h"
-#include "files/file_names.h"
-#include "text_cleanup.h"
+#include "export/formats/exchange_layout.h"
+#include "contest/file_names.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

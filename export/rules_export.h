@@ -13,10 +13,10 @@
 #include "contest/country_file.h"
 #include "contest/engine.h"
 #include "contest/setup_file.h"
-#include "contest_template.h"
-#include "export_qso.h"
-#include "files/disk.h"
-#include "logged_qso.h"
+#include "export/formats/contest_template.h"
+#include "export/formats/export_qso.h"
+#include "contest/disk.h"
+#include "export/formats/logged_qso.h"
 
 namespace qso {
 

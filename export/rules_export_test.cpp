@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/rules_contests.h"
+#include "export/testing/rules_contests.h"
 
 namespace qso {
 namespace {

@@ -20,7 +20,7 @@
 #include "core/entry_line.h"
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
-#include "files/slot_file.h"
+#include "contest/slot_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "testing/decoder_fuzz_case.h"
+#include "coder/testing/decoder_fuzz_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   coder::run_decoder_case(data, size);

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "export_run.h"
-#include "files/file_names.h"
-#include "testing/export_test_contest.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "contest/file_names.h"
+#include "export/testing/export_test_contest.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
 #ifdef EXPORT_WITH_RULES
 #include "contest/rules_library.h"
 #include "contest/setup_file.h"

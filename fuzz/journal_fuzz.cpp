@@ -16,8 +16,8 @@
 
 #include "contest_invariants.h"
 #include "files/contest_journal.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace {
 

@@ -22,17 +22,17 @@
 
 #include "contest_invariants.h"
 #include "core/entry_line.h"
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "entry/call_sign.h"
 #include "files/contest_save.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/state_file.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/state_file.h"
 #include "program_wiring.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/station_rig.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/station_rig.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "contest_invariants.h"
 #include "rig/hamlib_radio.h"
 #include "rig/radio_follower.h"
-#include "rig/testing/fake_rigctld.h"
-#include "testing/station_rig.h"
+#include "logger/rig/testing/fake_rigctld.h"
+#include "logger/testing/station_rig.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "contest_invariants.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace {
 

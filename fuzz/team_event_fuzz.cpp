@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_names.h"
 #include "team/team_state.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/console.h"
-#include "core/standard_descriptors.h"
-#include "files/disk.h"
-#include "files/file_names.h"
-#include "files/folder_lock.h"
+#include "system/standard_descriptors.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
+#include "contest/folder_lock.h"
 #include "program_options.h"
 #include "program_wiring.h"
 #include "project_version.h"
@@ -39,7 +39,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qso::openStandardDescriptors()) return qso::kExitFault;
+  if (!sys::openStandardDescriptors(sys::ClosedStream::asEmpty)) return qso::kExitFault;
   qso::ParsedOptions parsed =
       qso::parseProgramOptions({argv + 1, argv + argc}, [](const char* name) { return std::getenv(name); });
   // A radio's address is read by hamlib's module: without it, that alone is said.
@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qsokeeper: %s\n", why.c_str());
     return kUsageError;
   }
+  parts.scp = parsed.options.scp;
+  parts.scp.everyCall = !isatty(STDIN_FILENO);
   // The team's token only from the environment, never from the command line.
   if (const char* token = std::getenv("QSOKEEPER_TEAM_TOKEN"); token && parts.team.enabled()) parts.team.token = token;
   qso::TerminalConsole::catchStopSignals();

@@ -93,13 +93,39 @@ const std::vector<OptionRow<ProgramOptions>>& optionRows() {
          return std::string();
        }},
       // --- end of the team ---
+      // --- super check partial and call history (logger/scp) ---
+      {"--scp", "[FILE]", "QSOKEEPER_SCP",
+       "show the calls of the master list and of the log that hold the call typed; FILE, else MASTER.SCP in the "
+       "folder, else the one of hamradio-files",
+       [](ProgramOptions& o, const std::string& file) {
+         o.scp.scp = true;
+         // The variable set to "1", "yes" or "on" turns it on with the usual file.
+         o.scp.masterFile = file == "1" || file == "yes" || file == "on" ? std::string() : file;
+         return std::string();
+       }},
+      {"--call-history", "FILE", "QSOKEEPER_CALL_HISTORY", "show the exchange each call sent before, from FILE",
+       [](ProgramOptions& o, const std::string& file) {
+         o.scp.historyFile = file;
+         return file.empty() ? "--call-history needs a file" : std::string();
+       }},
+      // --- end of super check partial ---
   };
   return rows;
 }
 
 }  // namespace
 
-ParsedOptions parseProgramOptions(const std::vector<std::string>& arguments, const Environment& environment) {
+// "--scp" with no file after it stands as "--scp=" for the table, whose
+// options with an argument always take one.
+std::vector<std::string> withScpFile(std::vector<std::string> arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    if (arguments[i] == "--scp" && (i + 1 == arguments.size() || arguments[i + 1].rfind("-", 0) == 0))
+      arguments[i] = "--scp=";
+  return arguments;
+}
+
+ParsedOptions parseProgramOptions(const std::vector<std::string>& rawArguments, const Environment& environment) {
+  std::vector<std::string> arguments = withScpFile(rawArguments);
   ParsedOptions parsed;
   // The radio's variable waits until the command line is settled: it gives
   // way to a radio opened directly as well as to --rig.

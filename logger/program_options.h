@@ -9,7 +9,8 @@
 
 #include "core/option_table.h"
 #include "rig/hamlib_radio.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
+#include "scp/scp_part.h"
 
 namespace qso {
 
@@ -23,6 +24,7 @@ struct ProgramOptions {
   std::string rigDevice;
   int rigSpeed = 0;
   team::TeamOptions team;  // --team, --position and what the server asks for
+  scp::ScpOptions scp;     // --scp [FILE], --call-history FILE
 };
 
 struct ParsedOptions {

@@ -106,6 +106,35 @@ TEST(ProgramOptions, TheTeamsServerAndPositionGoTogether) {
             "--position needs a NAME of 1 to 8 letters or digits (from QSOKEEPER_POSITION)");
 }
 
+// --scp takes a file only when one follows it; the variable may say just "on".
+TEST(ProgramOptions, SuperCheckPartialWithOrWithoutAFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    bool scp;
+    std::string file, history;
+  } cases[] = {
+      {{}, {}, false, "", ""},
+      {{"--scp"}, {}, true, "", ""},
+      {{"--scp", "my.scp"}, {}, true, "my.scp", ""},
+      {{"--scp=my.scp"}, {}, true, "my.scp", ""},
+      {{"--scp", "--call-history", "h.txt"}, {}, true, "", "h.txt"},
+      {{}, {{"QSOKEEPER_SCP", "on"}}, true, "", ""},
+      {{}, {{"QSOKEEPER_SCP", "/x/MASTER.SCP"}, {"QSOKEEPER_CALL_HISTORY", "h.txt"}}, true, "/x/MASTER.SCP", "h.txt"},
+      {{"--scp"}, {{"QSOKEEPER_SCP", "/x/MASTER.SCP"}}, true, "", ""},  // the command line wins
+      {{"--call-history", "h.txt"}, {}, false, "", "h.txt"},
+  };
+  for (const Case& c : cases) {
+    ParsedOptions parsed = parse(c.arguments, c.environment);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.scp.scp, c.scp) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.options.scp.masterFile, c.file) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.options.scp.historyFile, c.history) << ::testing::PrintToString(c.arguments);
+  }
+  EXPECT_EQ(parse({"--call-history"}).error, "--call-history needs FILE");
+  EXPECT_EQ(parse({"--call-history="}).error, "--call-history needs a file");
+}
+
 TEST(ProgramOptions, UsageListsEveryOption) {
   std::string usage = programUsage();
   EXPECT_EQ(usage.rfind("Usage: qsokeeper [OPTION]...\n", 0), 0u);

@@ -1,10 +1,12 @@
 #include "program_wiring.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/command_table.h"
+#include "core/entry_line.h"
 #include "core/operating_time.h"
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/screen.h"
 #include "core/startup.h"
 #include "entry/band_mode_date.h"
@@ -16,7 +18,9 @@
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
+#include "contest/state_file.h"
 #include "rig/radio_part.h"
+#include "scp/scp_part.h"
 #include "team/team_part.h"
 #include "team/team_screen.h"
 
@@ -50,6 +54,17 @@ class AutoSave {
     log_.flush();
     saveAfterChange(station_, disk_);
     journal_.saved(station_.state);
+    midChange_ = false;
+  }
+  // The first prompt of a resume: the pair on the disk is already the
+  // state resumed, so the answers of the start-up alone (a new period,
+  // say) are a change for the journal, not a save.
+  void firstPrompt(PairOnDisk& onDisk) {
+    if (!onDisk.isResumedState) return saveWhole();
+    midChange_ = true;
+    bool changed = composeStateFile(station_.state) != onDisk.stateText;
+    journal_.saved(station_.state, std::move(onDisk.stateText), std::move(onDisk.slotFile));
+    if (changed) journal_.append(station_.state);
     midChange_ = false;
   }
   // A row saved the pair itself (SAVE, QRX): the journal starts anew.
@@ -97,6 +112,15 @@ class AutoSave {
   ContestJournal journal_;
 };
 
+// What a part of its own asks to be told of each change to the log, once
+// the change is saved (each hook may be empty).
+struct ChangeHooks {
+  std::function<void(real qsoBefore)> qsoEntered;  // a call entry; nextQsoNumber before it
+  std::function<void(real qsoBefore)> tookBack;    // X
+  std::function<void()> edited;                    // EDIT
+  std::function<void()> closing;                   // QRT
+};
+
 // The whole logger around one contest: the state, the outside world, and
 // what every folder's rows and start-up steps are entered into.
 struct Program {
@@ -115,15 +139,19 @@ struct Program {
   Disk& disk;
   ContestLog log;
   AutoSave autoSave;
+  PairOnDisk pairOnDisk;  // what the resume found
   CommandTable table;
   StartupSteps steps;
   bool contestExists = false;
   // The folder's lock, and whether another qsokeeper took the folder.
   FolderLock* lock = nullptr;
   bool folderLost = false;
+  // The parts told of each change once it is saved, in this order.
+  std::vector<ChangeHooks> toldOfChanges;
   // Parts of their own; last, so that they end before what they refer to.
   std::unique_ptr<RadioPart> radio;
   std::unique_ptr<team::TeamPart> team;
+  std::unique_ptr<scp::ScpPart> scp;
 };
 
 // Two programs on one contest would write over each other's records and
@@ -189,20 +217,39 @@ void addCommandRows(Program& p) {
   addEntryCommands(p.table, p.station, p.log);
 }
 
-// The rows that may change the saved state save after they ran.  A part
-// that must hear of each change (a QSO logged, X, EDIT) wraps the same rows
-// after this, so that it runs once the change is saved.
+// The order of effects of a row that may change the log, in one place: the
+// row runs, the change is saved (when the row made one), then each part in
+// p.toldOfChanges is told, in the order the parts were added.
+using Tell = void (*)(const ChangeHooks& part, real qsoBefore);
 void saveAfterChanges(Program& p) {
-  AutoSave& autoSave = p.autoSave;
-  auto savingWhen = [&autoSave](bool (AutoSave::*changed)()) {
-    return [&autoSave, changed](std::function<void()> run) { return autoSave.around(std::move(run), changed); };
+  auto row = [&p](bool (AutoSave::*changed)(), Tell tell) {
+    return [&p, changed, tell](std::function<void()> run) -> std::function<void()> {
+      return [&p, saved = p.autoSave.around(std::move(run), changed), tell] {
+        real before = p.state.nextQsoNumber;
+        saved();
+        if (tell)
+          for (const ChangeHooks& part : p.toldOfChanges) tell(part, before);
+      };
+    };
   };
-  p.table.callEntry = autoSave.around(p.table.callEntry, &AutoSave::logged);
-  p.table.wrap("X", savingWhen(&AutoSave::tookBack));
-  p.table.wrap("EDIT", savingWhen(&AutoSave::always));
-  p.table.wrap("QRX", savingWhen(&AutoSave::always));  // the new period's start
-  p.table.wrap("SAVE", savingWhen(&AutoSave::savedItself));
-  p.table.wrap("QRT", savingWhen(&AutoSave::never));
+  Tell entered = [](const ChangeHooks& part, real before) {
+    if (part.qsoEntered) part.qsoEntered(before);
+  };
+  Tell tookBack = [](const ChangeHooks& part, real before) {
+    if (part.tookBack) part.tookBack(before);
+  };
+  Tell edited = [](const ChangeHooks& part, real) {
+    if (part.edited) part.edited();
+  };
+  Tell closing = [](const ChangeHooks& part, real) {
+    if (part.closing) part.closing();
+  };
+  p.table.callEntry = row(&AutoSave::logged, entered)(p.table.callEntry);
+  p.table.wrap("X", row(&AutoSave::tookBack, tookBack));
+  p.table.wrap("EDIT", row(&AutoSave::always, edited));
+  p.table.wrap("QRX", row(&AutoSave::always, nullptr));  // the new period's start
+  p.table.wrap("SAVE", row(&AutoSave::savedItself, nullptr));
+  p.table.wrap("QRT", row(&AutoSave::never, closing));
   // QRT's final save empties the journal: the log records it held go first.
   p.table.wrap("QRT", [&p](std::function<void()> run) {
     return [&p, run = std::move(run)] {
@@ -216,14 +263,17 @@ void saveAfterChanges(Program& p) {
 // (the radio's connection, say) is entered here too.
 void addStartupSteps(Program& p) {
   Station& station = p.station;
-  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk); };
+  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk, &p.pairOnDisk); };
   p.steps.contestExists = [&p] { p.contestExists = true; };
   p.steps.openContestLog = [&p] { p.log.open(); };
   p.steps.changeDate = [&station] { changeDate(station); };
   p.steps.printContestHeader = [&station] { printContestHeader(station); };
   p.steps.changeBand = [&station] { changeBand(station); };
   p.steps.changeMode = [&station] { changeMode(station); };
-  p.steps.beforePrompt = [&p] { p.autoSave.saveWhole(); };
+  p.steps.beforePrompt = [&p] {
+    p.autoSave.firstPrompt(p.pairOnDisk);
+    p.pairOnDisk = PairOnDisk{};
+  };
 }
 
 // The team's part, with --team: TEAM and its help row, the lines at the
@@ -233,34 +283,12 @@ void addStartupSteps(Program& p) {
 void addTeam(Program& p, const team::TeamOptions& options) {
   p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
   team::TeamPart& part = *p.team;
-  ContestState& state = p.state;
   p.table.add("TEAM", [&part] { part.showTeam(); });
   p.table.helpRows.push_back(team::kTeamHelpRow);
   p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
-  p.table.callEntry = [&part, &state, run = p.table.callEntry] {
-    real before = state.nextQsoNumber;
-    run();
-    part.qsoEntered(before);
-  };
-  p.table.wrap("X", [&part, &state](std::function<void()> run) {
-    return [&part, &state, run] {
-      real before = state.nextQsoNumber;
-      run();
-      part.tookBack(before);
-    };
-  });
-  p.table.wrap("EDIT", [&part](std::function<void()> run) {
-    return [&part, run] {
-      run();
-      part.edited();
-    };
-  });
-  p.table.wrap("QRT", [&part](std::function<void()> run) {
-    return [&part, run] {
-      run();
-      part.closing();
-    };
-  });
+  p.toldOfChanges.push_back({[&part](real before) { part.qsoEntered(before); },
+                             [&part](real before) { part.tookBack(before); }, [&part] { part.edited(); },
+                             [&part] { part.closing(); }});
   p.steps.contestExists = [&part, exists = p.steps.contestExists] {
     exists();
     part.join();
@@ -282,6 +310,41 @@ void addRadio(Program& p, Radio& radio, RadioTiming timing) {
     part.settleSheetBands();
     if (band) band();
   };
+}
+
+// Super check partial and call history: the files are read and named at
+// the first prompt (the help menu before it clears the screen), and a call
+// entry's answer is followed by their lines when input is no terminal or
+// the entry is a query.  The live line under the prompt is liveLine().
+void addScp(Program& p, const scp::ScpOptions& options) {
+  p.scp = std::make_unique<scp::ScpPart>(p.station, p.log, options);
+  scp::ScpPart& part = *p.scp;
+  Station& station = p.station;
+  p.table.beforePrompt.push_back([&part, &station, loaded = false]() mutable {
+    if (loaded) return;
+    loaded = true;
+    for (const std::string& line : part.load()) station.screen.line(line);
+  });
+  p.table.callEntry = [&part, &station, run = p.table.callEntry] {
+    ContestState& s = station.state;
+    bool query = !s.token.empty() && s.token.back() == '?';
+    // Before the entry, so that a QSO just logged is no dupe of itself.
+    std::vector<std::string> lines;
+    if (part.options().everyCall || query) lines = part.answerLines(s.token);
+    run();
+    if (s.entryStatus == kStatusInvalid) return;
+    if (!lines.empty() && station.screen.column() > 0) station.screen.line();
+    for (const std::string& line : lines) station.screen.line(line);
+  };
+  if (!options.historyFile.empty())
+    station.expectedExchange = [&part](const std::string& call) { return part.expectedExchange(call); };
+  for (const char* word : {"X", "EDIT"})
+    p.table.wrap(word, [&part](std::function<void()> run) {
+      return [&part, run] {
+        run();
+        part.logChanged();
+      };
+    });
 }
 
 // A fault outside the saving rows (the printer at start-up or at a QSY,
@@ -332,6 +395,7 @@ int runQsokeeper(Console& console, Clock& clock, Printer& printer, Disk& disk, F
   addStartupSteps(program);
   if (parts.radio) addRadio(program, *parts.radio, parts.radioTiming);
   if (parts.team.enabled()) addTeam(program, parts.team);
+  if (parts.scp.enabled()) addScp(program, parts.scp);
   try {
     startProgram(program.station, freeBytes, program.steps, program.table);
     return kExitQrt;

@@ -7,10 +7,11 @@
 #include "core/clock.h"
 #include "core/console.h"
 #include "core/printer.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "rig/radio_link.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
+#include "scp/scp_part.h"
 
 namespace qso {
 
@@ -23,6 +24,8 @@ struct ProgramParts {
   RadioTiming radioTiming{};
   // With a server to link to, the station is a position of the contest's team (team/).
   team::TeamOptions team{};
+  // Super check partial and call history (scp/), with --scp or --call-history.
+  scp::ScpOptions scp{};
 };
 
 // Runs qsokeeper from the banner to its end and returns the exit code.

@@ -6,15 +6,15 @@
 #include <functional>
 #include <map>
 
-#include "files/file_names.h"
-#include "files/qso_companion.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
 #include "program_wiring.h"
-#include "rig/testing/scripted_radio.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/rig/testing/scripted_radio.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

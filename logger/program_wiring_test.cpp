@@ -12,11 +12,11 @@
 #include <functional>
 #include <map>
 
-#include "core/program_end.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
+#include "contest/program_end.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {
@@ -92,10 +92,15 @@ TEST(WholeProgram, AFailedSaveLeavesThePreviousSaveResumable) {
   disk.failOn(MemoryDisk::Operation::rename, 1);
   RunResult failed = play(disk, kResume, {"K3AX 59 MD 1301"});
   EXPECT_EQ(failed.exitCode, kExitFault);
-  EXPECT_NE(failed.screen.find("Disk full - DUPELOGA\n"), std::string::npos) << failed.screen;
+  // A resume saves nothing before its first change: the save that fails
+  // is the one at the end of input, after the QSO went to the journal.
+  EXPECT_NE(failed.screen.find("SAVE FAILED: Disk full - DUPELOGA.NEW\n"), std::string::npos) << failed.screen;
   EXPECT_EQ(disk.files["DUPELOGA"], saved);
-  RunResult resumed = play(disk, kResume, {"W1AB"});
-  EXPECT_NE(resumed.screen.find("IT'S A DUPE"), std::string::npos);
+  RunResult resumed = play(disk, kResume, {"W1AB", "K3AX"});
+  std::size_t first = resumed.screen.find("IT'S A DUPE");
+  ASSERT_NE(first, std::string::npos) << resumed.screen;
+  EXPECT_NE(resumed.screen.find("IT'S A DUPE", first + 1), std::string::npos) << "K3AX is lost:\n" << resumed.screen;
+  EXPECT_NE(resumed.screen.find("LOGGER READY FOR QSO # 3 "), std::string::npos) << resumed.screen;
 }
 
 // A printer nobody reads, as a printer switched off: the contest header,

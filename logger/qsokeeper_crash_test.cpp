@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "testing/program_environment.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

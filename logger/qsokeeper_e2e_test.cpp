@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "testing/program_environment.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/state_file.h"
 #include "files/contest_journal.h"
 #include "files/contest_save.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/state_file.h"
 #include "program_wiring.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {
@@ -251,6 +251,75 @@ TEST(QsokeeperPowerCut, AQsoBetweenSavesIsOneFlushWithNoRenameOrFolderFlush) {
     EXPECT_EQ(step.folderFlushes, 0) << "QSO " << k;
   }
   EXPECT_EQ(saves, qsos / kChangesPerSave);
+}
+
+}  // namespace
+}  // namespace qso
+
+namespace qso {
+namespace {
+
+// A resume of a contest whose input ended finds the pair already the state
+// it resumed: the start-up's answers (a new period here) are one entry of
+// the journal, not a save, and a cut at any operation of the resumed run
+// still gives back every prompted change.
+TEST(QsokeeperPowerCut, AResumedRunSavesNothingBeforeItsFirstPromptAndSurvivesACutAtAnyOperation) {
+  // Ended by the end of input: QRT's save holds the final report too,
+  // which a resume's first save takes out again.
+  MemoryDisk ended;
+  std::vector<std::string> contest(kContest.begin(), kContest.end() - 2);
+  ASSERT_EQ(contest.back(), "X");
+  ASSERT_EQ(run(ended, joined(kSetUp, contest), nullptr, nullptr, nullptr), kExitStopped);
+  const Contest before = savedContest(ended);
+  const std::vector<std::string> lines =
+      joined(kResume, {"N3CC 599 FN20 1301", "X", "N3CD 599 FN20 1302", "EDIT 7", "Y", "", "", "", "", "", "", "FN21",
+                       "N", "Y"});
+
+  MemoryDisk whole = ended;
+  int renamesAtFirstPrompt = -1, flushesAtFirstPrompt = -1;
+  const int renames = whole.count(MemoryDisk::Operation::rename), flushes = whole.count(MemoryDisk::Operation::flush);
+  std::vector<Contest> atPrompts;
+  {
+    ScriptedConsole console(lines);
+    console.atPrompt = [&](int prompt) {
+      if (prompt == 1) {
+        renamesAtFirstPrompt = whole.count(MemoryDisk::Operation::rename) - renames;
+        flushesAtFirstPrompt = whole.count(MemoryDisk::Operation::flush) - flushes;
+      }
+      MemoryDisk cut = whole;
+      cut.powerCut();
+      atPrompts.push_back(savedContest(whole));
+      EXPECT_EQ(savedContest(cut), atPrompts.back()) << "prompt " << prompt;
+    };
+    FixedClock clock;
+    RecordingPrinter printer;
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    ASSERT_EQ(runQsokeeper(console, clock, printer, whole, lock, 1e9), kExitStopped) << console.transcript();
+  }
+  ASSERT_EQ(atPrompts.size(), 5u);
+  EXPECT_EQ(renamesAtFirstPrompt, 0);
+  // The new period's entry of the journal; the companion file is the log's own.
+  EXPECT_LE(flushesAtFirstPrompt, 2);
+  EXPECT_EQ(atPrompts[0], before);
+  EXPECT_EQ(atPrompts[4].nextQso, before.nextQso + 1);
+
+  const int operations = whole.operations() - ended.operations();
+  for (int cut = 1; cut <= operations; ++cut) {
+    SCOPED_TRACE("power cut after operation " + std::to_string(cut) + " of the resumed run");
+    MemoryDisk disk = ended;
+    disk.cutPowerAfter(ended.operations() + cut);
+    int prompts = 0;
+    run(disk, lines, nullptr, &prompts, nullptr);
+    std::string screen;
+    ASSERT_EQ(run(disk, kResume, nullptr, nullptr, &screen), kExitStopped) << screen;
+    Contest resumed = savedContest(disk);
+    const Contest& last = prompts == 0 ? before : atPrompts[static_cast<std::size_t>(prompts - 1)];
+    const Contest& inFlight = atPrompts[static_cast<std::size_t>(std::min<int>(prompts, 4))];
+    ASSERT_TRUE(resumed == last || resumed == inFlight) << "prompts " << prompts << ", resumed:\n"
+                                                        << describe(resumed) << "at the last prompt:\n"
+                                                        << describe(last);
+  }
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <thread>
 
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "rig/testing/fake_rigctld.h"
-#include "rig/testing/rigctld_process.h"
-#include "testing/program_environment.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "logger/rig/testing/fake_rigctld.h"
+#include "logger/rig/testing/rigctld_process.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_environment.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 
 #include "app/conversions.h"
-#include "testing/encoded_text.h"
-#include "testing/fake_windows.h"
-#include "testing/memory_file_store.h"
+#include "coder/testing/encoded_text.h"
+#include "coder/testing/fake_windows.h"
+#include "coder/testing/memory_file_store.h"
 
 namespace coder {
 

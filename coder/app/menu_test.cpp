@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "testing/fake_windows.h"
-#include "testing/memory_file_store.h"
+#include "coder/testing/fake_windows.h"
+#include "coder/testing/memory_file_store.h"
 
 namespace coder {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <random>
 
-#include "testing/encoded_text.h"
-#include "testing/memory_file_store.h"
-#include "testing/memory_streams.h"
-#include "testing/tiny_disk.h"
+#include "coder/testing/encoded_text.h"
+#include "coder/testing/memory_file_store.h"
+#include "coder/testing/memory_streams.h"
+#include "coder/testing/tiny_disk.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {

@@ -13,7 +13,7 @@
 #include "codec/decoder.h"
 #include "codec/encoder.h"
 #include "codec/vector_support.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

@@ -4,7 +4,7 @@
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

@@ -134,17 +134,6 @@ void Decoder::output_byte(uint8_t b) {
   ++decoded_;
 }
 
-void Decoder::put_word(uint32_t w) {
-  if (buf_.size() - used_ < 4) spill();
-  uint8_t* o = buf_.data() + used_;
-  o[0] = static_cast<uint8_t>(w >> 24);
-  o[1] = static_cast<uint8_t>(w >> 16);
-  o[2] = static_cast<uint8_t>(w >> 8);
-  o[3] = static_cast<uint8_t>(w);
-  used_ += 4;
-  decoded_ += 4;
-}
-
 const Checksums& Decoder::checksums() {
   checksum_bytes(sums_, buf_.data() + summed_, used_ - summed_);
   summed_ = used_;

@@ -96,7 +96,6 @@ class Decoder {
   static constexpr size_t buffer_size = 1 << 17;
 
  private:
-  void put_word(uint32_t w);
   // Whole groups, line ends and "z" from p[i] on, while 8 bytes are left to
   // look at; stops before anything else.  Returns where it stopped.
   size_t decode_groups(const uint8_t* p, size_t n, size_t i);

@@ -6,8 +6,8 @@
 
 #include "codec/encoder.h"
 #include "files/file_names.h"
-#include "testing/encoded_text.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/encoded_text.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

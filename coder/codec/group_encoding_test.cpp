@@ -8,7 +8,7 @@
 
 #include "codec/encoder.h"
 #include "codec/vector_support.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

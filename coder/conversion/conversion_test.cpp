@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "codec/encoder.h"
-#include "testing/encoded_text.h"
-#include "testing/memory_file_store.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/encoded_text.h"
+#include "coder/testing/memory_file_store.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

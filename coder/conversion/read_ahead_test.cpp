@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

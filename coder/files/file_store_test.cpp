@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "testing/memory_file_store.h"
-#include "testing/tiny_disk.h"
+#include "coder/testing/memory_file_store.h"
+#include "coder/testing/tiny_disk.h"
 #include "testsupport/temp_folder.h"
 
 namespace coder {

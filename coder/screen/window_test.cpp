@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/fake_windows.h"
+#include "coder/testing/fake_windows.h"
 
 namespace coder {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/decoder_fuzz_case.h"
+#include "coder/testing/decoder_fuzz_case.h"
 
 namespace coder {
 

@@ -1,4 +1,4 @@
-#include "testing/decoder_fuzz_case.h"
+#include "coder/testing/decoder_fuzz_case.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include "codec/decoder.h"
 #include "codec/vector_support.h"
 #include "files/file_names.h"
-#include "testing/fake_windows.h"
-#include "testing/memory_file_store.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/fake_windows.h"
+#include "coder/testing/memory_file_store.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

@@ -5,7 +5,7 @@
 
 #include "codec/byte_io.h"
 #include "codec/encoder.h"
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

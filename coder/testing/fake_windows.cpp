@@ -1,4 +1,4 @@
-#include "testing/fake_windows.h"
+#include "coder/testing/fake_windows.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "testing/memory_file_store.h"
+#include "coder/testing/memory_file_store.h"
 
 #include <cerrno>
 #include <memory>
 
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 namespace coder {
 

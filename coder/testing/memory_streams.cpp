@@ -1,4 +1,4 @@
-#include "testing/memory_streams.h"
+#include "coder/testing/memory_streams.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "testing/pty_screen.h"
+#include "coder/testing/pty_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "testing/tiny_disk.h"
+#include "coder/testing/tiny_disk.h"
 
 #include <dirent.h>
 #include <sys/mount.h>

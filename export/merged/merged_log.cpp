@@ -4,8 +4,8 @@
 #include <set>
 #include <tuple>
 
-#include "log_date.h"
-#include "text_cleanup.h"
+#include "export/formats/log_date.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 

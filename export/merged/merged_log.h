@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "export_qso.h"
-#include "logged_qso.h"
-#include "team/team_event.h"
+#include "export/formats/export_qso.h"
+#include "export/formats/logged_qso.h"
+#include "contest/team_event.h"
 #include "team/team_log.h"
 #include "team/team_reader.h"
 

@@ -2,15 +2,15 @@
 
 #include <map>
 
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
+#include "contest/file_names.h"
+#include "contest/qso_record.h"
 #include "team/own_log.h"
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_reader.h"
 #include "team/team_screen.h"
-#include "text_cleanup.h"
+#include "export/formats/text_cleanup.h"
 
 namespace qso {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/screen.h"
-#include "files/disk.h"
-#include "files/folder_lock.h"
+#include "contest/disk.h"
+#include "contest/folder_lock.h"
 #include "merged/merged_log.h"
-#include "questions.h"
+#include "export/questions/questions.h"
 
 namespace qso {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "merged/merged_log.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 #include "team/team_reader.h"
 
 namespace qso {

@@ -1,15 +1,17 @@
 #include "merged/team_export.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
-#include "adif_log.h"
-#include "cabrillo_log.h"
-#include "core/number_format.h"
+#include "export/formats/adif_country.h"
+#include "contest/number_format.h"
+#include "export/formats/adif_log.h"
+#include "export/formats/cabrillo_log.h"
 #include "export_steps.h"
-#include "files/file_names.h"
-#include "header_questions.h"
+#include "contest/file_names.h"
+#include "export/questions/header_questions.h"
 #include "merged/server_log.h"
 
 namespace qso {
@@ -94,9 +96,12 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
   std::string base = exportBaseName(log.contestName);
   std::string cabrilloName = base + kCabrilloSuffix, adifName = base + kAdifSuffix;
-  DiskStatus written =
-      writeLogs(out, ask, answers,
-                {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, merged)}});
+  // The team's log is written in the current folder: its cty.dat, if any, is the one read.
+  ExportCountries countries = exportCountries(".", std::getenv(contest::kCountryFileVariable));
+  closing.push_back(countries.line);
+  DiskStatus written = writeLogs(
+      out, ask, answers,
+      {{cabrilloName, cabrillo.text}, {adifName, composeAdif(entry.station, *entry.layout, merged, countries.lookup)}});
   if (!written.ok()) return failExport(screen, written.message());
   reportWritten(screen, warnings, cabrilloName, adifName, merged.size(), closing);
   return kExportDone;

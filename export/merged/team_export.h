@@ -13,9 +13,9 @@
 
 #include "core/screen.h"
 #include "export_run.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "merged/position_folders.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso {
 

@@ -11,14 +11,14 @@
 #include <memory>
 
 #include "merged/team_export.h"
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_names.h"
-#include "testing/export_test_contest.h"
-#include "testing/memory_disk.h"
-#include "testing/nats_server.h"
-#include "testing/scripted_console.h"
-#include "testing/team_contest.h"
-#include "testing/team_position.h"
+#include "export/testing/export_test_contest.h"
+#include "contest/testing/memory_disk.h"
+#include "logger/team/testing/nats_server.h"
+#include "logger/testing/scripted_console.h"
+#include "export/testing/team_contest.h"
+#include "logger/team/testing/team_position.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
-#include "core/program_end.h"
-#include "export_answers.h"
-#include "files/file_names.h"
-#include "files/qso_record.h"
+#include "export/formats/adif_country.h"
+#include "contest/file_names.h"
+#include "contest/program_end.h"
+#include "contest/qso_record.h"
+#include "export/questions/export_answers.h"
 #include "merged/merged_log.h"
-#include "team/team_event.h"
-#include "team/team_files.h"
-#include "testing/export_test_contest.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/scripted_console.h"
-#include "testing/team_contest.h"
+#include "contest/team_event.h"
+#include "contest/team_files.h"
+#include "export/testing/export_test_contest.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/scripted_console.h"
+#include "export/testing/team_contest.h"
 
 namespace qso {
 namespace {
@@ -71,12 +73,14 @@ TEST_F(FoldersTest, ThePositionsFoldersGiveOneLogOfTheTeamInTimeOrderByteForByte
                          0),
             0u)
       << screen;
-  for (const char* shown :
-       {"OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR K3AX W1AB, - FOR NONE) ? \n",
-        "TRANSMITTER OF POSITION K3AX (0 OR 1) ? 1\nTRANSMITTER OF POSITION RUN1 (0 OR 1) ? 1\n"
-        "TRANSMITTER OF POSITION W1AB (0 OR 1) ? 0\n"
-        "DUPES: 1 QSO WORKED A CALL AGAIN ON ITS SHEET: KEPT, AS SPONSORS ASK, AND SCORED NOTHING.\n"
-        "WRITTEN: ARRL_DX.LOG AND ARRL_DX.ADI WITH 6 QSOS\n"})
+  for (const std::string& shown : std::vector<std::string>{
+           "OPERATORS (CALLS WITH BLANKS BETWEEN, @ BEFORE THE HOST'S; EMPTY FOR K3AX W1AB, - FOR NONE) ? \n",
+           "TRANSMITTER OF POSITION K3AX (0 OR 1) ? 1\nTRANSMITTER OF POSITION RUN1 (0 OR 1) ? 1\n"
+           "TRANSMITTER OF POSITION W1AB (0 OR 1) ? 0\n"
+           "DUPES: 1 QSO WORKED A CALL AGAIN ON ITS SHEET: KEPT, AS SPONSORS ASK, AND SCORED NOTHING.\n" +
+               exportCountries(".", std::getenv(contest::kCountryFileVariable)).line +
+               "\n"
+               "WRITTEN: ARRL_DX.LOG AND ARRL_DX.ADI WITH 6 QSOS\n"})
     EXPECT_NE(screen.find(shown), std::string::npos) << screen;
   EXPECT_TRUE(screen.ends_with("WITH 6 QSOS\n")) << "no warnings";
   EXPECT_EQ(out.files[kTeamBase + ".LOG"], testdataFile("team/" + kTeamBase + ".LOG"));

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "files/file_names.h"
-#include "files/qso_record.h"
-#include "testing/memory_disk.h"
+#include "contest/file_names.h"
+#include "contest/qso_record.h"
+#include "contest/testing/memory_disk.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

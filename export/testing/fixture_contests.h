@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "program_wiring.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 

@@ -12,11 +12,11 @@
 
 #include "contest/rules_library.h"
 #include "contest/setup_file.h"
-#include "files/file_names.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "testing/fixture_contests.h"
-#include "testing/program_environment.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "export/testing/fixture_contests.h"
+#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/fixture_contests.h"
-#include "testing/team_position.h"
+#include "export/testing/fixture_contests.h"
+#include "logger/team/testing/team_position.h"
 
 namespace qso {
 

@@ -1,6 +1,9 @@
-// The system clock, read as UTC: a contest log is kept in UTC.
+// The system clock, read as UTC: a contest log is kept in UTC.  Beside it,
+// the steady time that freshness, beats and flush timing are measured in,
+// so that a test sets both instead of waiting.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace qso {
@@ -10,10 +13,15 @@ struct ClockReading {
   int hour = 0, minute = 0, second = 0;
 };
 
+// A moment of steady time: only the span between two means anything.
+using SteadyMoment = std::chrono::steady_clock::time_point;
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual ClockReading now() = 0;
+  // Steady time, never set back; may be read from any thread.
+  virtual SteadyMoment steadyNow() { return std::chrono::steady_clock::now(); }
 };
 
 class SystemClock : public Clock {

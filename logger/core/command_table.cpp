@@ -4,7 +4,7 @@
 
 #include "entry_line.h"
 #include "messages.h"
-#include "number_format.h"
+#include "contest/number_format.h"
 
 namespace qso {
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "core/program_end.h"
-#include "testing/station_rig.h"
+#include "contest/program_end.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "number_format.h"
+#include "contest/number_format.h"
 
 namespace qso {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "contest_state.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "program_end.h"
-#include "system_error.h"
+#include "contest/program_end.h"
+#include "contest/system_error.h"
 
 namespace qso {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

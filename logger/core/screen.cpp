@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "number_format.h"
-#include "program_end.h"
+#include "contest/number_format.h"
+#include "contest/program_end.h"
 
 namespace qso {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
-#include "testing/scripted_console.h"
+#include "contest/program_end.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 namespace {

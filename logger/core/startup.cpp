@@ -5,7 +5,7 @@
 
 #include "entry_line.h"
 #include "messages.h"
-#include "number_format.h"
+#include "contest/number_format.h"
 #include "operating_time.h"
 
 namespace qso {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
-#include "testing/station_rig.h"
+#include "contest/program_end.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

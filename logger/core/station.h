@@ -2,8 +2,11 @@
 // outside world, each behind its own interface.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "clock.h"
-#include "contest_state.h"
+#include "contest/contest_state.h"
 #include "other_logs.h"
 #include "printer.h"
 #include "screen.h"
@@ -18,6 +21,9 @@ struct Station {
   bool finished = false;  // set by QRT: the prompt loop ends
   // The other positions' logs when the station is one of a team, else none.
   OtherLogs* otherLogs = nullptr;
+  // What a call history says `call` sent before (blank-separated), offered
+  // at the exchange question of a call typed alone; none without one.
+  std::function<std::string(const std::string& call)> expectedExchange{};
 
   // Sends composed lines to the printer.
   void print(const std::vector<std::string>& lines) {

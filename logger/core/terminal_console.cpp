@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -28,12 +29,25 @@ void TerminalConsole::catchStopSignals() {
 
 bool TerminalConsole::stopSignalled() { return stopSignal != 0; }
 
+namespace {
+
+// On a terminal each text shows at once.  Into a pipe or a file the texts
+// up to the next read go out together, in the same order: one write per
+// prompt instead of one per text, and one wake-up of the reader.
+bool gathersOutput() {
+  static const bool gathers = !isatty(STDOUT_FILENO);
+  return gathers;
+}
+
+}  // namespace
+
 void TerminalConsole::write(std::string_view text) {
   fwrite(text.data(), 1, text.size(), stdout);
-  fflush(stdout);
+  if (!gathersOutput()) fflush(stdout);
 }
 
 std::optional<std::string> TerminalConsole::readLine() {
+  fflush(stdout);
   if (stopSignal) return std::nullopt;
   char* buffer = nullptr;
   size_t capacity = 0;

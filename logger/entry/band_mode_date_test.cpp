@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/command_table.h"
-#include "testing/entry_test_fixture.h"
+#include "logger/entry/testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {

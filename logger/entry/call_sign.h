@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/command_table.h"
-#include "testing/entry_test_fixture.h"
+#include "logger/entry/testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {

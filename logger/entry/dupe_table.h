@@ -7,7 +7,7 @@
 // holds kRemovedCall / kEmptyHead, keeps its link and matches no call.
 #pragma once
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
 #include "entry/multipliers.h"
-#include "files/qso_record.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "testing/entry_test_fixture.h"
+#include "logger/entry/testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {

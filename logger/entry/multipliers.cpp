@@ -1,6 +1,6 @@
 #include "entry/multipliers.h"
 
-#include "files/qso_record.h"
+#include "contest/qso_record.h"
 
 namespace qso {
 

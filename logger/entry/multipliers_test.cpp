@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/entry_test_fixture.h"
+#include "logger/entry/testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {

@@ -1,9 +1,11 @@
 #include "entry/qso_entry.h"
 
+#include <algorithm>
+
 #include "core/column_rule.h"
 #include "core/entry_line.h"
 #include "core/messages.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "core/operating_time.h"
 #include "entry/call_sign.h"
 #include "entry/delete_last.h"
@@ -17,6 +19,30 @@ namespace {
 
 constexpr std::size_t kLongestExchange = 14;  // report and multiplier together
 
+// The exchange a call history expects of the call when it has the `words`
+// this question takes, else nothing.
+std::string offeredExchange(Station& station, int words) {
+  if (!station.expectedExchange || words == 0) return "";
+  std::string expected = station.expectedExchange(station.state.callToLog);
+  if (expected.empty() || std::count(expected.begin(), expected.end(), ' ') + 1 != words) return "";
+  return expected;
+}
+
+// Asks for a missing part of the exchange.  With a call history, the
+// question shows what the call sent before, and Enter alone takes it: the
+// operator confirms it, it is never taken unasked.
+void askExchange(Station& station, const std::string& question, int words) {
+  ContestState& s = station.state;
+  std::string offered = offeredExchange(station, words);
+  station.screen.print(offered.empty() ? question + "? " : question + " [" + offered + "]? ");
+  readEntryLine(station);
+  if (offered.empty() || s.entryStatus == kStatusStop || !s.token.empty()) return;
+  s.entryLine = offered;
+  s.lineLength = static_cast<real>(offered.size());
+  s.scanPosition = 1;
+  nextToken(s);
+}
+
 // The report and the multiplier, each asked for while it is missing.
 // False when a line read for them was aborted.
 bool takeExchange(Station& station) {
@@ -28,8 +54,7 @@ bool takeExchange(Station& station) {
         s.report = s.token;
         if (s.entryStatus == kStatusStop) return false;
         if (!s.report.empty()) break;
-        screen.print("REPORT (OR FULL EXCH)? ");
-        readEntryLine(station);
+        askExchange(station, "REPORT (OR FULL EXCH)", 2);
       }
       nextToken(s);
     }
@@ -37,8 +62,7 @@ bool takeExchange(Station& station) {
       s.multiplier = s.token;
       if (s.entryStatus == kStatusStop) return false;
       if (!s.multiplier.empty()) break;
-      screen.print("MULTIPLIER? ");
-      readEntryLine(station);
+      askExchange(station, "MULTIPLIER", s.wholeExchange() ? 1 : 0);
     }
     if (s.report.size() + s.multiplier.size() <= kLongestExchange) return true;
     screen.bell();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/call_sign.h"
-#include "testing/entry_test_fixture.h"
+#include "logger/entry/testing/entry_test_fixture.h"
 
 namespace qso {
 namespace {
@@ -51,6 +51,39 @@ TEST_F(QsoEntryTest, WholeExchangeIsTheMultiplier) {
   // Two words: the second is taken as the time.
   enter("K3AX 59 NH");
   EXPECT_EQ(record(2), "12/21/86NH  K3AX      20   SSB   *      59     ");
+}
+
+// A call history's exchange is offered at the question of a call typed
+// alone and taken only by Enter there; anything typed wins, and a form it
+// does not fit is not offered.
+TEST_F(QsoEntryTest, TheExpectedExchangeIsTakenOnlyWhenConfirmed) {
+  station.expectedExchange = [](const std::string& call) -> std::string {
+    if (call == "W1AW") return "59 CT";
+    if (call == "K1DOK") return "B06";
+    return "";
+  };
+  EXPECT_EQ(enter("W1AW", {"", "1234"}),
+            "W1AW\n -OK- REPORT (OR FULL EXCH) [59 CT]? \nUTC? 1234\n * NEW MULTIPLIER *\n...LOGGING\n");
+  EXPECT_EQ(record(1), "12/21/861234W1AW      20   SSB  59 *      CT   ");
+  enter("X");
+  EXPECT_EQ(enter("W1AW", {"57 MA", "1235"}),
+            "W1AW\n -OK- REPORT (OR FULL EXCH) [59 CT]? 57 MA\nUTC? 1235\n * NEW MULTIPLIER *\n...LOGGING\n");
+  EXPECT_EQ(record(1), "12/21/861235W1AW      20   SSB  57 *      MA   ");
+  enter("X");
+  // "-" at the offered question drops the entry like any other.
+  real before = state.nextQsoNumber;
+  EXPECT_EQ(enter("W1AW", {"-"}), "W1AW\n -OK- REPORT (OR FULL EXCH) [59 CT]? -\nABORTED\n");
+  EXPECT_EQ(state.nextQsoNumber, before);
+  // Typed with the call: nothing offered, nothing taken.
+  EXPECT_EQ(enter("W1AW 59", {"ME", "1236"}), "W1AW 59\nMULTIPLIER? ME\nUTC? 1236\n * NEW MULTIPLIER *\n...LOGGING\n");
+  // One field for a question that takes two, and a call it does not know.
+  EXPECT_EQ(enter("K1DOK", {"59 NH", "1237"}), "K1DOK\n -OK- REPORT (OR FULL EXCH)? 59 NH\nUTC? 1237\n * NEW MULTIPLIER *\n...LOGGING\n");
+  EXPECT_EQ(enter("N1XX", {"", "59 NH", "1238"}),
+            "N1XX\n -OK- REPORT (OR FULL EXCH)? \nREPORT (OR FULL EXCH)? 59 NH\nUTC? 1238\n...LOGGING\n");
+
+  setUp({.wholeExchange = true});
+  EXPECT_EQ(enter("K1DOK", {"", "1239"}), "K1DOK\n -OK- MULTIPLIER [B06]? \nUTC? 1239\n * NEW MULTIPLIER *\n...LOGGING\n");
+  EXPECT_EQ(enter("W1AW", {"CT", "1240"}), "W1AW\n -OK- MULTIPLIER? CT\nUTC? 1240\n * NEW MULTIPLIER *\n...LOGGING\n");
 }
 
 TEST_F(QsoEntryTest, AnExchangeOver14CharactersIsAskedForAgain) {

@@ -1,6 +1,6 @@
 #include "entry/status_display.h"
 
-#include "core/number_format.h"
+#include "contest/number_format.h"
 
 namespace qso {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 
 namespace qso {
 
@@ -165,12 +165,22 @@ std::string journalSaveMark(const ContestState& state, std::uint32_t saveCheck) 
 }
 
 void ContestJournal::saved(const ContestState& state) {
+  saved(state, composeStateFile(state), composeSlotFile(state));
+  saveCheck_ = saveCheckOfFiles(savedStateFile_, savedSlotFile_);
+  saveCheckKnown_ = true;
+  savedStateFile_.clear();
+  savedSlotFile_.clear();
+}
+
+void ContestJournal::saved(const ContestState& state, std::string stateFile, std::string slotFile) {
   // Opened anew by name: the save may have made the file anew.
   file_.reset();
   end_ = 0;
   allocated_ = 0;  // the save emptied the file
   sequence_ = 0;
-  saveCheck_ = saveCheckOf(state);
+  saveCheckKnown_ = false;
+  savedStateFile_ = std::move(stateFile);
+  savedSlotFile_ = std::move(slotFile);
   word1_ = state.slotWord1;
   word2_ = state.slotWord2;
   link_ = state.slotLink;
@@ -178,7 +188,19 @@ void ContestJournal::saved(const ContestState& state) {
 }
 
 void ContestJournal::append(const ContestState& state) {
-  if (!file_) check(disk_.openRecordFile(kJournalFileName, &file_));
+  // A folder saved before there was a journal: its name is flushed with
+  // the first entry.
+  bool created = false;
+  if (!file_) {
+    created = disk_.exists(kJournalFileName) == DiskFault::notFound;
+    check(disk_.openRecordFile(kJournalFileName, &file_));
+  }
+  if (!saveCheckKnown_) {
+    saveCheck_ = saveCheckOfFiles(savedStateFile_, savedSlotFile_);
+    saveCheckKnown_ = true;
+    savedStateFile_ = std::string();
+    savedSlotFile_ = std::string();
+  }
   std::string text = composeStateFile(state);
   std::string entry(kMagic);
   put(entry, 0);  // the size, below
@@ -236,6 +258,7 @@ void ContestJournal::append(const ContestState& state) {
   check(file_->writeAt(end_, entry));
   // The one flush of the change: the prompt comes back after it.
   check(file_->flush());
+  if (created) check(disk_.flushFolder());
   end_ += entrySize;
   ++sequence_;
   pending_.clear();

@@ -47,9 +47,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/contest_state.h"
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/contest_state.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 
@@ -87,6 +87,9 @@ class ContestJournal {
   // A save of `state` counted and emptied the journal: the next entry is
   // the first after it.
   void saved(const ContestState& state);
+  // The same, for a save already on the disk as these files: their check
+  // is taken only when the first entry needs it.
+  void saved(const ContestState& state, std::string stateFile, std::string slotFile);
   // One entry for what changed since the entry before, then one flush.  A
   // fault ends the run.
   void append(const ContestState& state);
@@ -104,6 +107,8 @@ class ContestJournal {
   std::uint64_t allocated_ = 0;  // the file's size: zeros after end_
   std::uint32_t sequence_ = 0;
   std::uint32_t saveCheck_ = 0;
+  bool saveCheckKnown_ = true;
+  std::string savedStateFile_, savedSlotFile_;  // until then
   // The slots as the entry before (or the save) left them.
   std::vector<int16> word1_, word2_, link_;
   std::vector<JournalRecord> pending_;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "files/slot_file.h"
-#include "files/state_file.h"
-#include "testing/memory_disk.h"
-#include "testing/sample_contest.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/sample_contest.h"
 
 namespace qso {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 
 namespace qso {
 
@@ -150,17 +150,32 @@ std::optional<QsoCompanion> ContestLog::readCompanion(int n) {
 int ContestLog::recordSheet(int n) { return sheetOfRecord(state_, n, logBytes(n), readCompanion(n)); }
 
 DiskStatus checkLogHoldsQsos(Disk& disk, int qsoCount) {
-  // Records behind the QSOs the save counts are never read.
-  std::string log;
-  DiskStatus read = disk.readStart(kLogFileName, static_cast<std::uint64_t>(std::max(qsoCount, 0)) * kQsoRecordSize, &log);
-  if (!read.ok() && read != DiskFault::notFound) return read;
-  int missing = 0;
-  for (int n = 1; n <= qsoCount; ++n) {
+  // Records behind the QSOs the save counts are never read; those before
+  // are looked at as they are read, a part at a time.
+  constexpr std::size_t kSize = kQsoRecordSize;
+  int seen = 0, missing = 0;
+  std::string torn;  // a record the parts cut in two
+  auto look = [&](std::string_view record) {
+    ++seen;
     // A hole the file system filled is zero bytes from end to end; a
     // typed field may begin with any byte, a zero one too.
-    std::size_t at = static_cast<std::size_t>(n - 1) * kQsoRecordSize;
-    if (log.size() < at + kQsoRecordSize || log.find_first_not_of('\0', at) >= at + kQsoRecordSize) ++missing;
-  }
+    if (record[0] == '\0' && record.find_first_not_of('\0') == std::string_view::npos) ++missing;
+  };
+  DiskStatus read = disk.readStartInParts(
+      kLogFileName, static_cast<std::uint64_t>(std::max(qsoCount, 0)) * kQsoRecordSize, [&](std::string_view part) {
+        if (!torn.empty()) {
+          std::size_t take = std::min(kSize - torn.size(), part.size());
+          torn.append(part.substr(0, take));
+          part.remove_prefix(take);
+          if (torn.size() < kSize) return;
+          look(torn);
+          torn.clear();
+        }
+        for (; part.size() >= kSize && seen < qsoCount; part.remove_prefix(kSize)) look(part.substr(0, kSize));
+        if (seen < qsoCount) torn.assign(part);
+      });
+  if (!read.ok() && read != DiskFault::notFound) return read;
+  missing += std::max(qsoCount - seen, 0);
   if (missing == 0) return {};
   return DiskStatus::damaged(
       kLogFileName, std::to_string(missing) + " OF THE " + std::to_string(qsoCount) + " QSO RECORDS ARE MISSING");

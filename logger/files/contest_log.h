@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
+#include "contest/disk.h"
+#include "contest/qso_companion.h"
+#include "contest/qso_record.h"
 #include "files/contest_journal.h"
-#include "files/disk.h"
-#include "files/qso_companion.h"
-#include "files/qso_record.h"
 
 namespace qso {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "core/program_end.h"
-#include "files/qso_companion.h"
-#include "testing/memory_disk.h"
+#include "contest/program_end.h"
+#include "contest/qso_companion.h"
+#include "contest/testing/memory_disk.h"
 
 namespace qso {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
 #include "files/contest_journal.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
 
 namespace qso {
 
@@ -23,7 +23,7 @@ bool present(Disk& disk, const char* name) {
 // "DUPELOGA.NEW" is the slot file of a save that counted before renaming
 // it, or a stray copy: it is taken only when it agrees with the state in
 // every way the state can tell, else "DUPELOGB" when that agrees.
-DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName) {
+DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName, PairOnDisk* onDisk = nullptr) {
   std::string stateFile;
   DiskStatus status = disk.readFile(kStateFileName, &stateFile);
   if (!status.ok()) return status;
@@ -42,6 +42,14 @@ DiskStatus loadSavedPair(Disk& disk, ContestState& state, const char** slotName)
     DiskStatus loaded = readSavedContest(stateFile, slotFile, state, candidate);
     if (loaded.ok()) {
       *slotName = candidate.name == kNewSlotFileName ? kNewSlotFileName : kSlotFileName;
+      if (onDisk && candidate.name == kSlotFileName && candidates.size() == 1 &&
+          slotFile.size() == static_cast<std::size_t>(state.lastSlotUsed) * kDupeSlotRecordSize) {
+        // The slot file round-trips when it holds exactly the slots in use;
+        // the state text is compared whole by the caller.
+        onDisk->isResumedState = true;
+        onDisk->stateText = std::move(stateFile);
+        onDisk->slotFile = std::move(slotFile);
+      }
       return loaded;
     }
     if (loaded.file() != candidate.name) return loaded;  // the state file's own fault
@@ -121,21 +129,34 @@ void writeJournalRecords(Disk& disk, const std::vector<JournalRecord>& records) 
 
 }  // namespace
 
-DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
-  ContestState loaded = state;
+namespace {
+
+// In place: on a fault `loaded` may hold the pair without the journal.
+DiskStatus loadResumedInPlace(Disk& disk, ContestState& loaded, std::vector<JournalRecord>* records,
+                              PairOnDisk* onDisk) {
   const char* slotName = nullptr;
-  DiskStatus status = loadSavedPair(disk, loaded, &slotName);
+  DiskStatus status = loadSavedPair(disk, loaded, &slotName, onDisk);
   if (!status.ok()) return status;
   std::string journal;
   status = disk.readFile(kJournalFileName, &journal);
   if (status == DiskFault::notFound) journal.clear();
   else if (!status.ok()) return status;
+  // Entries after the pair, replayed or not: the pair is not the state.
+  if (onDisk && journal.find_first_not_of('\0') != std::string::npos) *onDisk = PairOnDisk{};
   std::vector<JournalRecord> found;
   status = replayJournal(journal, loaded, &found);
   if (!status.ok()) return status;
-  state = std::move(loaded);
   *records = std::move(found);
   return {};
+}
+
+}  // namespace
+
+DiskStatus loadResumedContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
+  ContestState loaded = state;
+  DiskStatus status = loadResumedInPlace(disk, loaded, records, nullptr);
+  if (status.ok()) state = std::move(loaded);
+  return status;
 }
 
 DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<JournalRecord>* records) {
@@ -191,14 +212,24 @@ void saveAfterChange(Station& station, Disk& disk) {
   emptyJournal(disk);
 }
 
-void resumeContest(Station& station, Disk& disk) {
+void resumeContest(Station& station, Disk& disk) { resumeContest(station, disk, nullptr); }
+
+void resumeContest(Station& station, Disk& disk, PairOnDisk* onDisk) {
   ContestState loaded = station.state;
   std::vector<JournalRecord> records;
-  check(loadResumedContest(disk, loaded, &records));
+  PairOnDisk found;
+  // One copy of the state, its own: a fault leaves the station's as it was.
+  check(loadResumedInPlace(disk, loaded, &records, &found));
   writeJournalRecords(disk, records);
   // A log cut short would leave holes under the next QSOs.
   check(checkLogHoldsQsos(disk, static_cast<int>(loaded.nextQsoNumber) - 1));
+  // A journal replayed, a save cut off or a final report after the state:
+  // the pair is not yet the state resumed.
+  if (!records.empty() || found.stateText != composeStateFile(loaded) || present(disk, kNewStateFileName) ||
+      present(disk, kNewSlotFileName))
+    found = PairOnDisk{};
   station.state = std::move(loaded);
+  if (onDisk) *onDisk = std::move(found);
 }
 
 void closeAllFiles(ContestLog& log) { log.close(); }

@@ -20,6 +20,8 @@
 // the pair counted empties it; a resume replays the journal onto the pair.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,8 +29,8 @@
 #include "core/station.h"
 #include "files/contest_journal.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
-#include "files/file_names.h"
+#include "contest/disk.h"
+#include "contest/file_names.h"
 
 namespace qso {
 
@@ -58,6 +60,15 @@ DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<Jo
 // ends early, a damaged pair and a log without a record of every QSO the
 // state counts end the run, without changing any file.
 void resumeContest(Station& station, Disk& disk);
+
+// What a resume found on the disk: whether the pair in place is exactly
+// the save of the resumed state (no journal replayed onto it, no save cut
+// off beside it, no final report after it), and if so its two files.  The run then needs no save of its own before its first change.
+struct PairOnDisk {
+  bool isResumedState = false;
+  std::string stateText, slotFile;
+};
+void resumeContest(Station& station, Disk& disk, PairOnDisk* onDisk);
 
 // The save files are open only inside a save or a resume; the log is left.
 void closeAllFiles(ContestLog& log);

@@ -7,13 +7,13 @@
 #include <map>
 #include <string>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/sample_contest.h"
 #include "files/contest_journal.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
-#include "testing/memory_disk.h"
-#include "testing/sample_contest.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

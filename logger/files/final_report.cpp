@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/column_rule.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 #include "core/operating_time.h"
 #include "files/contest_save.h"
 #include "files/score_table.h"

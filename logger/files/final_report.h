@@ -9,7 +9,7 @@
 #include "core/command_table.h"
 #include "core/station.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 
 namespace qso {
 

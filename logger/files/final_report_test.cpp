@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "files/contest_save.h"
-#include "files/state_file.h"
-#include "testing/memory_disk.h"
-#include "testing/report_contest.h"
-#include "testing/station_rig.h"
+#include "contest/state_file.h"
+#include "contest/testing/memory_disk.h"
+#include "logger/testing/report_contest.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -11,14 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
-#include "files/disk.h"
-#include "files/slot_file.h"
-#include "files/state_file.h"
-#include "testing/sample_contest.h"
-#include "testing/station_rig.h"
+#include "contest/disk.h"
+#include "contest/qso_record.h"
+#include "contest/slot_file.h"
+#include "contest/state_file.h"
+#include "contest/testing/sample_contest.h"
+#include "logger/testing/station_rig.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -368,6 +369,45 @@ TEST_F(RealDiskTest, TheResumeReadsTheLogOnlyAsFarAsTheSaveCounts) {
   EXPECT_EQ(start, sampleLog().substr(0, 3 * kQsoRecordSize));
   resumeContest(resumed.station, disk);
   EXPECT_EQ(composeStateFile(resumed.state), composeStateFile(state));
+}
+
+}  // namespace
+}  // namespace qso
+
+namespace qso {
+namespace {
+
+// The log is checked a part at a time: a record of zeros the parts cut in
+// two, one at the very end and a log cut short are each found, and the
+// records behind the QSOs counted are never looked at.
+TEST_F(RealDiskTest, TheLogsCheckFindsMissingRecordsAcrossTheParts) {
+  RealDisk disk(folder_);
+  const int qsos = 3000;  // more than one part of 64 KiB
+  std::string record = formatQsoRecord({"06/25/26", "1201", "W1AB", "20", "SSB", "59 CT"});
+  std::string whole;
+  for (int n = 0; n < qsos; ++n) whole += record;
+  const std::string zeros(kQsoRecordSize, '\0');
+  std::string acrossParts = whole, atEnd = whole;
+  acrossParts.replace(static_cast<std::size_t>(65536 / kQsoRecordSize) * kQsoRecordSize, kQsoRecordSize, zeros);
+  atEnd.replace(static_cast<std::size_t>(qsos - 1) * kQsoRecordSize, kQsoRecordSize, zeros);
+  struct Case {
+    std::string what, log;
+    int qsos;
+    std::string fault;
+  } cases[] = {
+      {"whole", whole, qsos, ""},
+      {"zeros behind the QSOs counted", whole + zeros, qsos, ""},
+      {"zeros across two parts", acrossParts, qsos, "CONTSTLG DAMAGED: 1 OF THE 3000 QSO RECORDS ARE MISSING"},
+      {"zeros at the end", atEnd, qsos, "CONTSTLG DAMAGED: 1 OF THE 3000 QSO RECORDS ARE MISSING"},
+      {"cut inside a record", whole.substr(0, whole.size() - 10), qsos,
+       "CONTSTLG DAMAGED: 1 OF THE 3000 QSO RECORDS ARE MISSING"},
+      {"shorter by a part", whole.substr(0, whole.size() - 65536), qsos,
+       "CONTSTLG DAMAGED: 1395 OF THE 3000 QSO RECORDS ARE MISSING"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(disk.writeFile("CONTSTLG", c.log).ok());
+    EXPECT_EQ(checkLogHoldsQsos(disk, c.qsos).message(), c.fault) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "files/score_table.h"
 
 #include "core/column_rule.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 
 namespace qso {
 

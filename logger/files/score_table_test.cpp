@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/report_contest.h"
-#include "testing/station_rig.h"
+#include "logger/testing/report_contest.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

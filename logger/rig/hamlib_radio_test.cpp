@@ -9,9 +9,9 @@
 #include <cmath>
 #include <limits>
 
-#include "rig/testing/fake_kenwood.h"
-#include "rig/testing/fake_rigctld.h"
-#include "rig/testing/rigctld_process.h"
+#include "logger/rig/testing/fake_kenwood.h"
+#include "logger/rig/testing/fake_rigctld.h"
+#include "logger/rig/testing/rigctld_process.h"
 
 namespace qso {
 namespace {

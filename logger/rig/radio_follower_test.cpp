@@ -5,7 +5,7 @@
 
 #include "core/entry_line.h"
 #include "entry/band_mode_date.h"
-#include "testing/station_rig.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

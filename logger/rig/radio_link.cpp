@@ -1,49 +1,32 @@
 #include "rig/radio_link.h"
 
-#include <signal.h>
+#include "system/signals_blocked.h"
 
 namespace qso {
 
-namespace {
-
-// The operator's stop signals belong to the prompt's thread, whose read of
-// the keyboard they end; a closed socket is an answer, not a signal.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) sigaddset(&blocked, signal);
-    pthread_sigmask(SIG_BLOCK, &blocked, &before_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
- private:
-  sigset_t before_;
-};
-
-}  // namespace
-
 RadioLink::~RadioLink() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    sys::MutexLock lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  changed_.notifyAll();
   // At most the radio's own timeouts of the exchange under way.
   if (thread_.joinable()) thread_.join();
 }
 
 void RadioLink::start() {
-  SignalsBlocked blocked;  // the new thread inherits the mask
+  // The new thread inherits the mask: the operator's stop signals belong to
+  // the prompt's thread, whose read of the keyboard they end; a closed
+  // socket is an answer, not a signal.
+  sys::SignalsBlocked blocked;
   thread_ = std::thread([this] { run(); });
 }
 
 void RadioLink::run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  sys::MutexLock lock(mutex_);
   while (!stopping_) {
-    if (state_ == State::up) serve(lock);
-    else connect(lock);
+    if (state_ == State::up) serve();
+    else connect();
   }
   lock.unlock();
   radio_.close();
@@ -56,69 +39,71 @@ constexpr int kAnswersPastAnyExchange = 3;
 
 // One try at opening the radio; it counts only when a first reading
 // comes.  A radio too slow to follow fails its own timeouts and stays down.
-void RadioLink::connect(std::unique_lock<std::mutex>& lock) {
+void RadioLink::connect() {
   std::uint64_t number = ++readsBegun_;
   std::uint64_t orders = ordersDone_;
-  lock.unlock();
+  mutex_.unlock();
   radio_.close();
   std::optional<RadioReading> first;
-  Clock::time_point begun{};
+  SteadyClock::time_point begun{};
   if (radio_.open()) {
-    begun = Clock::now();
+    begun = SteadyClock::now();
     first = radio_.read();
   }
   std::string fault = first ? "" : radio_.fault();
   if (!first) radio_.close();
-  lock.lock();
+  mutex_.lock();
   fault_ = fault;
   if (first) {
     state_ = State::up;
     newest_ = first;
     newestNumber_ = number;
     newestOrders_ = orders;
-    newestAt_ = Clock::now();
+    newestAt_ = SteadyClock::now();
     newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
     nextReadAt_ = newestAt_ + timing_.readEvery;
   } else {
     state_ = State::down;
   }
-  changed_.notify_all();
-  if (state_ == State::down) changed_.wait_for(lock, timing_.retryEvery, [this] { return stopping_; });
+  changed_.notifyAll();
+  if (state_ == State::down)
+    changed_.waitFor(mutex_, timing_.retryEvery, [this]() REQUIRES(mutex_) { return stopping_; });
 }
 
-void RadioLink::serve(std::unique_lock<std::mutex>& lock) {
-  changed_.wait_until(lock, nextReadAt_,
-                      [this] { return stopping_ || state_ != State::up || !jobs_.empty() || readWanted_; });
+void RadioLink::serve() {
+  changed_.waitUntil(mutex_, nextReadAt_, [this]() REQUIRES(mutex_) {
+    return stopping_ || state_ != State::up || !jobs_.empty() || readWanted_;
+  });
   if (stopping_ || state_ != State::up) return;
   if (jobs_.empty()) {
-    if (readWanted_ || Clock::now() >= nextReadAt_) readRadio(lock);
+    if (readWanted_ || SteadyClock::now() >= nextReadAt_) readRadio();
     return;
   }
   // Orders before readings, so that the next reading shows them.
   Job job = std::move(jobs_.front());
   jobs_.pop_front();
-  busySince_ = Clock::now();
-  lock.unlock();
+  busySince_ = SteadyClock::now();
+  mutex_.unlock();
   if (job.kind == Job::tune) radio_.tune(job.frequencyHz);
   else radio_.setMode(job.mode);
-  lock.lock();
+  mutex_.lock();
   busySince_.reset();
   // Given up on while it ran: the radio is opened anew.
   if (state_ != State::up) return;
   ++ordersDone_;
-  changed_.notify_all();
+  changed_.notifyAll();
 }
 
-void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
+void RadioLink::readRadio() {
   readWanted_ = false;
   std::uint64_t number = ++readsBegun_;
   std::uint64_t orders = ordersDone_;
-  Clock::time_point begun = Clock::now();
+  SteadyClock::time_point begun = SteadyClock::now();
   busySince_ = begun;
-  lock.unlock();
+  mutex_.unlock();
   std::optional<RadioReading> reading = radio_.read();
   std::string fault = reading ? "" : radio_.fault();
-  lock.lock();
+  mutex_.lock();
   busySince_.reset();
   if (state_ != State::up) return;
   if (!reading) {
@@ -129,10 +114,10 @@ void RadioLink::readRadio(std::unique_lock<std::mutex>& lock) {
   newest_ = reading;
   newestNumber_ = number;
   newestOrders_ = orders;
-  newestAt_ = Clock::now();
+  newestAt_ = SteadyClock::now();
   newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
   nextReadAt_ = newestAt_ + timing_.readEvery;
-  changed_.notify_all();
+  changed_.notifyAll();
 }
 
 // Down: what was to be told is dropped, and nothing read before serves.
@@ -141,27 +126,28 @@ void RadioLink::lose() {
   jobs_.clear();
   ordersDone_ = ordersGiven_;
   newest_.reset();
-  changed_.notify_all();
+  changed_.notifyAll();
 }
 
 RadioAnswer RadioLink::read() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  Clock::time_point deadline = Clock::now() + timing_.answerLimit;
-  if (state_ == State::connecting) changed_.wait_until(lock, deadline, [this] { return state_ != State::connecting; });
+  sys::MutexLock lock(mutex_);
+  SteadyClock::time_point deadline = SteadyClock::now() + timing_.answerLimit;
+  if (state_ == State::connecting)
+    changed_.waitUntil(mutex_, deadline, [this]() REQUIRES(mutex_) { return state_ != State::connecting; });
   if (state_ == State::connecting) return {};
   if (state_ != State::up) return {true, std::nullopt};
   // A reading begun from now on, unless readings take the whole limit:
   // then the one under way, if any, while it is fresh.
   std::uint64_t wanted = readsBegun_ + (newestTook_ < timing_.answerLimit ? 1 : 0);
   readWanted_ = true;
-  changed_.notify_all();
-  bool served = changed_.wait_until(lock, deadline, [this, wanted] {
-    return state_ != State::up || (newestNumber_ >= wanted && newestHasOrders() &&
-                                   Clock::now() - newestAt_ < timing_.freshFor);
+  changed_.notifyAll();
+  bool served = changed_.waitUntil(mutex_, deadline, [this, wanted]() REQUIRES(mutex_) {
+    return state_ != State::up ||
+           (newestNumber_ >= wanted && newestHasOrders() && SteadyClock::now() - newestAt_ < timing_.freshFor);
   });
   if (state_ != State::up) return {true, std::nullopt};
   if (served) return {false, newest_};
-  Clock::time_point now = Clock::now();
+  SteadyClock::time_point now = SteadyClock::now();
   if (newestHasOrders() && now - newestAt_ < timing_.freshFor) return {false, newest_};
   if (busySince_ && now - *busySince_ > kAnswersPastAnyExchange * timing_.answerLimit) {
     // The thread finds out once the exchange ends, if ever.
@@ -173,34 +159,35 @@ RadioAnswer RadioLink::read() {
 }
 
 void RadioLink::tune(std::uint64_t frequencyHz) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  sys::MutexLock lock(mutex_);
   if (state_ != State::up) return;
   jobs_.push_back({Job::tune, frequencyHz, {}});
   ++ordersGiven_;
-  changed_.notify_all();
+  changed_.notifyAll();
 }
 
 void RadioLink::setMode(const std::string& mode) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  sys::MutexLock lock(mutex_);
   if (state_ != State::up) return;
   jobs_.push_back({Job::setMode, 0, mode});
   ++ordersGiven_;
-  changed_.notify_all();
+  changed_.notifyAll();
 }
 
 bool RadioLink::linked() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  sys::MutexLock lock(mutex_);
   return state_ == State::up;
 }
 
 std::string RadioLink::fault() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  sys::MutexLock lock(mutex_);
   return state_ == State::up ? "" : fault_;
 }
 
-bool RadioLink::waitUntilLinked(bool up, std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [this, up] { return up ? state_ == State::up : state_ == State::down; });
+bool RadioLink::TEST_waitUntilLinked(bool up, std::chrono::milliseconds limit) {
+  sys::MutexLock lock(mutex_);
+  return changed_.waitFor(mutex_, limit,
+                          [this, up]() REQUIRES(mutex_) { return up ? state_ == State::up : state_ == State::down; });
 }
 
 }  // namespace qso

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "rig/radio.h"
+#include "system/mutex.h"
 
 namespace qso {
 
@@ -73,8 +74,9 @@ class RadioLink {
   // Why the link is down, as the radio said it ("CONNECTION REFUSED"); ""
   // when it is up or the reason is not known.
   std::string fault();
-  // Waits until the link is up (or down) or `limit` has passed; whether it is.
-  bool waitUntilLinked(bool up, std::chrono::milliseconds limit);
+  // For tests only (the program never waits for the radio): waits until the
+  // link is up (or down) or `limit` has passed; whether it is.
+  bool TEST_waitUntilLinked(bool up, std::chrono::milliseconds limit);
 
  private:
   enum class State { connecting, up, down };
@@ -83,33 +85,36 @@ class RadioLink {
     std::uint64_t frequencyHz = 0;
     std::string mode;
   };
-  using Clock = std::chrono::steady_clock;
-  void run();
-  void connect(std::unique_lock<std::mutex>& lock);
-  void serve(std::unique_lock<std::mutex>& lock);
-  void readRadio(std::unique_lock<std::mutex>& lock);
-  void lose();
+  // The link's own thread waits on it in real time: not the contest's clock.
+  using SteadyClock = std::chrono::steady_clock;
+  void run() EXCLUDES(mutex_);
+  // Each lets go of the mutex while it talks to the radio.
+  void connect() REQUIRES(mutex_);
+  void serve() REQUIRES(mutex_);
+  void readRadio() REQUIRES(mutex_);
+  void lose() REQUIRES(mutex_);
   // The newest reading, when it was begun after every order given.
-  bool newestHasOrders() const { return newest_ && newestOrders_ >= ordersGiven_; }
+  bool newestHasOrders() const REQUIRES(mutex_) { return newest_ && newestOrders_ >= ordersGiven_; }
 
-  Radio& radio_;
+  Radio& radio_;  // only the link's thread talks to it
   RadioTiming timing_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  State state_ = State::connecting;
-  bool stopping_ = false;
-  std::deque<Job> jobs_;
-  std::uint64_t ordersGiven_ = 0, ordersDone_ = 0;
+  sys::Mutex mutex_;
+  sys::CondVar changed_;
+  State state_ GUARDED_BY(mutex_) = State::connecting;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  std::deque<Job> jobs_ GUARDED_BY(mutex_);
+  std::uint64_t ordersGiven_ GUARDED_BY(mutex_) = 0, ordersDone_ GUARDED_BY(mutex_) = 0;
   // Readings are numbered as they are begun; the newest one done, when
   // it ended, and how many orders were done when it began.
-  std::uint64_t readsBegun_ = 0, newestNumber_ = 0, newestOrders_ = 0;
-  std::optional<RadioReading> newest_;
-  Clock::time_point newestAt_{}, nextReadAt_{};
-  std::chrono::milliseconds newestTook_{0};  // from its start to its end
-  bool readWanted_ = false;
-  std::string fault_;
+  std::uint64_t readsBegun_ GUARDED_BY(mutex_) = 0, newestNumber_ GUARDED_BY(mutex_) = 0,
+                            newestOrders_ GUARDED_BY(mutex_) = 0;
+  std::optional<RadioReading> newest_ GUARDED_BY(mutex_);
+  SteadyClock::time_point newestAt_ GUARDED_BY(mutex_){}, nextReadAt_ GUARDED_BY(mutex_){};
+  std::chrono::milliseconds newestTook_ GUARDED_BY(mutex_){0};  // from its start to its end
+  bool readWanted_ GUARDED_BY(mutex_) = false;
+  std::string fault_ GUARDED_BY(mutex_);
   // Since when the thread is in an exchange with the radio, if it is.
-  std::optional<Clock::time_point> busySince_;
+  std::optional<SteadyClock::time_point> busySince_ GUARDED_BY(mutex_);
   std::thread thread_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "rig/testing/scripted_radio.h"
+#include "logger/rig/testing/scripted_radio.h"
 
 namespace qso {
 namespace {
@@ -44,7 +44,7 @@ TEST(RadioLink, ARadioThatAnswersSlowlyIsFollowedWithoutTheLimitBeingPassed) {
   radio.answerAfter(milliseconds(300));
   RadioLink link(radio, RadioTiming{});
   link.start();
-  ASSERT_TRUE(link.waitUntilLinked(true, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(true, kLong));
   radio.put(7'025'000, "CW");
   bool moved = false;
   for (int i = 0; i < 12 && !moved; ++i) {
@@ -86,7 +86,7 @@ TEST(RadioLink, ASilentRadioIsGivenUpOnThenNothingWaitsUntilItIsBack) {
   EXPECT_TRUE(radio.told().empty());
 
   radio.holdReads(false);
-  ASSERT_TRUE(link.waitUntilLinked(true, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(true, kLong));
   EXPECT_TRUE(link.read().reading);
 }
 
@@ -95,18 +95,18 @@ TEST(RadioLink, ARadioThatCannotBeReachedIsTriedAgainInTheBackground) {
   radio.answer(false);
   RadioLink link(radio, kQuick);
   link.start();
-  ASSERT_TRUE(link.waitUntilLinked(false, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(false, kLong));
   EXPECT_TRUE(link.read().lost);
   int opens = radio.opens();
   radio.answer(true);
-  ASSERT_TRUE(link.waitUntilLinked(true, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(true, kLong));
   EXPECT_GT(radio.opens(), opens);
   EXPECT_TRUE(link.read().reading);
 
   // Lost while linked: found by the thread's next reading, no read served
   // by one from before.
   radio.answer(false);
-  ASSERT_TRUE(link.waitUntilLinked(false, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(false, kLong));
   RadioAnswer answer = link.read();
   EXPECT_TRUE(answer.lost);
   EXPECT_FALSE(answer.reading);
@@ -117,7 +117,7 @@ TEST(RadioLink, EndsWhileTheRadioIsBeingTriedAgain) {
   radio.answer(false);
   RadioLink link(radio, {milliseconds(100), milliseconds(60'000)});
   link.start();
-  ASSERT_TRUE(link.waitUntilLinked(false, kLong));
+  ASSERT_TRUE(link.TEST_waitUntilLinked(false, kLong));
   // The destructor does not wait out the minute before the next try.
 }
 

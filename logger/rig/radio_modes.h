@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 #include "rig/radio.h"
 
 namespace qso {

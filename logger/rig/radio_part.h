@@ -8,7 +8,7 @@
 
 #include "core/command_table.h"
 #include "core/station.h"
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "rig/radio_follower.h"
 #include "rig/radio_link.h"
 #include "rig/sheet_bands.h"

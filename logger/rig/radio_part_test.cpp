@@ -4,11 +4,11 @@
 
 #include "entry/band_mode_date.h"
 #include "rig/hamlib_radio.h"
-#include "rig/testing/fake_rigctld.h"
-#include "rig/testing/rigctld_process.h"
-#include "rig/testing/scripted_radio.h"
-#include "testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "logger/rig/testing/fake_rigctld.h"
+#include "logger/rig/testing/rigctld_process.h"
+#include "logger/rig/testing/scripted_radio.h"
+#include "contest/testing/memory_disk.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {
@@ -62,7 +62,7 @@ TEST(RadioPart, ARigctldThatAnswersIn150MsIsFollowed) {
   Contest contest;
   RadioPart part(contest.station, contest.disk, *radio, RadioTiming{});
   part.settleSheetBands();
-  ASSERT_TRUE(part.link().waitUntilLinked(true, std::chrono::seconds(5)));
+  ASSERT_TRUE(part.link().TEST_waitUntilLinked(true, std::chrono::seconds(5)));
   contest.console.takeTranscript();
   for (int entry = 0; entry < 3; ++entry) {
     part.beforePrompt();

@@ -1,6 +1,6 @@
 #include "rig/sheet_bands.h"
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 
 namespace qso {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/amateur_bands.h"
+#include "contest/amateur_bands.h"
 #include "core/station.h"
-#include "files/disk.h"
-#include "files/radio_bands_file.h"  // the answers' file
+#include "contest/disk.h"
+#include "contest/radio_bands_file.h"  // the answers' file
 
 namespace qso {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files/file_names.h"
-#include "testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "contest/file_names.h"
+#include "contest/testing/memory_disk.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso {
 namespace {

@@ -136,7 +136,7 @@ class NatsLink : public TeamLink {
 };
 
 TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
-  SignalsHeldBack held;
+  sys::SignalsBlocked held;  // the client's threads inherit the mask
   Started started;
   std::string why;
   clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);
@@ -318,7 +318,7 @@ void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void
       parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
   if (beat && beat->kind == EventKind::beat && natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
     std::lock_guard lock(link->st_.mutex);
-    auto now = SteadyClock::now();
+    auto now = link->st_.steadyNow();
     // A position just come finds the others at once: each answers its first beat.
     bool newcomer = beat->linked && !link->st_.peerLinked(beat->position, now);
     link->st_.heard(*beat, now);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/disk.h"
+#include "contest/disk.h"
 #include "module/loaded_module.h"
 #include "team/team_link.h"
 #include "team/team_reader.h"

@@ -241,13 +241,4 @@ StreamInfoPtr teamStream(natsConnection* connection, jsCtx* js, const TeamNames&
   return StreamInfoPtr(info);
 }
 
-SignalsHeldBack::SignalsHeldBack() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&held, signal);
-  pthread_sigmask(SIG_BLOCK, &held, &before_);
-}
-
-SignalsHeldBack::~SignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-
 }  // namespace qso::team

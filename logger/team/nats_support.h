@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "system/signals_blocked.h"
 #include "team/team_names.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 
 namespace qso::team {
 
@@ -44,18 +45,5 @@ std::string jetStreamFault(jsCtx* js);
 // in the screen's words; `fallback` when it gave none.
 std::string serverReason(const std::string& fallback);
 
-// Hang-up, Ctrl-C and terminate stay with the thread that reads the
-// keyboard: held back while the client makes its threads, which inherit
-// the mask.
-class SignalsHeldBack {
- public:
-  SignalsHeldBack();
-  ~SignalsHeldBack();
-  SignalsHeldBack(const SignalsHeldBack&) = delete;
-  SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 }  // namespace qso::team

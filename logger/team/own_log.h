@@ -2,9 +2,9 @@
 // and companion made into an event's fields, and the contest's set-up.
 #pragma once
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 #include "files/contest_log.h"
-#include "team/team_event.h"
+#include "contest/team_event.h"
 
 namespace qso::team {
 

@@ -14,12 +14,12 @@
 #include <map>
 #include <memory>
 
-#include "files/disk.h"
-#include "team/team_event.h"
+#include "contest/disk.h"
+#include "contest/team_event.h"
 #include "team/team_names.h"
 #include "team/team_reader.h"
-#include "testing/nats_server.h"
-#include "testing/team_position.h"
+#include "logger/team/testing/nats_server.h"
+#include "logger/team/testing/team_position.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 

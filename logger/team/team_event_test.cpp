@@ -1,4 +1,4 @@
-#include "team/team_event.h"
+#include "contest/team_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "team/team_files.h"
+#include "contest/team_files.h"
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
-#include "files/file_names.h"
+#include "contest/program_end.h"
+#include "contest/file_names.h"
 #include "team/team_reader.h"
-#include "testing/memory_disk.h"
-#include "testing/station_rig.h"
+#include "contest/testing/memory_disk.h"
+#include "logger/testing/station_rig.h"
 
 namespace qso::team {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "team/team_options.h"
+#include "contest/team_options.h"
 #include "team/team_state.h"
 
 namespace qso::team {

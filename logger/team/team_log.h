@@ -16,8 +16,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/contest_state.h"
-#include "team/team_event.h"
+#include "contest/contest_state.h"
+#include "contest/team_event.h"
 
 namespace qso::team {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "team/team_event.h"
+#include "contest/team_event.h"
 
 namespace qso::team {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <set>
 
-#include "core/program_end.h"
-#include "files/file_names.h"
+#include "contest/program_end.h"
+#include "contest/file_names.h"
 #include "team/own_log.h"
 #include "team/team_screen.h"
 
@@ -35,7 +35,9 @@ TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions op
       makeLink_(std::move(makeLink)),
       outboxFile_(disk, kTeamOutboxFileName, kNewTeamOutboxFileName),
       receivedFile_(disk, kTeamReceivedFileName, kNewTeamReceivedFileName),
-      lastFlush_(std::chrono::steady_clock::now()) {}
+      lastFlush_(station.clock.steadyNow()) {
+  st_.steadyNow = [&clock = station.clock] { return clock.steadyNow(); };
+}
 
 // The run ends without QRT (end of input, a fault): what is linked gets a
 // short moment to go.  Nothing more is written to the disk: after a fault
@@ -186,7 +188,7 @@ void TeamPart::record(bool flushNow) {
     receivedFile_.append(text);
     unflushed_ += static_cast<int>(lines.size());
   }
-  auto now = std::chrono::steady_clock::now();
+  SteadyMoment now = station_.clock.steadyNow();
   if (unflushed_ > 0 && (flushNow || unflushed_ >= kFlushLines || now - lastFlush_ >= kFlushEvery)) {
     receivedFile_.flush();
     unflushed_ = 0;
@@ -231,7 +233,7 @@ void TeamPart::showTeam() {
   std::vector<std::string> lines;
   {
     std::lock_guard lock(st_.mutex);
-    lines = teamLines(st_, shownUrl(options_.url), std::chrono::steady_clock::now());
+    lines = teamLines(st_, shownUrl(options_.url), station_.clock.steadyNow());
   }
   for (const std::string& line : lines) station_.screen.line(line);
 }

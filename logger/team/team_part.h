@@ -15,10 +15,10 @@
 #include "core/other_logs.h"
 #include "core/station.h"
 #include "files/contest_log.h"
-#include "files/disk.h"
-#include "team/team_files.h"
+#include "contest/disk.h"
+#include "contest/team_files.h"
 #include "team/team_link.h"
-#include "team/team_options.h"
+#include "contest/team_options.h"
 #include "team/team_state.h"
 
 namespace qso::team {
@@ -53,9 +53,6 @@ class TeamPart : public OtherLogs {
   void closing();
 
   std::optional<OtherQso> workedOn(const std::string& sheetName, PackedCall call) override;
-
-  // For tests: the state the part shares with its link.
-  TeamState& state() { return st_; }
 
  private:
   void load();

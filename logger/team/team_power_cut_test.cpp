@@ -9,19 +9,19 @@
 
 #include <set>
 
+#include "contest/file_names.h"
+#include "contest/state_file.h"
 #include "files/contest_save.h"
-#include "files/file_names.h"
-#include "files/state_file.h"
 #include "program_wiring.h"
 #include "team/own_log.h"
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_log.h"
-#include "testing/fixed_clock.h"
-#include "testing/memory_disk.h"
-#include "testing/memory_folder_lock.h"
-#include "testing/nats_server.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/fixed_clock.h"
+#include "contest/testing/memory_disk.h"
+#include "contest/testing/memory_folder_lock.h"
+#include "logger/team/testing/nats_server.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 #include "testsupport/reserved_port.h"
 
 namespace qso::team {

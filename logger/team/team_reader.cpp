@@ -4,9 +4,9 @@
 #include <map>
 #include <mutex>
 
-#include "files/file_names.h"
+#include "contest/file_names.h"
 #include "team/nats_support.h"
-#include "team/team_files.h"
+#include "contest/team_files.h"
 #include "team/team_log.h"
 #include "team/team_names.h"
 
@@ -61,7 +61,7 @@ TeamLogRead readOf(const TeamLog& log) {
 
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
                                               std::string* error) {
-  SignalsHeldBack held;
+  sys::SignalsBlocked held;  // the client's threads inherit the mask
   error->clear();
   NatsOptionsPtr options = clientOptions(server, "qsokeeper reader", error);
   if (!options) return {};

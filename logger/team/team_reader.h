@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "files/disk.h"
-#include "team/team_event.h"
-#include "team/team_options.h"
+#include "contest/disk.h"
+#include "contest/team_event.h"
+#include "contest/team_options.h"
 
 namespace qso::team {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/column_rule.h"
-#include "core/number_format.h"
+#include "contest/number_format.h"
 
 namespace qso::team {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_state.h"
 
 namespace qso::team {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "team/team_files.h"
+#include "contest/team_files.h"
 
 namespace qso::team {
 

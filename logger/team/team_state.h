@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "team/team_event.h"
+#include "contest/team_event.h"
 #include "team/team_log.h"
 #include "team/team_names.h"
 
@@ -77,6 +77,9 @@ struct TeamState {
   int skipped = 0;             // messages that were no events
   bool setupToTell = false;    // the team's set-up became known
   bool setupOnStream = false;  // the stream in use holds one
+  // The moment a beat is heard, in the contest clock's steady time (which
+  // the team's screen judges it by); set before the link starts.
+  std::function<std::chrono::steady_clock::time_point()> steadyNow = [] { return std::chrono::steady_clock::now(); };
   // Told of each event read from the stream once it is applied (the
   // benchmark times them); under the lock.
   std::function<void(const TeamEvent&)> applied;

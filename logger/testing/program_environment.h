@@ -12,6 +12,7 @@ namespace qso {
 // As testsupport::ChildProgram takes it; `more` follows, and may name a printer or a radio.
 inline std::vector<std::string> programEnvironment(std::vector<std::string> more = {}) {
   more.insert(more.begin(), {"QSOKEEPER_PRINTER", "QSOKEEPER_RIG", "QSOKEEPER_TEAM", "QSOKEEPER_POSITION"});
+  more.insert(more.begin(), {"QSOKEEPER_SCP", "QSOKEEPER_CALL_HISTORY"});
   return more;
 }
 

@@ -3,7 +3,7 @@
 // characters), none on the second.
 #pragma once
 
-#include "core/contest_state.h"
+#include "contest/contest_state.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "testing/scripted_console.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 

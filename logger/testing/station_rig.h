@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
+#include "contest/program_end.h"
 #include "core/station.h"
-#include "testing/fixed_clock.h"
-#include "testing/recording_printer.h"
-#include "testing/scripted_console.h"
+#include "logger/testing/fixed_clock.h"
+#include "logger/testing/recording_printer.h"
+#include "logger/testing/scripted_console.h"
 
 namespace qso {
 

@@ -1,4 +1,4 @@
-#include "rig/testing/fake_kenwood.h"
+#include "logger/rig/testing/fake_kenwood.h"
 
 #include <fcntl.h>
 #include <poll.h>

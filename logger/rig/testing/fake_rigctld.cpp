@@ -1,4 +1,4 @@
-#include "rig/testing/fake_rigctld.h"
+#include "logger/rig/testing/fake_rigctld.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

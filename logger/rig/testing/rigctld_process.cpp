@@ -1,4 +1,4 @@
-#include "rig/testing/rigctld_process.h"
+#include "logger/rig/testing/rigctld_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "testing/nats_server.h"
+#include "logger/team/testing/nats_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -54,7 +54,7 @@ struct Client {
   natsConnection* nc = nullptr;
   jsCtx* js = nullptr;
   explicit Client(const std::string& url) {
-    SignalsHeldBack held;
+    sys::SignalsBlocked held;  // the client's threads inherit the mask
     natsOptions* options = nullptr;
     natsOptions_Create(&options);
     natsOptions_SetURL(options, url.c_str());

@@ -1,4 +1,4 @@
-#include "testing/team_position.h"
+#include "logger/team/testing/team_position.h"
 
 namespace qso::team::testing {
 
