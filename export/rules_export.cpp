@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "contest/call_prefix.h"
-#include "export/formats/exchange_layout.h"
 #include "contest/file_names.h"
+#include "export/formats/exchange_layout.h"
 #include "export/formats/text_cleanup.h"
 
 namespace qso {

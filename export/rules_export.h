@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "contest/country_file.h"
+#include "contest/disk.h"
 #include "contest/engine.h"
 #include "contest/setup_file.h"
 #include "export/formats/contest_template.h"
 #include "export/formats/export_qso.h"
-#include "contest/disk.h"
 #include "export/formats/logged_qso.h"
 
 namespace qso {

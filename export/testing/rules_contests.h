@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "contest/rules_library.h"
-#include "contest/setup_file.h"
 #include "contest/file_names.h"
 #include "contest/qso_companion.h"
 #include "contest/qso_record.h"
+#include "contest/rules_library.h"
+#include "contest/setup_file.h"
 #include "export/testing/fixture_contests.h"
 #include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
