@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "export/formats/adif_country.h"
 #include "contest/number_format.h"
 #include "export/formats/adif_log.h"
 #include "export/formats/cabrillo_log.h"
+#include "contest/country_file_source.h"
 #include "export_steps.h"
 #include "contest/file_names.h"
 #include "contest/radio_bands_file.h"
 #include "export/questions/header_questions.h"
+#include "export/rules_export.h"
 #include "export/formats/text_cleanup.h"
 
 namespace qso {
@@ -44,6 +47,29 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   const LoadedContest contest = loadContest(disk);
   if (!contest.fault.empty()) return failExport(screen, contest.fault);
   const ContestState& state = contest.state;
+  // A log set up with a contest's rules is scored by them: their file,
+  // and the country file they need, refused before any question.
+  RulesOfLog rulesOfLog = readRulesOfLog(disk);
+  if (!rulesOfLog.fault.empty()) return failExport(screen, rulesOfLog.fault);
+  std::optional<RulesExport> rules;
+  if (rulesOfLog.setup) {
+    const contest::Rules& r = rulesOfLog.setup->rules;
+    // Read only where the rules look a call up: it is a third of a megabyte.
+    contest::CountryFileLoad cty;
+    if (rulesNeedCountries(r)) cty = contest::findCountryFile(".", std::getenv(contest::kCountryFileVariable));
+    if (!cty.file && rulesNeedCountries(r))
+      return failExport(screen, cty.error + " THE " + r.name +
+                                    " RULES NEED THE COUNTRY FILE: INSTALL hamradio-files OR NAME ONE IN " +
+                                    contest::kCountryFileVariable + ".");
+    if (cty.file) screen.line(contest::countryFileLine(*cty.file));
+    // Another file may put a call in another country than the logger did.
+    const std::string& kept = rulesOfLog.setup->countryFileVersion;
+    if (cty.file && !kept.empty() && kept != cty.file->version())
+      screen.line("THE CONTEST WAS LOGGED WITH COUNTRY FILE VERSION " + kept + ": ITS SCORE MAY DIFFER.");
+    screen.line("SCORED BY THE " + r.name + " RULES KEPT IN " + kContestRulesFileName);
+    rules.emplace(std::move(*rulesOfLog.setup),
+                  cty.file ? contest::callLookupOf(cty.file, countryListOf(r)) : contest::CallLookup());
+  }
   // Said before any question, not after the last: a name the folder takes
   // only cut to fewer characters than "CONTEST" names no contest.
   std::size_t room = exportNameRoom(disk.longestName());
@@ -61,8 +87,17 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   if (disk.readFile(kRadioBandsFileName, &radioBandsText).ok())
     for (const SheetAnswer& kept : parseSheetAnswers(state, radioBandsText))
       if (kept.band && !answers.find("BAND OF " + kept.sheet)) answers.values["BAND OF " + kept.sheet] = kept.band->names[0];
+  if (rules) {
+    // What the rules know is not asked: the kept answers give way to them.
+    const contest::ContestSetup& setup = rules->setup();
+    answers.values["CALLSIGN"] = setup.station.call;
+    answers.values["CONTEST"] = setup.rules.name;
+    for (const auto& [label, value] : rules->knownSent(templateFor(setup.rules.name)))
+      answers.values["SENT " + label] = value;
+  }
   Questions ask(screen, answers);
-  const ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));
+  ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));
+  entry.rules = rules ? &*rules : nullptr;
   BandsAndModes resolve(ask, state);
   std::vector<ExportWarning> warnings = contest.logged.warnings;
   std::vector<ExportQso> qsos;
@@ -73,6 +108,11 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   }
   dateAfterMidnight(qsos, warnings);
   putInTimeOrder(qsos);
+  if (rules) {
+    for (auto& [tag, value] : entry.station.tags)
+      if (tag == "CLAIMED-SCORE") value = std::to_string(rules->claimed());
+    screen.line(rules->claimedScoreLine());
+  }
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, qsos);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());

@@ -11,6 +11,7 @@
 #include "contest/resumed_contest.h"
 #include "export/questions/moment_questions.h"
 #include "export/questions/sent_exchange.h"
+#include "export/rules_export.h"
 #include "export/formats/text_cleanup.h"
 
 namespace qso {
@@ -148,7 +149,8 @@ ExportQso exportQso(LoggedQso l, const std::optional<std::string>& sheet, Questi
   q.mode = resolve.mode(l.mode);
   q.frequencyHz = frequencyOnBand(l, *q.band, warnings);
   q.sent = sentInQso(entry.sent, *entry.layout, l.number, q.mode.cabrillo);
-  layReceived(l, *entry.layout, q, warnings);
+  if (entry.rules) entry.rules->takeQso(l, *entry.layout, q, warnings);
+  else layReceived(l, *entry.layout, q, warnings);
   return q;
 }
 

@@ -23,6 +23,8 @@
 
 namespace qso {
 
+class RulesExport;
+
 // The message and the bell; the run ends with kExportFailed.
 ExportExit failExport(Screen& screen, const std::string& message);
 
@@ -41,6 +43,9 @@ struct ExportEntry {
   ExportStation station;
   const ContestTemplate* layout = nullptr;
   std::vector<std::string> sent;
+  // The contest's rules, when the log was set up with them: they read
+  // and score each received exchange.
+  RulesExport* rules = nullptr;
 };
 // The template and the sent exchange, once the header is known.
 ExportEntry askTemplateAndSent(Screen& screen, Questions& ask, ExportStation station);

@@ -27,6 +27,7 @@
 #include "project_version.h"
 #include "export/testing/export_test_contest.h"
 #include "export/testing/fixture_contests.h"
+#include "export/testing/rules_contests.h"
 #include "testsupport/temp_folder.h"
 #include "export/formats/text_cleanup.h"
 
@@ -283,6 +284,51 @@ TEST(RealReaders, EveryTemplatesContestHasItsIdentifierFromAdifsList) {
   EXPECT_EQ(adifContestId(" cqp "), "CA-QSO-PARTY");
   EXPECT_EQ(adifContestId("FIELD-DAY"), "");
   EXPECT_EQ(adifContestId("XX-QSO-PARTY"), "");
+}
+
+// Logs exported by their rules, each exchange laid by the rules' fields:
+// every QSO line read back, with the call worked, portable forms too.
+TEST(RealReaders, TrustedQslReadsTheQsoLinesOfLogsExportedByTheirRules) {
+  testsupport::TempFolder home("qsoexport-tqsl-rules");
+  ::setenv("TQSL_DIR", home.path().c_str(), 1);
+  TrustedQsl& tqsl = trustedQsl();
+  if (!tqsl.loaded()) GTEST_SKIP() << "the TrustedQSL library is not installed (Debian package trustedqsl)";
+  struct Case {
+    RulesContest contest;
+    std::vector<std::string> answers;
+  };
+  const std::vector<Case> cases = {
+      {{"ARRL-SS-CW",
+        "CW",
+        {"W1AW", {}},
+        {{"80", "W1AB", "1 A 86 CT"}, {"40", "K3AX", "5A86 MDC"}, {"40", "W1AB", "123B74 CT"}}},
+       joined(categoryAnswers("CW"), {"#", "A", "86", "CT"})},
+      {{"CQ-WPX-CW",
+        "CW",
+        {"W1AW", {}},
+        {{"20", "KH6/W1XYZ", "599 1"}, {"20", "PA/N8BJQ", "5NN 12"}, {"40", "K1TEO/4", "599 3"}}},
+       joined(categoryAnswers("CW"), {"599", "#"})},
+      {{"CQ-WW-SSB", "SSB", {"W1AW", {}}, {{"20", "JA1ABC", "59 25"}, {"15", "EA8AA", "59 33"}}},
+       joined(categoryAnswers("SSB"), {"59"})},
+      {{"ARRL-FD",
+        "SSB",
+        {"W1AW", {{"power", "2"}, {"bonus", "0"}}},
+        {{"20", "N2BB", "3F NNY"}, {"20", "N2BB", "3F NNY", "CW"}, {"40", "K3AX", "1D MDC"}}},
+       joined(categoryAnswers("MIXED"), {"2A", "CT"})},
+  };
+  for (const Case& c : cases) {
+    Exported e = exportThrough(loggedWithRules(c.contest), c.answers);
+    ASSERT_EQ(e.run.exitCode, 0) << c.contest.name << e.run.output;
+    home.write("log.cbr", e.cabrillo);
+    TrustedQsl::Read read = tqsl.read(home.file("log.cbr"));
+    EXPECT_EQ(read.error, "") << c.contest.name << "\n" << e.cabrillo;
+    EXPECT_EQ(read.contest, c.contest.name);
+    ASSERT_EQ(read.records.size(), c.contest.qsos.size()) << e.cabrillo;
+    for (std::size_t i = 0; i < read.records.size(); ++i) {
+      EXPECT_EQ(read.records[i]["CALL"], c.contest.qsos[i].call) << e.cabrillo;
+      EXPECT_EQ(read.records[i]["MYCALL"], c.contest.station.call) << e.cabrillo;
+    }
+  }
 }
 
 // The worked call's DXCC entity from the packaged country file, read back

@@ -3,7 +3,9 @@
 // for the saved contest of the export's tests, exported with every
 // question answered.  Whatever the bytes, both files are 7-bit text of
 // CR LF lines, the Cabrillo log has one QSO line for each QSO written,
-// and a second run writes both files byte for byte the same.
+// and a second run writes both files byte for byte the same.  Built
+// with EXPORT_WITH_RULES the contest keeps the Sweepstakes rules too, so
+// that every exchange goes through them and into their score.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,10 @@
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
 #include "logger/testing/scripted_console.h"
+#ifdef EXPORT_WITH_RULES
+#include "contest/rules_library.h"
+#include "contest/setup_file.h"
+#endif
 
 namespace {
 
@@ -40,6 +46,9 @@ std::vector<std::string> answers() {
                                     "",     "",           "",          "",
                                     "",     "#",          "A",         "86",
                                     "CT"};
+#ifdef EXPORT_WITH_RULES
+  typed.erase(typed.begin(), typed.begin() + 2);  // the call and the contest are the rules'
+#endif
   for (int i = 0; i < 40; ++i) typed.insert(typed.end(), {"40", "CW", "CW", "11/08/86", "2100"});
   return typed;
 }
@@ -113,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryDisk disk;
   disk.files[kStateFileName] = state;
   disk.files[kLogFileName] = std::string(reinterpret_cast<const char*>(data), size);
+#ifdef EXPORT_WITH_RULES
+  static const std::string setup = contest::writeSetup(
+      std::get<contest::Rules>(contest::loadRules("ARRL-SS-CW", contest::rulesFolders(""))), {"W1AW", {}}, "");
+  disk.files[kContestRulesFileName] = setup;
+#endif
   MemoryLockFolder folder;
   for (int run = 0; run < 2; ++run) {
     std::map<std::string, std::string> before = disk.files;
