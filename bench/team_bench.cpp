@@ -95,7 +95,8 @@ std::vector<std::string> teamEnvironment(const std::string& name, const std::str
                              "QSOKEEPER_TEAM=" + url, "QSOKEEPER_POSITION=" + name});
 }
 
-void run(const std::string& program, const std::string& base, int positions, int qsos) {
+// Whether every goal is met.
+bool run(const std::string& program, const std::string& base, int positions, int qsos) {
   TempFolder store("store", base);
   testing::NatsServer::Options options;
   options.storeFolder = store.path() + "/server";
@@ -212,6 +213,7 @@ void run(const std::string& program, const std::string& base, int positions, int
               join < 1000 ? "yes" : "NO");
   std::printf("%-58s %8.2f     %-30s %s\n", "team QSO-to-prompt over solo's, medians, same run", ratio, "<= 1.2",
               ratio <= 1.2 ? "yes" : "NO");
+  return p99 < 50 && join < 1000 && ratio <= 1.2;
 }
 
 }  // namespace
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(parent);
     testsupport::TempFolder base("team-bench", parent);
-    qso::team::bench::run(program, base.path(), positions, qsos);
+    if (!qso::team::bench::run(program, base.path(), positions, qsos)) return 1;
   } catch (const std::exception& fault) {
     std::fprintf(stderr, "team benchmark failed: %s\n", fault.what());
     return 1;
