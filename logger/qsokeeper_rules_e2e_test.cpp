@@ -364,5 +364,26 @@ TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
   }
 }
 
+// The operator's guide names every contest the program knows: a name it
+// leaves out is a contest no one sets up by its rules.
+TEST(QsokeeperRules, TheGuideNamesEveryContestOfTheList) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun listed = runRules(temp.path(), {"--contest", "list"}, {});
+  ASSERT_EQ(listed.exitCode, 0);
+  std::vector<std::string> names;
+  for (std::size_t at = 0; (at = listed.output.find("  ", at)) != std::string::npos;) {
+    std::size_t end = listed.output.find('\n', at);
+    names.push_back(listed.output.substr(at + 2, end - at - 2));
+    at = end;
+  }
+  ASSERT_GE(names.size(), 2u) << listed.output;
+  const std::string readme = readWholeFile(QSOKEEPER_README);
+  const std::string manual = readWholeFile(QSOKEEPER_MANUAL);
+  for (const std::string& name : names) {
+    EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+    EXPECT_NE(manual.find("*" + name + "*"), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace qso

@@ -109,5 +109,15 @@ TEST(ContestTemplates, TheManualListsEveryNameARowAnswersTo) {
     }
 }
 
+// The README's guide is where an operator looks first for the name to give.
+TEST(ContestTemplates, TheReadmeListsEveryNameARowAnswersTo) {
+  std::string readme = testsupport::readWholeFile(QSOKEEPER_README);
+  for (const TemplateRow& row : templateRows())
+    for (const std::string& name : row.names) {
+      std::string shown = name.starts_with('*') ? name.substr(1) : name;
+      EXPECT_NE(readme.find("`" + shown + "`"), std::string::npos) << name;
+    }
+}
+
 }  // namespace
 }  // namespace qso

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -543,6 +544,25 @@ TEST_F(TeamTest, OnAServerWithAUserPerPositionNoneCanWriteAnothersEvents) {
   EXPECT_EQ(all.find("LETS ANY CLIENT WRITE"), std::string::npos) << all;
   EXPECT_EQ(all.find("SKIPPED"), std::string::npos) << all;
   EXPECT_EQ(all.find(testing::positionPassword("RUN2")), std::string::npos) << all;
+}
+
+// The README's whole configuration file, as a station installs it for its
+// server's service: JetStream and its store from the file alone (no -js on
+// the command line), and none but the positions' users let in.
+TEST_F(TeamTest, TheReadmesConfigurationFileStartsTheTeamsServer) {
+  const std::string store = stores.path() + "/readme";
+  server = std::make_unique<NatsServer>(NatsServer::Options{store, 0, "", 0, {}, {}});
+  server->jetStream(false);
+  server->configure(testing::readmeTeamConfiguration(store));
+  ASSERT_TRUE(server->start()) << server->log();
+  std::string shown;
+  auto run1 = position("RUN1", server->urlFor("RUN1"), &shown);
+  EXPECT_NE(shown.find("TEAM: POSITION RUN1, LINKED TO " + server->url() + "."), std::string::npos) << shown;
+  run1->enter({"W1AB 59 CT 1801"});
+  EXPECT_EQ(teamLogOnServer(server->urlFor("RUN1")), "RUN1 1 W1AB 20\n");
+  EXPECT_TRUE(std::filesystem::is_directory(store + "/jetstream")) << server->log();
+  testing::StreamPublisher stranger(server->url());  // no user at all
+  EXPECT_FALSE(stranger.publish(teamNamesFor(kContest).eventsOf("RUN1"), "QSOKEEPER-TEAM 1 DELETE pos=RUN1 qso=1 rev=2"));
 }
 
 // A server started as a distribution's service starts it: no JetStream.

@@ -176,6 +176,22 @@ std::string teamAuthorization(const std::vector<std::string>& positions) {
   return "authorization {\n  users = [\n" + users + "  ]\n}\n";
 }
 
+std::string readmeTeamConfiguration(const std::string& storeFolder) {
+  std::ifstream file(QSOKEEPER_README);
+  std::stringstream whole;
+  whole << file.rdbuf();
+  const std::string readme = whole.str();
+  const std::size_t from = readme.find("# team.conf");
+  const std::size_t to = readme.find("```", from);
+  if (from == std::string::npos || to == std::string::npos) throw std::runtime_error("README.md has no team.conf");
+  std::string config = readme.substr(from, to - from);
+  const std::string store = "\"/var/lib/contest-team\"";
+  const std::size_t at = config.find("store_dir: " + store);
+  if (at == std::string::npos) throw std::runtime_error("README.md's team.conf keeps no store in " + store);
+  config.replace(at + 11, store.size(), "\"" + storeFolder + "\"");
+  return config;
+}
+
 void NatsServer::kill() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);

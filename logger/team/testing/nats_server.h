@@ -73,6 +73,10 @@ std::string positionPassword(const std::string& position);
 // each publishing only on its own subjects: the README's, filled in.
 std::string teamAuthorization(const std::vector<std::string>& positions);
 
+// The README's whole team.conf, its store folder made `storeFolder`: the
+// file a station installs as its server's configuration.
+std::string readmeTeamConfiguration(const std::string& storeFolder);
+
 // Waits until JetStream at `url` answers (in a cluster: once it has
 // chosen its leader); false when it did not within `wait`.
 bool waitForJetStream(const std::string& url, std::chrono::milliseconds wait = std::chrono::seconds(20));
