@@ -559,7 +559,11 @@ TEST_F(TeamTest, TheReadmesConfigurationFileStartsTheTeamsServer) {
   auto run1 = position("RUN1", server->urlFor("RUN1"), &shown);
   EXPECT_NE(shown.find("TEAM: POSITION RUN1, LINKED TO " + server->url() + "."), std::string::npos) << shown;
   run1->enter({"W1AB 59 CT 1801"});
-  EXPECT_EQ(teamLogOnServer(server->urlFor("RUN1")), "RUN1 1 W1AB 20\n");
+  // The event reaches the stream after the prompt, on the link's thread.
+  std::string log;
+  EXPECT_TRUE(testing::waitUntil(
+      [&] { return (log = teamLogOnServer(server->urlFor("RUN1"))) == "RUN1 1 W1AB 20\n"; }, 5s))
+      << log;
   EXPECT_TRUE(std::filesystem::is_directory(store + "/jetstream")) << server->log();
   testing::StreamPublisher stranger(server->url());  // no user at all
   EXPECT_FALSE(stranger.publish(teamNamesFor(kContest).eventsOf("RUN1"), "QSOKEEPER-TEAM 1 DELETE pos=RUN1 qso=1 rev=2"));
