@@ -7,8 +7,8 @@
 namespace qso {
 namespace {
 
-// The Contest_ID enumeration of the ADIF 3.1.4 specification, section
-// III.B.5 (adif.org), as the tcadif reader of our tests carries it
+// ADIF 3.1.4's Contest_ID enumeration, section III.B.5
+// (adif.org), as the tcadif reader of our tests carries it
 // (lib/enums/ContestID.js of tcadif 2.4.0), without its import-only
 // members, which no program may write.
 const char* const kContestIds[] = {
@@ -270,7 +270,7 @@ const char* const kContestIds[] = {
     "YUDXC",
 };
 
-// Cabrillo names that ADIF spells otherwise: the Cabrillo specification's
+// Cabrillo names that ADIF spells otherwise: Cabrillo's own
 // contest list (ARRL-FD) and CQP, the California QSO party's own name.
 const std::pair<const char*, const char*> kCabrilloToAdif[] = {
     {"ARRL-FD", "ARRL-FIELD-DAY"},

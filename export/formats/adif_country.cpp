@@ -17,7 +17,7 @@ struct Row {
 // Each DXCC entity of the country file by its primary prefix, with its
 // number from cty.csv, which the same publisher ships beside cty.dat
 // (hamradio-files, VER20230502: its third column), and its name from the
-// DXCC_Entity_Code enumeration of the ADIF 3.1.4 specification (adif.org),
+// DXCC_Entity_Code enumeration of ADIF 3.1.4 (adif.org),
 // as the tcadif reader of our tests carries it (lib/enums/Dxcc.js of
 // tcadif 2.4.0).  The two agree entity for entity (cty.csv's
 // "Sov Mil Order of Malta" is ADIF's 246, "SOVEREIGN MILITARY ORDER OF

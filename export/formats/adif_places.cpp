@@ -6,8 +6,8 @@
 namespace qso {
 namespace {
 
-// The ARRL_Section enumeration of the ADIF 3.1.4 specification, section
-// III.B.2 (adif.org), in ASCII order, as the tcadif reader of our tests
+// ADIF 3.1.4's ARRL_Section enumeration, section III.B.2
+// (adif.org), in ASCII order, as the tcadif reader of our tests
 // carries it (lib/enums/ArrlSection.js of tcadif 2.4.0).
 const char* const kArrlSections[] = {
     "AB",  "AK",  "AL",  "AR", "AZ",  "BC",  "CO",  "CT",  "DE",  "EB",  "EMA", "ENY", "EPA", "EWA", "GA",
@@ -18,8 +18,8 @@ const char* const kArrlSections[] = {
     "TER", "TN",  "UT",  "VA", "VI",  "VT",  "WCF", "WI",  "WMA", "WNY", "WPA", "WTX", "WV",  "WWA", "WY",
 };
 
-// The Primary_Administrative_Subdivision codes of the ADIF 3.1.4
-// specification for the entities of W and VE: United States (DXCC 291,
+// ADIF 3.1.4's Primary_Administrative_Subdivision codes for the
+// entities of W and VE: United States (DXCC 291,
 // with DC), Alaska (6), Hawaii (110) and Canada (1), in ASCII order.
 const char* const kStatesAndProvinces[] = {
     "AB", "AK", "AL", "AR", "AZ", "BC", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID",
