@@ -122,4 +122,11 @@ void check(const DiskStatus& status) {
   if (!status.ok()) fault(status.message());
 }
 
+bool present(Disk& disk, const char* name) {
+  DiskStatus status = disk.exists(name);
+  if (status == DiskFault::notFound) return false;
+  check(status);
+  return true;
+}
+
 }  // namespace qso

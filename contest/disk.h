@@ -59,6 +59,10 @@ class DiskStatus {
 // file fault becomes the end of the run.
 void check(const DiskStatus& status);
 
+// Whether the file `name` is there; any fault but its absence ends the run.
+class Disk;
+bool present(Disk& disk, const char* name);
+
 // The largest the file `name` of a contest can be, in bytes: one larger is
 // refused (as damaged) before it is read, so that no file of the folder
 // can take more memory than a contest needs.

@@ -9,17 +9,6 @@
 
 namespace qso {
 
-namespace {
-
-bool present(Disk& disk, const char* name) {
-  DiskStatus status = disk.exists(name);
-  if (status == DiskFault::notFound) return false;
-  check(status);
-  return true;
-}
-
-}  // namespace
-
 // Reads the state file in place and the slot file that belongs to it into
 // `state`, and tells which that was.  A "DUPELOGB.NEW" beside no
 // "DUPELOGA.NEW" is the slot file of a save that counted before renaming

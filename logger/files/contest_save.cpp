@@ -12,14 +12,6 @@ namespace qso {
 
 namespace {
 
-bool present(Disk& disk, const char* name) {
-  DiskStatus status = disk.exists(name);
-  if (status == DiskFault::notFound) return false;
-  check(status);
-  return true;
-}
-
-
 // A save cut off after its state file counted: its slot file is put in
 // place before a new save could overwrite it.  A stray "DUPELOGB.NEW" goes,
 // so that this save's own cannot be taken for the slot file of the state
