@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "system/outside_file.h"
+
 namespace contest {
 namespace {
 
@@ -22,43 +24,18 @@ CountryFileLoad refused(const std::string& path, const std::string& why) {
 }  // namespace
 
 CountryFileLoad readCountryFile(const std::string& path) {
-  // Never through a link, and never waiting on a FIFO's writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ELOOP) return refused(path, "IS A LINK: COPY THE FILE ITSELF THERE");
-    if (errno == ENOENT) return refused(path, "IS MISSING");
-    return refused(path, "CANNOT BE READ");
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return refused(path, "IS NOT A FILE");
-  }
-  if (static_cast<unsigned long long>(info.st_size) > kMostCountryFileBytes) {
-    ::close(fd);
-    return refused(
-        path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " + std::to_string(kMostCountryFileBytes >> 20) + " MB)");
-  }
-  // A file that grows while it is read is cut at the limit and refused.
-  std::string text;
-  char buffer[65536];
-  while (true) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return refused(path, "CANNOT BE READ");
-    }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kMostCountryFileBytes) {
-      ::close(fd);
+  sys::OutsideFile file = sys::readOutsideFile(path, kMostCountryFileBytes);
+  switch (file.fault) {
+    case sys::OutsideFault::none: break;
+    case sys::OutsideFault::link: return refused(path, "IS A LINK: COPY THE FILE ITSELF THERE");
+    case sys::OutsideFault::missing: return refused(path, "IS MISSING");
+    case sys::OutsideFault::notRegular: return refused(path, "IS NOT A FILE");
+    case sys::OutsideFault::tooLarge:
       return refused(
           path, "IS TOO LARGE FOR A COUNTRY FILE (MORE THAN " + std::to_string(kMostCountryFileBytes >> 20) + " MB)");
-    }
+    case sys::OutsideFault::unreadable: return refused(path, "CANNOT BE READ");
   }
-  ::close(fd);
-  return CountryFile::parse(text, shownPath(path));
+  return CountryFile::parse(file.text, shownPath(path));
 }
 
 CountryFileLoad findCountryFile(const std::string& contestFolder, const char* named, const std::string& systemFile) {

@@ -1,18 +1,19 @@
 #include "contest/rules_library.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cctype>
 #include <filesystem>
 #include <set>
 
+#include "system/outside_file.h"
+
 namespace contest {
 namespace {
 
-constexpr off_t kLargestFile = 1 << 20;
+constexpr std::size_t kLargestFile = 1 << 20;
 
 std::string upper(std::string_view s) {
   std::string out(s);
@@ -28,25 +29,9 @@ bool isRulesName(std::string_view name) {
 }  // namespace
 
 std::optional<std::string> readSmallFile(const std::string& path) {
-  // Non-blocking, so that a FIFO put where a file should be cannot hang us
-  // before fstat says what it is.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestFile) {
-    std::string buffer(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < buffer.size()) {
-      ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    buffer.resize(got);
-    text = std::move(buffer);
-  }
-  ::close(fd);
-  return text;
+  sys::OutsideFile file = sys::readOutsideFile(path, kLargestFile, true);
+  if (file.fault != sys::OutsideFault::none) return std::nullopt;
+  return std::move(file.text);
 }
 
 std::vector<std::string> rulesFolders(std::string_view userFolder) {

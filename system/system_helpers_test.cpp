@@ -4,8 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
 #include <thread>
 
+#include "system/outside_file.h"
 #include "system/signals_blocked.h"
 #include "system/standard_descriptors.h"
 
@@ -83,3 +89,35 @@ TEST(StandardDescriptors, AClosedStreamIsOpenedOnDevNullAsEmptyOrStillFailing) {
 
 }  // namespace
 }  // namespace sys
+
+// A file from outside is read only when it is a regular file within the
+// limit; a link only where links are followed, and a FIFO never waited on.
+TEST(OutsideFile, OnlyARegularFileWithinTheLimitIsRead) {
+  char folderTemplate[] = "/tmp/outside-file-XXXXXX";
+  ASSERT_NE(::mkdtemp(folderTemplate), nullptr);
+  const std::string folder = folderTemplate;
+  std::ofstream(folder + "/small") << "W1AW\n";
+  std::ofstream(folder + "/large") << std::string(100, 'x');
+  ASSERT_EQ(::symlink((folder + "/small").c_str(), (folder + "/link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    bool followLinks;
+    sys::OutsideFault fault;
+    const char* text;
+  } cases[] = {
+      {"small", false, sys::OutsideFault::none, "W1AW\n"},
+      {"link", false, sys::OutsideFault::link, ""},
+      {"link", true, sys::OutsideFault::none, "W1AW\n"},
+      {"fifo", false, sys::OutsideFault::notRegular, ""},
+      {"missing", false, sys::OutsideFault::missing, ""},
+      {"large", false, sys::OutsideFault::tooLarge, ""},
+      {"", false, sys::OutsideFault::notRegular, ""},  // the folder itself
+  };
+  for (const Case& c : cases) {
+    sys::OutsideFile file = sys::readOutsideFile(folder + "/" + c.name, 50, c.followLinks);
+    EXPECT_EQ(file.fault, c.fault) << c.name;
+    EXPECT_EQ(file.text, c.text) << c.name;
+  }
+  std::system(("rm -rf " + folder).c_str());
+}
