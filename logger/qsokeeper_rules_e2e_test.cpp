@@ -401,6 +401,20 @@ TEST(QsokeeperRules, ContestsThatLookNoCallUpRunWithoutTheCountryFile) {
   }
 }
 
+// NAQP: a station outside North America sends its name alone; the time
+// typed after it is the QSO's time, not its location (UTC? was asked, and
+// took the next QSO's line for an answer).
+TEST(QsokeeperRules, NaqpTakesATimeAfterANameAloneAsTheTime) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "NAQP-CW"},
+                            newContest("W1AW", {}, "20", "CW") +
+                                std::vector<std::string>{"DL1ABC HANS 2101", "K3AX BOB MD 2102", "SCORE", "QRT", "2359"});
+  // The QSO's own question, not the start's or the end's "ENTER THE TIME IN UTC?".
+  for (std::size_t at = 0; (at = run.output.find("UTC?", at)) != std::string::npos; ++at)
+    EXPECT_EQ(run.output.compare(at >= 3 ? at - 3 : 0, 3, "IN "), 0) << run.output;
+  EXPECT_EQ(claimedLine(run.output), claimed("NAQP-CW", 2, 1)) << run.output;
+}
+
 // The operator's guide names every contest the program knows: a name it
 // leaves out is a contest no one sets up by its rules.
 TEST(QsokeeperRules, TheGuideNamesEveryContestOfTheList) {
