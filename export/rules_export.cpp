@@ -56,7 +56,6 @@ RulesOfLog readRulesOfLog(Disk& disk) {
 
 bool rulesNeedCountries(const contest::Rules& rules) { return contest::needsCountryFile(rules); }
 
-
 RulesExport::RulesExport(contest::ContestSetup setup, contest::CallLookup lookup)
     : setup_(std::move(setup)),
       lookup_(lookup ? std::move(lookup) : [](std::string_view) { return std::optional<contest::CallInfo>(); }),
