@@ -62,9 +62,16 @@ struct Matcher {
     best.word = std::move(word);
   }
 
-  static std::optional<std::string> fits(const FieldRule& f, std::string_view piece, const ListKinds& lists) {
-    for (const auto& kind : f.kinds)
+  // A last word that is a time is the time, not a field's free word: NAQP's
+  // station outside North America sends a name and no location, and
+  // "HANS 2101" is a name and the time.  Kinds made of digits (a serial, a
+  // check, a number) still take it.
+  static std::optional<std::string> fits(const FieldRule& f, std::string_view piece, const ListKinds& lists,
+                                         bool lastWordWhole) {
+    for (const auto& kind : f.kinds) {
+      if (kind == "word" && lastWordWhole && isTime(piece)) continue;
       if (auto v = asKind(kind, piece, lists)) return v;
+    }
     return std::nullopt;
   }
 
@@ -97,7 +104,8 @@ struct Matcher {
     for (std::size_t i = off + 1; i < word.size(); ++i)
       if (std::isdigit((unsigned char)word[i]) != std::isdigit((unsigned char)word[i - 1])) ends.push_back(i);
     for (std::size_t end : ends) {
-      if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists)) {
+      bool lastWordWhole = off == 0 && end == word.size() && w + 1 == words.size();
+      if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists, lastWordWhole)) {
         taken.emplace_back(f.name, *v);
         defaulted.push_back(false);
         bool more = end < word.size();

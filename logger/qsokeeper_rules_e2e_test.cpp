@@ -3,6 +3,7 @@
 // the claimed score compared with a count the test makes from its own table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -333,7 +334,12 @@ TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
   std::ofstream(temp.path() + "/QSORULES.TXT") << kept.replace(points, 8, "points x");
   ProgramRun damaged = runRules(temp.path(), {}, resume);
   EXPECT_EQ(damaged.exitCode, 1);
-  EXPECT_NE(damaged.output.find("QSORULES.TXT (the rules ARRL-SS-CW as set up):15:"), std::string::npos) << damaged.output;
+  // The line within the rules' text, which follows the "rules NAME LINES" line.
+  std::size_t rulesStart = kept.find('\n', kept.find("\nrules ") + 1) + 1;
+  std::string line = std::to_string(std::count(kept.begin() + static_cast<long>(rulesStart),
+                                               kept.begin() + static_cast<long>(points), '\n') + 1);
+  EXPECT_NE(damaged.output.find("QSORULES.TXT (the rules ARRL-SS-CW as set up):" + line + ":"), std::string::npos)
+      << damaged.output;
 }
 
 TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
@@ -362,6 +368,51 @@ TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
     EXPECT_NE(run.output.find(cty), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("hamradio-files"), std::string::npos);
   }
+}
+
+// Rules that never look a call up neither read nor need the country file:
+// a damaged one named by QSOKEEPER_CTY is not even opened, at set-up or
+// at resume, and the start says no country file's version.
+TEST(QsokeeperRules, ContestsThatLookNoCallUpRunWithoutTheCountryFile) {
+  struct Case {
+    std::string name, call;
+    std::vector<std::string> answers;
+    std::string sheet, qso, line;
+  };
+  const Case cases[] = {
+      {"ARRL-SS-CW", "W1AW", {}, "20", "K1ABC 1 B 74 CT 2101", claimed("ARRL-SS-CW", 2, 1)},
+      {"ARRL-FD", "W1AW", {"2", "100"}, "20CW", "K1ABC 3A CT 2101",
+       "CLAIMED SCORE BY THE ARRL-FD RULES: 104 = 2 QSO POINTS X 2 POWER + 100 BONUS"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempFolder temp("qsokeeper-rules");
+    std::ofstream(temp.path() + "/bad.dat") << "not a country file\n";
+    std::vector<std::string> env = {"QSOKEEPER_CTY=" + temp.path() + "/bad.dat"};
+    ProgramRun run = runRules(temp.path(), {"--contest", c.name},
+                              newContest(c.call, c.answers, c.sheet, "CW") +
+                                  std::vector<std::string>{c.qso, "SCORE", "QRT", "2359"},
+                              env);
+    EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
+    EXPECT_EQ(claimedLine(run.output), c.line) << c.name << run.output;
+    EXPECT_EQ(run.output.find("COUNTRY FILE"), std::string::npos) << c.name << run.output;
+    ProgramRun resumed = runRules(temp.path(), {}, {"N", "R", "11/05/26", c.sheet, "CW", "", "2200", "SCORE", "QRT", "2359"}, env);
+    EXPECT_EQ(resumed.exitCode, 0) << c.name << resumed.output;
+    EXPECT_EQ(claimedLine(resumed.output), c.line) << c.name << resumed.output;
+  }
+}
+
+// NAQP: a station outside North America sends its name alone; the time
+// typed after it is the QSO's time, not its location (UTC? was asked, and
+// took the next QSO's line for an answer).
+TEST(QsokeeperRules, NaqpTakesATimeAfterANameAloneAsTheTime) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "NAQP-CW"},
+                            newContest("W1AW", {}, "20", "CW") +
+                                std::vector<std::string>{"DL1ABC HANS 2101", "K3AX BOB MD 2102", "SCORE", "QRT", "2359"});
+  // The QSO's own question, not the start's or the end's "ENTER THE TIME IN UTC?".
+  for (std::size_t at = 0; (at = run.output.find("UTC?", at)) != std::string::npos; ++at)
+    EXPECT_EQ(run.output.compare(at >= 3 ? at - 3 : 0, 3, "IN "), 0) << run.output;
+  EXPECT_EQ(claimedLine(run.output), claimed("NAQP-CW", 2, 1)) << run.output;
 }
 
 // The operator's guide names every contest the program knows: a name it

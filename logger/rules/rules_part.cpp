@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "contest/call_parts.h"
 #include "contest/call_prefix.h"
 #include "contest/country_file_source.h"
 #include "contest/field_kind.h"
@@ -111,10 +112,14 @@ void RulesPart::loadCountryFile() {
 }
 
 void RulesPart::makeEngine(contest::Rules rules, contest::Station station) {
-  // CQ's contests count the WAE list's countries; the others the DXCC list.
-  countryList_ = rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc;
-  engine_ = std::make_unique<contest::Engine>(std::move(rules), std::move(station),
-                                              contest::callLookupOf(countryFile_, countryList_), &contest::wpxPrefix);
+  countryList_ = contest::countryListOf(rules);
+  engine_ = std::make_unique<contest::Engine>(std::move(rules), std::move(station), lookup(countryList_),
+                                              &contest::wpxPrefix);
+}
+
+// No lookup where the rules read no country file.
+contest::CallLookup RulesPart::lookup(contest::CountryList list) const {
+  return countryFile_ ? contest::callLookupOf(countryFile_, list) : contest::CallLookup();
 }
 
 bool RulesPart::setUp(double freeBytes) {
@@ -123,7 +128,7 @@ bool RulesPart::setUp(double freeBytes) {
   Screen& screen = station_.screen;
   const contest::Rules& rules = *chosen_;
   screen.line();
-  loadCountryFile();
+  if (contest::needsCountryFile(rules)) loadCountryFile();
   screen.line();
   s.hardCopyAnswer = screen.ask("WANT HARD COPY WHILE LOGGING (Y/N) ");
   if (s.hardCopy()) screen.ask("TURN ON PRINTER. <CR> WHEN READY ");
@@ -132,14 +137,16 @@ bool RulesPart::setUp(double freeBytes) {
   screen.line("CONTEST: " + rules.name + (rules.title.empty() ? "" : " (" + rules.title + ")"));
 
   contest::Station station;
-  contest::CallLookup lookup = contest::callLookupOf(
-      countryFile_, rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc);
+  contest::CallLookup lookup = this->lookup(contest::countryListOf(rules));
   for (;;) {
     screen.line();
     std::string call = upper(screen.ask("YOUR CALL "));
     bool plain = !call.empty() && call.size() <= 12;
     for (char c : call) plain &= std::isalnum(static_cast<unsigned char>(c)) || c == '/';
-    if (plain && lookup(call)) {
+    // Without a country file, a call is a call by its form alone.
+    contest::CallParts parts = contest::splitCall(call);
+    bool known = lookup ? lookup(call).has_value() : parts.valid && !contest::upToLastDigit(parts.home).empty();
+    if (plain && known) {
       station.call = call;
       break;
     }
@@ -212,8 +219,8 @@ void RulesPart::resumed() {
   if (chosen_ && upper(chosen_->name) != upper(kept.rules.name))
     fault("THIS CONTEST WAS SET UP AS " + kept.rules.name + ", NOT " + chosen_->name);
   station_.screen.line();
-  loadCountryFile();
-  if (!kept.countryFileVersion.empty() && countryFile_->version() != kept.countryFileVersion)
+  if (contest::needsCountryFile(kept.rules)) loadCountryFile();
+  if (countryFile_ && !kept.countryFileVersion.empty() && countryFile_->version() != kept.countryFileVersion)
     station_.screen.line("SET UP WITH THE COUNTRY FILE OF VERSION " + kept.countryFileVersion);
   station_.screen.line("CONTEST RULES: " + kept.rules.name + " FOR " + kept.station.call);
   makeEngine(std::move(kept.rules), std::move(kept.station));
@@ -239,7 +246,7 @@ std::string RulesPart::ruleBand(int sheet) const { return ruleBand(station_.stat
 std::string RulesPart::ruleMode(int sheet) const { return ruleMode(station_.state.bandName[sheet]); }
 
 std::string RulesPart::teamScoreLine(const std::vector<TeamQso>& qsos) const {
-  contest::Engine team(engine_->rules(), engine_->station(), contest::callLookupOf(countryFile_, countryList_),
+  contest::Engine team(engine_->rules(), engine_->station(), lookup(countryList_),
                        &contest::wpxPrefix);
   std::uint32_t id = 0;
   for (const TeamQso& qso : qsos) {

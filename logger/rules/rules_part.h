@@ -60,6 +60,7 @@ class RulesPart {
  private:
   void loadCountryFile();
   void makeEngine(contest::Rules rules, contest::Station station);
+  contest::CallLookup lookup(contest::CountryList list) const;
   std::string ruleMode(int sheet) const;
   std::string ruleBand(int sheet) const;
   std::string ruleMode(const std::string& sheetName) const;
