@@ -379,6 +379,60 @@ std::string Engine::claimedScoreLine() const {
   return line + formula;
 }
 
+std::string Engine::formulaInFigures() const {
+  Score s = score();
+  std::string formula;
+  for (std::size_t t = 0; t < rules_.score.size(); ++t) {
+    if (t > 0) formula += " + ";
+    for (std::size_t f = 0; f < rules_.score[t].size(); ++f) {
+      const ScoreFactor& factor = rules_.score[t][f];
+      if (f > 0) formula += " X ";
+      switch (factor.kind) {
+        case ScoreFactor::Kind::points: formula += std::to_string(s.points); break;
+        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers); break;
+        case ScoreFactor::Kind::number: formula += std::to_string(factor.number); break;
+        case ScoreFactor::Kind::answer: {
+          const std::string* answer = find(mine_, factor.key);
+          formula += answer && !answer->empty() ? *answer : std::string("0");
+          break;
+        }
+      }
+    }
+  }
+  return formula;
+}
+
+bool Engine::scoresMultipliers() const {
+  for (const auto& term : rules_.score)
+    for (const auto& factor : term)
+      if (factor.kind == ScoreFactor::Kind::mults) return true;
+  return false;
+}
+
+std::map<std::pair<std::string, std::string>, SheetCount> Engine::countsByBandAndMode() const {
+  std::map<std::pair<std::string, std::string>, SheetCount> counts;
+  std::unordered_map<std::string, bool> brought;
+  // entries_ is in the log's order: a multiplier goes to the sheet of the
+  // first QSO that counts for it, as the live count gave it.
+  for (const auto& [id, entry] : entries_) {
+    const auto& ids = groups_.at(entry.dupeKey);
+    if (ids.front() != id || !entry.credit.valid) continue;
+    SheetCount& count = counts[{entry.qso.band, entry.qso.mode}];
+    if (count.qsos == 0 || entry.credit.points < count.leastPoints) count.leastPoints = entry.credit.points;
+    if (count.qsos == 0 || entry.credit.points > count.mostPoints) count.mostPoints = entry.credit.points;
+    count.qsos += 1;
+    count.points += entry.credit.points;
+    for (const auto& key : entry.credit.multKeys)
+      if (brought.emplace(key, true).second) count.multipliers += 1;
+  }
+  return counts;
+}
+
+const Qso* Engine::logged(std::uint32_t id) const {
+  auto found = entries_.find(id);
+  return found == entries_.end() ? nullptr : &found->second.qso;
+}
+
 ExchangeResult Engine::parseExchange(std::string_view text, std::string_view mode) const {
   Matcher m{fields_, rules_.lists, {}, {}, {}, {}, -1, {}};
   std::size_t i = 0;

@@ -63,6 +63,16 @@ struct ExchangeResult {
   bool ok() const { return problem == Problem::none; }
 };
 
+// What the QSOs of one band and mode bring: those that count (the first of
+// each dupe group, valid by the rules), their points, and the multipliers
+// they were the first to bring, in the log's order.
+struct SheetCount {
+  long long qsos = 0;
+  long long points = 0;
+  long long multipliers = 0;
+  int leastPoints = 0, mostPoints = 0;  // over the QSOs that count
+};
+
 class Engine {
  public:
   Engine(Rules rules, Station station, CallLookup lookup, PrefixOf prefixOf);
@@ -95,6 +105,16 @@ class Engine {
   Score score() const;
   // "CLAIMED SCORE BY THE <NAME> RULES: <n> = <formula>"
   std::string claimedScoreLine() const;
+  // The formula in figures alone: "8 X 3", "7 X 2 + 150".
+  std::string formulaInFigures() const;
+  // Whether the formula multiplies by the multipliers (Field Day's does not).
+  bool scoresMultipliers() const;
+
+  // The count by band and mode ("20", "CW"), from the QSOs logged.
+  std::map<std::pair<std::string, std::string>, SheetCount> countsByBandAndMode() const;
+
+  // QSO ID as logged, when it is.
+  const Qso* logged(std::uint32_t id) const;
 
  private:
   struct Credit {

@@ -339,21 +339,22 @@ void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
   });
   p.table.wrap("EDIT", [&part](std::function<void()> run) {
     return [&part, run] {
-      run();
-      if (part.active()) part.edited();
+      if (part.active()) part.edit();
+      else run();
     };
   });
   p.table.wrap("SCORE", [&part](std::function<void()> run) {
     return [&part, run] {
-      run();
-      if (part.active()) part.showClaimedScore();
+      if (part.active()) part.showScore();
+      else run();
     };
   });
-  p.table.wrap("QRT", [&part, &state](std::function<void()> run) {
-    return [&part, &state, run] {
-      if (part.active()) state.claimedScoreLine = part.engine()->claimedScoreLine();
-      run();
-      if (part.active()) part.showClaimedScore();
+  p.table.wrap("QRT", [&part, &state, &p](std::function<void()> run) {
+    return [&part, &state, &p, run] {
+      if (!part.active()) return run();
+      state.claimedScoreLine = part.engine()->claimedScoreLine();
+      RulesScore score = part.rulesScore();
+      quitContest(p.station, p.log, p.disk, [&part] { part.showScore(); }, &score);
     };
   });
 }

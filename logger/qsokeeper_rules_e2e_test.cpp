@@ -243,7 +243,7 @@ TEST(QsokeeperRules, XAndEditMoveTheCountWithThem) {
                                 "K3EF",     // no dupe once taken back
                                 "3 B 74 EMA 2104",
                                 "EDIT 2",   // NNJ becomes CT: one multiplier fewer
-                                "Y", "", "", "", "", "", "", "CT", "N", "Y",
+                                "Y", "", "", "", "", "", "", "", "", "CT", "Y",
                                 "SCORE",
                                 "QRT",
                                 "2359",
