@@ -317,6 +317,17 @@ Outcome Engine::replace(std::uint32_t id, const Qso& qso) {
   return add(id, qso);
 }
 
+Outcome Engine::edit(std::uint32_t id, const Qso& qso) {
+  std::unordered_map<std::string, int> before = multCounts_;
+  Outcome outcome = replace(id, qso);
+  std::erase_if(outcome.newMultipliers, [&](const NewMultiplier& news) {
+    std::string key = news.name + kSep + news.where + kSep + news.value;
+    auto found = before.find(key);
+    return found != before.end() && found->second > 0;
+  });
+  return outcome;
+}
+
 Score Engine::score() const {
   Score score;
   score.points = points_;

@@ -98,6 +98,9 @@ class Engine {
   void remove(std::uint32_t id);
   // Replaces QSO ID (an edit), keeping its place in the log.
   Outcome replace(std::uint32_t id, const Qso& qso);
+  // The same for EDIT, whose new multipliers are only those that no QSO
+  // gave before the edit (a QSO moved keeps its own from being new again).
+  Outcome edit(std::uint32_t id, const Qso& qso);
 
   // Whether the station's own values meet CONDITION (the set-up's asks).
   bool stationMeets(const Condition& condition) const { return holds(condition, {}, nullptr); }

@@ -595,14 +595,15 @@ void RulesPart::edit() {
     if (old) engine_->add(static_cast<std::uint32_t>(n), *old);
   };
   contest::Qso edited{call, ruleBand(target), ruleMode(target), exchange.fields};
-  engine_->remove(static_cast<std::uint32_t>(n));
   if (!toDelete) {
     s.checkedCall = call;
     s.currentSheet = static_cast<real>(target);
     checkCallAsTyped(s);
     bool invalid = s.entryStatus == kStatusInvalid || s.entryStatus == kStatusQuery;
-    if (invalid || engine_->preview(edited).dupe) {
-      putBack();
+    engine_->remove(static_cast<std::uint32_t>(n));
+    bool dupe = engine_->preview(edited).dupe;
+    putBack();
+    if (invalid || dupe) {
       s.currentSheet = sheetBefore;
       if (invalid) {
         screen.bell();
@@ -615,7 +616,6 @@ void RulesPart::edit() {
     if (call != before[2] || target != sheet) {
       toChainEnd(s);
       if (!storeCall(s)) {
-        putBack();
         s = tablesBefore;
         screen.bell();
         screen.line("DUPE TABLE FULL. RECORD NOT CHANGED.");
@@ -633,8 +633,10 @@ void RulesPart::edit() {
   }
   s.currentSheet = sheetBefore;
   s.entryStatus = kStatusNewHead;
-  if (!toDelete) {
-    contest::Outcome outcome = engine_->add(static_cast<std::uint32_t>(n), edited);
+  if (toDelete) {
+    engine_->remove(static_cast<std::uint32_t>(n));
+  } else {
+    contest::Outcome outcome = engine_->edit(static_cast<std::uint32_t>(n), edited);
     for (const contest::NewMultiplier& news : outcome.newMultipliers)
       screen.line(" * NEW MULTIPLIER: " + news.text() + " *");
   }
