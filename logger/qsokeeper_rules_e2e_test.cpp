@@ -324,6 +324,9 @@ TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
                                 "EDIT 2", "Y", "", "", "", "", "", "", "Z", "", "CT", "B", "Y",
                                 "EDIT 1", "Y", "", "", "K2CD", "", "", "", "", "", "", "Y",  // once a contest: a dupe
                                 "EDIT 3", "Y", "", "", "", "40", "", "", "", "", "", "Y",    // to another band
+                                "EDIT 3", "Y", "", "", "*", "", "", "", "", "", "", "Y",     // deleted
+                                "SCORE",
+                                "EDIT 3", "Y", "", "", "K3EF", "", "", "", "", "", "", "Y",  // and back, its fields kept
                                 "SCORE",
                                 "QRT",
                                 "2359",
@@ -341,6 +344,7 @@ TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
   // CT twice and EPA: two sections; QSO 3 now counts on 40.
   EXPECT_EQ(lineStarting(run.output, "20 "), "20         2        2      4         1 ");
   EXPECT_EQ(lineStarting(run.output, "40 "), "40         1        2      2         1 ");
+  EXPECT_NE(run.output.find(claimed("ARRL-SS-CW", 4, 1) + "\n"), std::string::npos);
   EXPECT_EQ(claimedLine(run.output), claimed("ARRL-SS-CW", 6, 2));
   std::string log = readWholeFile(temp.path() + "/CONTSTLG");
   EXPECT_NE(log.find("2102K2CD      20   CW   2 B 71 - CT"), std::string::npos) << log;

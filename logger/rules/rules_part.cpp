@@ -506,16 +506,24 @@ void RulesPart::edit() {
   const int sheet = log_.recordSheet(n);
   std::string date = fieldWord(record.date, 1), time = fieldWord(record.time, 1), call = fieldWord(record.call, 1);
   std::string band = sheet != 0 ? s.bandName[sheet] : fieldWord(record.band, 1), mode = fieldWord(record.mode, 1);
-  const bool deleted = call == "*" || (companion && companion->multiplier == "*");
-  // The exchange's fields as the rules read the companion's whole text.
+  const bool wasDeleted = call == "*";
+  // The exchange's fields as the rules read the companion's whole text; a
+  // text they cannot read (a deleted QSO's lost its last field) gives its
+  // words to the fields in order.
   std::vector<std::pair<std::string, std::string>> fields;
   if (companion && sheet != 0) {
     contest::ExchangeResult read =
         engine_->parseExchange(companion->report + " " + companion->multiplier, ruleMode(sheet));
     if (read.ok()) fields = read.fields;
   }
-  if (fields.empty())
-    for (const contest::FieldRule* field : engine_->fields()) fields.emplace_back(field->name, "");
+  if (fields.empty()) {
+    std::vector<std::string> words = wordsOf(companion ? companion->report + " " + companion->multiplier : "");
+    std::erase(words, "*");
+    for (const contest::FieldRule* field : engine_->fields()) {
+      std::size_t at = fields.size();
+      fields.emplace_back(field->name, at < words.size() ? words[at] : std::string());
+    }
+  }
   const std::string before[] = {date, time, call, band, mode};
 
   screen.line();
@@ -533,9 +541,9 @@ void RulesPart::edit() {
     screen.clear();
     return;
   }
-  if (sheet == 0 || deleted) {
+  if (sheet == 0) {
     screen.bell();
-    screen.line(sheet == 0 ? "INVALID BAND" : "DELETED: NOTHING TO CHANGE");
+    screen.line("INVALID BAND");
     return;
   }
   s.undoSlot = 0;
@@ -572,11 +580,16 @@ void RulesPart::edit() {
   std::vector<std::string> values;
   for (const auto& field : fields) values.push_back(field.second);
   if (!toDelete && !takeExchange(joined(values), ruleMode(target), &exchange)) return;
-  values.clear();
-  for (const auto& field : exchange.fields) values.push_back(field.second);
-  std::string multiplier = toDelete ? "*" : values.empty() ? std::string() : values.back();
-  if (!toDelete && !values.empty()) values.pop_back();
-  std::string report = toDelete ? joined(wordsOf(companion ? companion->report : std::string())) : joined(values);
+  // A deleted QSO keeps every field in the report, for an edit that brings
+  // it back; the multiplier's place holds the mark of a deleted one.
+  std::string multiplier = "*";
+  if (!toDelete) {
+    values.clear();
+    for (const auto& field : exchange.fields) values.push_back(field.second);
+    multiplier = values.empty() ? std::string() : values.back();
+    if (!values.empty()) values.pop_back();
+  }
+  std::string report = joined(wordsOf(joined(values)));
 
   screen.line("  " + date + "  " + time + "  " + call + "  " + band + "  " + mode + "  " + report + "  " + multiplier);
   screen.line();
@@ -613,7 +626,7 @@ void RulesPart::edit() {
       }
       return;
     }
-    if (call != before[2] || target != sheet) {
+    if (wasDeleted || call != before[2] || target != sheet) {
       toChainEnd(s);
       if (!storeCall(s)) {
         s = tablesBefore;
@@ -624,7 +637,7 @@ void RulesPart::edit() {
       s.sheetQsoCount[target] += 1;
     }
   }
-  if (toDelete || call != before[2] || target != sheet) {
+  if (!wasDeleted && (toDelete || call != before[2] || target != sheet)) {
     s.checkedCall = before[2];
     s.currentSheet = static_cast<real>(sheet);
     checkCallAsTyped(s);
