@@ -297,18 +297,24 @@ TEST(QsokeeperRules, ScoreAndTheFinalReportShowTheRulesFiguresSheetBySheet) {
   };
   for (const Case& c : cases) {
     testsupport::TempFolder temp("qsokeeper-rules");
+    // With hard copy, whose end prints the table too.
+    std::vector<std::string> lines = newContest("W1XYZ", c.answers, c.sheet, "CW");
+    lines[2] = "Y";
+    lines.insert(lines.begin() + 3, "");
     ProgramRun run = runRules(temp.path(), {"--contest", c.contest},
-                              newContest("W1XYZ", c.answers, c.sheet, "CW") + c.qsos +
-                                  std::vector<std::string>{"SCORE", "QRT", "2359"});
+                              lines + c.qsos + std::vector<std::string>{"SCORE", "QRT", "2359"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string report = readWholeFile(temp.path() + "/DUPELOGA");
+    std::string hardCopy = readWholeFile(temp.path() + "/HARDCOPY");
     for (const std::string& line : c.lines) {
       std::string start = line.substr(0, line.find(' '));
       EXPECT_EQ(lineStarting(run.output, start), line) << c.contest;
       EXPECT_EQ(lineStarting(report, start), line) << c.contest;
+      EXPECT_EQ(lineStarting(hardCopy, start), line) << c.contest;
     }
     EXPECT_EQ(lineStarting(run.output, "         SCORE ="), c.score) << c.contest;
     EXPECT_EQ(lineStarting(report, "SCORE ="), c.box) << c.contest;
+    EXPECT_EQ(lineStarting(hardCopy, "SCORE ="), "SCORE = " + c.score.substr(c.score.find('=') + 1)) << c.contest;
   }
 }
 
