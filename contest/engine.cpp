@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 namespace contest {
 namespace {
@@ -437,6 +438,26 @@ std::map<std::pair<std::string, std::string>, SheetCount> Engine::countsByBandAn
       if (brought.emplace(key, true).second) count.multipliers += 1;
   }
   return counts;
+}
+
+std::vector<NewMultiplier> Engine::multipliersOn(const std::string& band, const std::string& mode) const {
+  std::vector<NewMultiplier> out;
+  for (const auto& [key, count] : multCounts_) {
+    if (count <= 0) continue;
+    std::size_t a = key.find(kSep), b = key.find(kSep, a + 1);
+    std::string where = key.substr(a + 1, b - a - 1);
+    if (!where.empty() && where != band && where != mode && where != band + " " + mode) continue;
+    out.push_back({key.substr(0, a), key.substr(b + 1), where});
+  }
+  auto rank = [this](const std::string& name) {
+    for (std::size_t i = 0; i < rules_.mults.size(); ++i)
+      if (rules_.mults[i].name == name) return i;
+    return rules_.mults.size();
+  };
+  std::sort(out.begin(), out.end(), [&](const NewMultiplier& x, const NewMultiplier& y) {
+    return std::make_tuple(rank(x.name), x.value.size(), x.value) < std::make_tuple(rank(y.name), y.value.size(), y.value);
+  });
+  return out;
 }
 
 const Qso* Engine::logged(std::uint32_t id) const {

@@ -116,6 +116,10 @@ class Engine {
   // The count by band and mode ("20", "CW"), from the QSOs logged.
   std::map<std::pair<std::string, std::string>, SheetCount> countsByBandAndMode() const;
 
+  // The multipliers worked that count on BAND and MODE (those of the whole
+  // contest too), in the rules' order, each name's values in order.
+  std::vector<NewMultiplier> multipliersOn(const std::string& band, const std::string& mode) const;
+
   // QSO ID as logged, when it is.
   const Qso* logged(std::uint32_t id) const;
 

@@ -343,6 +343,20 @@ void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
       else run();
     };
   });
+  // The sheet's status by the rules' count, after STAT and QSY alike.
+  p.table.wrap("STAT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      if (part.active()) part.showStatus(true);
+      else run();
+    };
+  });
+  p.table.wrap("QSY", [&part, &p](std::function<void()> run) {
+    return [&part, &p, run] {
+      if (!part.active()) return run();
+      changeBand(p.station);
+      part.showStatus(false);
+    };
+  });
   p.table.wrap("SCORE", [&part](std::function<void()> run) {
     return [&part, run] {
       if (part.active()) part.showScore();

@@ -318,6 +318,30 @@ TEST(QsokeeperRules, ScoreAndTheFinalReportShowTheRulesFiguresSheetBySheet) {
   }
 }
 
+// Found typing a CQ WW session: QSY and STAT showed the plain set-up's
+// " SECTIONS WORKED=  0" however many zones and countries were worked.
+TEST(QsokeeperRules, QsyAndStatShowTheMultipliersThatCountOnTheSheet) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WW-CW"},
+                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                "DL1ABC 599 14 2101", "K5ABC 599 4 2102", "QSY 40", "JA1ABC 599 25 2103",
+                                "QSY 20", "STAT", "QRT", "2359"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Back on 20, after 40's QSO.
+  std::size_t back = run.output.find("BAND= 20", run.output.find("NEW MULTIPLIER: ZONE 25"));
+  ASSERT_NE(back, std::string::npos);
+  const std::string status = " MULTIPLIERS WORKED=  4   CONTACTS=  2 \n";
+  std::size_t qsy = run.output.find(status, back);
+  ASSERT_NE(qsy, std::string::npos) << run.output.substr(back, 400);
+  // QSY shows the count alone; STAT the list too, 40's zone 25 not on it.
+  EXPECT_NE(run.output.find(status + "\n------ MULTIPLIERS WORKED ------\n"
+                            "ZONE 4          ZONE 14         COUNTRY K       COUNTRY DL\n",
+                            qsy + status.size()),
+            std::string::npos)
+      << run.output.substr(qsy, 600);
+  EXPECT_EQ(run.output.find("SECTIONS WORKED"), std::string::npos);
+}
+
 TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},

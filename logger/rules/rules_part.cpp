@@ -464,6 +464,34 @@ RulesScore RulesPart::rulesScore() const {
   return score;
 }
 
+void RulesPart::showStatus(bool listed) {
+  ContestState& s = station_.state;
+  Screen& screen = station_.screen;
+  int sheet = s.sheet();
+  RulesScore score = rulesScore();
+  std::vector<contest::NewMultiplier> worked = engine_->multipliersOn(ruleBand(sheet), ruleMode(sheet));
+  screen.clear();
+  screen.line();
+  screen.line("DATE= " + s.currentDate + "  BAND= " + s.bandName[sheet] + "  MODE= " + s.currentMode);
+  screen.line(" MULTIPLIERS WORKED= " + formatNumber(static_cast<long>(worked.size())) +
+              "  CONTACTS= " + formatNumber(score.sheets[static_cast<std::size_t>(sheet - 1)].qsos));
+  screen.line();
+  if (!listed) return;
+  screen.line("------ MULTIPLIERS WORKED ------");
+  // Five to a line: a name and its value ("COUNTRY DL") is wider than the
+  // plain table's words.
+  int column = 1;
+  for (const contest::NewMultiplier& m : worked) {
+    screen.at(column, m.text());
+    column += 16;
+    if (column > 65) {
+      column = 1;
+      screen.line();
+    }
+  }
+  if (column > 1) screen.line();
+}
+
 void RulesPart::showScore() {
   qso::showScore(station_, rulesScore());
   showClaimedScore();

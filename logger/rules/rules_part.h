@@ -63,6 +63,9 @@ class RulesPart {
   RulesScore rulesScore() const;
   // SCORE by the rules: their table and score, then the claimed line.
   void showScore();
+  // STAT by the rules: the sheet's QSOs that count and the multipliers
+  // worked that count on it, listed when LISTED (QSY shows the count alone).
+  void showStatus(bool listed);
 
  private:
   void loadCountryFile();
