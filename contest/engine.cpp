@@ -370,29 +370,12 @@ std::string Engine::claimedScoreLine() const {
   if (rules_.scoreText == "points x mults")
     return line + std::to_string(s.points) + " QSO POINTS X " + std::to_string(s.multipliers) + " MULTIPLIERS";
   // The contest's own formula, each of its words given its figure.
-  std::string formula;
-  for (std::size_t t = 0; t < rules_.score.size(); ++t) {
-    if (t > 0) formula += " + ";
-    for (std::size_t f = 0; f < rules_.score[t].size(); ++f) {
-      const ScoreFactor& factor = rules_.score[t][f];
-      if (f > 0) formula += " X ";
-      switch (factor.kind) {
-        case ScoreFactor::Kind::points: formula += std::to_string(s.points) + " QSO POINTS"; break;
-        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers) + " MULTIPLIERS"; break;
-        case ScoreFactor::Kind::number: formula += std::to_string(factor.number); break;
-        case ScoreFactor::Kind::answer: {
-          const std::string* answer = find(mine_, factor.key);
-          formula += (answer && !answer->empty() ? *answer : std::string("0")) + " " + upper(factor.key);
-          break;
-        }
-      }
-    }
-  }
-  return line + formula;
+  return line + formula(s, true);
 }
 
-std::string Engine::formulaInFigures() const {
-  Score s = score();
+std::string Engine::formulaInFigures() const { return formula(score(), false); }
+
+std::string Engine::formula(const Score& s, bool named) const {
   std::string formula;
   for (std::size_t t = 0; t < rules_.score.size(); ++t) {
     if (t > 0) formula += " + ";
@@ -400,12 +383,13 @@ std::string Engine::formulaInFigures() const {
       const ScoreFactor& factor = rules_.score[t][f];
       if (f > 0) formula += " X ";
       switch (factor.kind) {
-        case ScoreFactor::Kind::points: formula += std::to_string(s.points); break;
-        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers); break;
+        case ScoreFactor::Kind::points: formula += std::to_string(s.points) + (named ? " QSO POINTS" : ""); break;
+        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers) + (named ? " MULTIPLIERS" : ""); break;
         case ScoreFactor::Kind::number: formula += std::to_string(factor.number); break;
         case ScoreFactor::Kind::answer: {
           const std::string* answer = find(mine_, factor.key);
           formula += answer && !answer->empty() ? *answer : std::string("0");
+          if (named) formula += " " + upper(factor.key);
           break;
         }
       }

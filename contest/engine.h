@@ -144,6 +144,8 @@ class Engine {
   Credit creditOf(const Qso& qso) const;
   void apply(const Credit& credit, int sign, std::vector<NewMultiplier>* news);
   static std::string where(Scope per, const Qso& qso);
+  // The formula's terms with their figures, each with its word when NAMED.
+  std::string formula(const Score& s, bool named) const;
 
   Rules rules_;
   Station station_;

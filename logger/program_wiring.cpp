@@ -320,8 +320,8 @@ void addTeam(Program& p, const team::TeamOptions& options) {
 }
 
 // The contest's rules: their set-up in place of the questions they answer,
-// the rules kept with a resumed contest, the call entry, X and SCORE by
-// them.  A contest without rules goes on as without this part.
+// the rules kept with a resumed contest, the call entry, X, EDIT, QSY's and
+// STAT's status, SCORE and QRT's report by them.  A contest without rules goes on as without this part.
 void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
   p.rules = std::make_unique<rules::RulesPart>(p.station, p.disk, p.log, std::move(chosen));
   rules::RulesPart& part = *p.rules;

@@ -72,19 +72,8 @@ void showScore(Station& station, const RulesScore& score) {
 }
 
 void showScore(Station& station) {
-  Screen& screen = station.screen;
   ScoreFigures figures = scoreFigures(station.state);
-  screen.line();
-  screen.line();
-  screen.line();
-  screen.at(22, "SCORE SUMMARY");
-  screen.line();
-  screen.line();
-  for (const std::string& text : scoreTable(station.state, figures).lines()) screen.line(text);
-  screen.line();
-  screen.at(10, "SCORE =" + formatReal(figures.score));
-  screen.line();
-  screen.line();
+  showSummary(station, scoreTable(station.state, figures).lines(), formatReal(figures.score));
 }
 
 }  // namespace qso
