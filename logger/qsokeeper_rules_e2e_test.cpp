@@ -367,8 +367,11 @@ TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
   // Nothing the rules decide is asked: no multiplier, new or not.
   EXPECT_EQ(edits.find("MULTIPLIER"), std::string::npos) << edits;
   EXPECT_EQ(edits.find("M'PLIER"), std::string::npos) << edits;
-  EXPECT_NE(run.output.find("\n    PRECEDENCE: A\n"), std::string::npos);
-  EXPECT_NE(run.output.find("\n    SECTION: NNJ\n"), std::string::npos);
+  // The record shown by the rules' fields, a long name pushing its value on.
+  EXPECT_NE(run.output.find("    CALL:    K2CD\n    BAND:    20\n    MODE:    CW\n    SERIAL:  2\n"
+                            "    PRECEDENCE: A\n    CHECK:   71\n    SECTION: NNJ\n\nCHANGE THIS RECORD (Y/N) ? "),
+            std::string::npos)
+      << run.output;
   EXPECT_NE(edits.find("PRECEDENCE? "), std::string::npos);
   EXPECT_NE(edits.find(kDupe), std::string::npos);
   // CT twice and EPA: two sections; QSO 3 now counts on 40.
