@@ -37,15 +37,26 @@ std::unique_ptr<TeamLink> natsTeamLink(TeamState& state, const TeamOptions& opti
 }
 
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
-                                              std::string* error) {
+                                              std::string* error, Clock& clock) {
   const NatsModule* module = nats(error);
-  return module ? module->readStreamMessages(server, contestName, error) : std::vector<StreamMessage>{};
+  return module ? module->readStreamMessages(server, contestName, error, clock) : std::vector<StreamMessage>{};
+}
+
+std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
+                                              std::string* error) {
+  SystemClock clock;
+  return readStreamMessages(server, contestName, error, clock);
+}
+
+TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName, Clock& clock) {
+  TeamLogRead read;
+  const NatsModule* module = nats(&read.error);
+  return module ? module->readServerLog(server, contestName, clock) : read;
 }
 
 TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName) {
-  TeamLogRead read;
-  const NatsModule* module = nats(&read.error);
-  return module ? module->readServerLog(server, contestName) : read;
+  SystemClock clock;
+  return readTeamLog(server, contestName, clock);
 }
 
 TeamLogRead readTeamLog(Disk& disk) {

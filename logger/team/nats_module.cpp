@@ -8,8 +8,10 @@ using qso::team::TeamLogRead;
 const qso::team::NatsModule module = {
     {qso::moduleBuild()},
     &qso::team::natsTeamLink,
-    &qso::team::readStreamMessages,
-    static_cast<TeamLogRead (*)(const qso::team::TeamOptions&, const std::string&)>(&qso::team::readTeamLog),
+    static_cast<std::vector<qso::team::StreamMessage> (*)(const qso::team::TeamOptions&, const std::string&,
+                                                          std::string*, qso::Clock&)>(&qso::team::readStreamMessages),
+    static_cast<TeamLogRead (*)(const qso::team::TeamOptions&, const std::string&, qso::Clock&)>(
+        &qso::team::readTeamLog),
     static_cast<TeamLogRead (*)(qso::Disk&)>(&qso::team::readTeamLog),
 };
 

@@ -18,8 +18,8 @@ struct NatsModule {
   ModuleHeader header;
   std::unique_ptr<TeamLink> (*link)(TeamState& state, const TeamOptions& options);
   std::vector<StreamMessage> (*readStreamMessages)(const TeamOptions& server, const std::string& contestName,
-                                                   std::string* error);
-  TeamLogRead (*readServerLog)(const TeamOptions& server, const std::string& contestName);
+                                                   std::string* error, Clock& clock);
+  TeamLogRead (*readServerLog)(const TeamOptions& server, const std::string& contestName, Clock& clock);
   TeamLogRead (*readFolderLog)(Disk& disk);
 };
 

@@ -21,6 +21,7 @@
 #include "team/team_reader.h"
 #include "logger/team/testing/nats_server.h"
 #include "logger/team/testing/team_position.h"
+#include "logger/testing/fixed_clock.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 
@@ -628,6 +629,38 @@ TEST_F(TeamTest, AServerThatCannotStoreTheNextEventSaysWhy) {
   std::string lines = a->team();
   EXPECT_NE(lines.find("NOT LINKED: INSUFFICIENT RESOURCES\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + server->url() + ")"), std::string::npos) << lines;
+}
+
+// The reader's 30 s go by the clock's steady time: a stream it cannot
+// read (a work queue takes none of its consumers) is asked again till
+// then, and given up on as that time passes, however little real time went.
+TEST_F(TeamTest, TheReaderGivesUpOnAStreamItCannotReadWhenTheClocksSteadyTimePassesItsDeadline) {
+  startServer();
+  const TeamNames names = teamNamesFor(kContest);
+  testing::StreamPublisher publisher(server->url());
+  ASSERT_TRUE(publisher.makeWorkQueue(names.stream, names.kept()));
+  ASSERT_TRUE(publisher.publish(names.eventsOf("A"), "not an event"));
+  FixedClock clock;
+  clock.advanceSteady(0s);  // from here on it moves only when this test moves it
+  struct MovingClock : Clock {
+    FixedClock& held;
+    int reads = 0;
+    explicit MovingClock(FixedClock& c) : held(c) {}
+    ClockReading now() override { return held.now(); }
+    SteadyMoment steadyNow() override {  // 10 s more at every reading after the first
+      if (reads++ > 0) held.advanceSteady(10s);
+      return held.steadyNow();
+    }
+  } moving(clock);
+  TeamOptions reader;
+  reader.url = server->url();
+  std::string error;
+  const SteadyMoment began = clock.steadyNow();
+  EXPECT_TRUE(readStreamMessages(reader, kContest, &error, moving).empty());
+  EXPECT_EQ(error, "THE STREAM CANNOT BE READ");
+  EXPECT_GE(clock.steadyNow() - began, 30s);
+  EXPECT_LT(clock.steadyNow() - began, 45s);  // given up at the first reading past the deadline
+  EXPECT_EQ(readTeamLog(reader, kContest, moving).error, "THE STREAM CANNOT BE READ");
 }
 
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {

@@ -1,6 +1,7 @@
 #include "team/team_reader.h"
 
 #include <map>
+#include <thread>
 
 #include "contest/file_names.h"
 #include "system/mutex.h"
@@ -13,8 +14,11 @@ namespace qso::team {
 
 namespace {
 
-// How long the reader waits for a stream to reach it, at most.
+// How long the reader waits for a stream to reach it, at most, in the
+// clock's steady time; its waits in real time are cut into slices so that
+// it looks at that time again after each.
 constexpr std::chrono::seconds kReadWait{30};
+constexpr std::chrono::milliseconds kWaitSlice{50};
 
 struct Reading {
   sys::Mutex mutex;
@@ -59,7 +63,7 @@ TeamLogRead readOf(const TeamLog& log) {
 }  // namespace
 
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
-                                              std::string* error) {
+                                              std::string* error, Clock& clock) {
   sys::SignalsBlocked held;  // the client's threads inherit the mask
   error->clear();
   NatsOptionsPtr options = clientOptions(server, "qsokeeper reader", error);
@@ -92,18 +96,21 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
     subscribe.Ordered = true;
     natsSubscription* subscription = nullptr;
     // A cluster choosing a new leader takes a moment to make a consumer.
-    auto deadline = std::chrono::steady_clock::now() + kReadWait;
+    const SteadyMoment deadline = clock.steadyNow() + kReadWait;
     for (;;) {
       jsErrCode jsError = static_cast<jsErrCode>(0);
       if (js_Subscribe(&subscription, js, names.kept().c_str(), onMessage, &reading, nullptr, &subscribe, &jsError) ==
           NATS_OK)
         break;
       subscription = nullptr;
-      if (std::chrono::steady_clock::now() >= deadline) break;
+      if (clock.steadyNow() >= deadline) break;
+      std::this_thread::sleep_for(kWaitSlice);  // the server is not asked again at once
     }
     if (subscription) {
       sys::MutexLock lock(reading.mutex);
-      if (!reading.done.waitUntil(reading.mutex, deadline, [&]() REQUIRES(reading.mutex) { return reading.whole; })) {
+      auto whole = [&]() REQUIRES(reading.mutex) { return reading.whole; };
+      while (!reading.done.waitFor(reading.mutex, kWaitSlice, whole)) {
+        if (clock.steadyNow() < deadline) continue;
         *error = "THE STREAM WAS NOT READ TO ITS END IN TIME";
         reading.whole = true;  // nothing more is taken
       }
@@ -121,9 +128,9 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
   return std::move(reading.messages);
 }
 
-TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName) {
+TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName, Clock& clock) {
   std::string error;
-  std::vector<StreamMessage> messages = readStreamMessages(server, contestName, &error);
+  std::vector<StreamMessage> messages = readStreamMessages(server, contestName, &error, clock);
   TeamNames names = teamNamesFor(contestName);
   TeamLog log;
   int skipped = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contest/disk.h"
+#include "core/clock.h"
 #include "contest/team_event.h"
 #include "contest/team_options.h"
 
@@ -42,7 +43,9 @@ struct TeamLogRead {
 };
 
 // From the team's server: the stream of contest `contestName` (the
-// name as the positions' set-up has it), read to its end.
+// name as the positions' set-up has it), read to its end.  The reader
+// gives up 30 s into `clock`'s steady time; without a clock, the system's.
+TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName, Clock& clock);
 TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName);
 
 // From the folder of one position: the team's QSOs as it last saw them
@@ -57,6 +60,8 @@ struct StreamMessage {
 };
 
 // Every message of the team's stream, in order; `error` says why not.
+std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
+                                              std::string* error, Clock& clock);
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
                                               std::string* error);
 
