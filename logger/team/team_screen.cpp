@@ -14,7 +14,8 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 }  // namespace
 
 std::vector<std::string> teamLines(const TeamState& st, const std::string& serverUrl,
-                                   std::chrono::steady_clock::time_point now) REQUIRES(st.mutex) {
+                                   std::chrono::steady_clock::time_point now) {
+  sys::MutexLock lock(st.mutex);
   struct Row {
     int qsos = 0;
     std::string last;
