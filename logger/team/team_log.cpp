@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "entry/call_sign.h"
+#include "contest/call_packing.h"
 
 namespace qso::team {
 
