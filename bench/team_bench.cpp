@@ -21,7 +21,7 @@
 
 #include "figures.h"
 #include "team/team_link.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "team/team_reader.h"
 #include "logger/team/testing/nats_server.h"
 #include "logger/testing/program_environment.h"

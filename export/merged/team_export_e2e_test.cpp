@@ -12,7 +12,7 @@
 
 #include "merged/team_export.h"
 #include "contest/team_event.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_disk.h"
 #include "logger/team/testing/nats_server.h"

@@ -17,7 +17,7 @@
 
 #include "contest/disk.h"
 #include "contest/team_event.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "team/team_reader.h"
 #include "logger/team/testing/nats_server.h"
 #include "logger/team/testing/team_position.h"

@@ -15,7 +15,7 @@
 #include "program_wiring.h"
 #include "team/own_log.h"
 #include "contest/team_files.h"
-#include "team/team_log.h"
+#include "contest/team_log.h"
 #include "logger/testing/fixed_clock.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"

@@ -7,8 +7,8 @@
 #include "system/mutex.h"
 #include "team/nats_support.h"
 #include "contest/team_files.h"
-#include "team/team_log.h"
-#include "team/team_names.h"
+#include "contest/team_log.h"
+#include "contest/team_names.h"
 
 namespace qso::team {
 

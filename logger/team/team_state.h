@@ -19,8 +19,8 @@
 #include "contest/team_files.h"
 #include "system/mutex.h"
 #include "system/thread_annotations.h"
-#include "team/team_log.h"
-#include "team/team_names.h"
+#include "contest/team_log.h"
+#include "contest/team_names.h"
 
 namespace qso::team {
 

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "team/nats_support.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "testsupport/reserved_port.h"
 
 namespace qso::team::testing {

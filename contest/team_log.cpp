@@ -1,4 +1,4 @@
-#include "team/team_log.h"
+#include "contest/team_log.h"
 
 #include <algorithm>
 #include <limits>
