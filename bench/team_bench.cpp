@@ -22,7 +22,7 @@
 #include "figures.h"
 #include "team/team_link.h"
 #include "contest/team_names.h"
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 #include "logger/team/testing/nats_server.h"
 #include "logger/testing/program_environment.h"
 #include "logger/team/testing/team_position.h"

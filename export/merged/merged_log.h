@@ -11,7 +11,7 @@
 #include "export/formats/logged_qso.h"
 #include "contest/team_event.h"
 #include "contest/team_log.h"
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 
 namespace qso {
 

@@ -18,7 +18,7 @@
 #include "contest/disk.h"
 #include "contest/team_event.h"
 #include "contest/team_names.h"
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 #include "logger/team/testing/nats_server.h"
 #include "logger/team/testing/team_position.h"
 #include "logger/testing/fixed_clock.h"
@@ -87,7 +87,7 @@ std::map<std::string, std::vector<std::pair<int, int>>> eventsOnStream(const std
   options.url = url;
   std::string error;
   std::map<std::string, std::vector<std::pair<int, int>>> events;
-  for (const StreamMessage& m : readStreamMessages(options, kContest, &error)) {
+  for (const StreamMessage& m : serverStream(options)->messages(kContest, &error)) {
     std::optional<TeamEvent> event = parseEvent(m.data);
     if (event && isQsoEvent(event->kind)) events[event->position].push_back({event->qso, event->revision});
   }
@@ -656,11 +656,12 @@ TEST_F(TeamTest, TheReaderGivesUpOnAStreamItCannotReadWhenTheClocksSteadyTimePas
   reader.url = server->url();
   std::string error;
   const SteadyMoment began = clock.steadyNow();
-  EXPECT_TRUE(readStreamMessages(reader, kContest, &error, moving).empty());
+  auto steadyNow = [&] { return moving.steadyNow(); };
+  EXPECT_TRUE(serverStream(reader, steadyNow)->messages(kContest, &error).empty());
   EXPECT_EQ(error, "THE STREAM CANNOT BE READ");
   EXPECT_GE(clock.steadyNow() - began, 30s);
   EXPECT_LT(clock.steadyNow() - began, 45s);  // given up at the first reading past the deadline
-  EXPECT_EQ(readTeamLog(reader, kContest, moving).error, "THE STREAM CANNOT BE READ");
+  EXPECT_EQ(readTeamLog(reader, kContest, steadyNow).error, "THE STREAM CANNOT BE READ");
 }
 
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
@@ -687,7 +688,7 @@ std::uint64_t sequenceOf(const std::string& url, const std::string& part) {
   TeamOptions options;
   options.url = url;
   std::string error;
-  for (const StreamMessage& m : readStreamMessages(options, kContest, &error))
+  for (const StreamMessage& m : serverStream(options)->messages(kContest, &error))
     if (m.data.find(part) != std::string::npos) return m.sequence;
   return 0;
 }

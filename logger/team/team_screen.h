@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contest/team_event.h"
+#include "contest/team_setup.h"  // setupDifferences
 #include "team/team_state.h"
 
 namespace qso::team {
@@ -20,9 +21,5 @@ inline constexpr const char* kTeamHelpRow = " 'TEAM' SHOWS THE TEAM AND ITS SCOR
 // the state's lock.
 std::vector<std::string> teamLines(const TeamState& state, const std::string& serverUrl,
                                    std::chrono::steady_clock::time_point now) EXCLUDES(state.mutex);
-
-// The lines telling how the team's set-up, given by position `from`,
-// differs from this position's; none when it does not.
-std::vector<std::string> setupDifferences(const TeamSetup& team, const std::string& from, const TeamSetup& own);
 
 }  // namespace qso::team
