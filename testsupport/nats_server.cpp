@@ -1,4 +1,4 @@
-#include "logger/team/testing/nats_server.h"
+#include "testsupport/nats_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "team/nats_support.h"
+#include "system/signals_blocked.h"
 #include "contest/team_names.h"
 #include "testsupport/reserved_port.h"
 
