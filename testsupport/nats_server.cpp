@@ -286,11 +286,24 @@ bool StreamPublisher::removeStream(const std::string& stream) {
   return askJetStream(connection_->nc, "$JS.API.STREAM.DELETE." + stream, "");
 }
 
-bool StreamPublisher::makeWorkQueue(const std::string& stream, const std::string& subjects) {
-  return askJetStream(connection_->nc, "$JS.API.STREAM.CREATE." + stream,
-                      "{\"name\":\"" + stream + "\",\"subjects\":[\"" + subjects +
-                          "\"],\"retention\":\"workqueue\",\"storage\":\"memory\"}",
+namespace {
+
+bool makeStreamOf(natsConnection* nc, const std::string& stream, const std::string& subjects,
+                  const std::string& retention) {
+  return askJetStream(nc, "$JS.API.STREAM.CREATE." + stream,
+                      "{\"name\":\"" + stream + "\",\"subjects\":[\"" + subjects + "\"],\"retention\":\"" +
+                          retention + "\",\"storage\":\"memory\"}",
                       "\"created\"");
+}
+
+}  // namespace
+
+bool StreamPublisher::makeStream(const std::string& stream, const std::string& subjects) {
+  return makeStreamOf(connection_->nc, stream, subjects, "limits");
+}
+
+bool StreamPublisher::makeWorkQueue(const std::string& stream, const std::string& subjects) {
+  return makeStreamOf(connection_->nc, stream, subjects, "workqueue");
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds wait) {

@@ -664,6 +664,42 @@ TEST_F(TeamTest, TheReaderGivesUpOnAStreamItCannotReadWhenTheClocksSteadyTimePas
   EXPECT_EQ(readTeamLog(reader, kContest, steadyNow).error, "THE STREAM CANNOT BE READ");
 }
 
+// The same for a stream that is read but never to its end: a reader whose
+// user may ask the server (its answers come on _INBOX.<mux>.<token>) but
+// not hear the messages pushed to its consumer's inbox (_INBOX.<token>).
+TEST_F(TeamTest, TheReaderGivesUpOnAStreamThatNeverReachesItsEndWhenTheClocksSteadyTimePassesItsDeadline) {
+  const std::string storeFolder = stores.path() + "/one";
+  server = std::make_unique<NatsServer>(NatsServer::Options{storeFolder, 0, "", 0, {}, {}});
+  server->configure(
+      "authorization {\n  users = [\n"
+      "    {user: WRITER, password: writer}\n"
+      "    {user: READER, password: reader, permissions: {subscribe: {allow: [\"_INBOX.*.*\"]}}}\n"
+      "  ]\n}\n");
+  ASSERT_TRUE(server->start()) << server->log();
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server->port());
+  const TeamNames names = teamNamesFor(kContest);
+  {
+    testing::StreamPublisher writer("nats://WRITER:writer@" + hostPort);
+    ASSERT_TRUE(writer.makeStream(names.stream, names.kept()));
+    ASSERT_TRUE(writer.publish(names.eventsOf("A"), "not an event"));
+  }
+  FixedClock clock;
+  clock.advanceSteady(0s);
+  int reads = 0;
+  auto steadyNow = [&] {  // 10 s more at every reading after the first
+    if (reads++ > 0) clock.advanceSteady(10s);
+    return clock.steadyNow();
+  };
+  TeamOptions reader;
+  reader.url = "nats://READER:reader@" + hostPort;
+  std::string error;
+  const SteadyMoment began = clock.steadyNow();
+  serverStream(reader, steadyNow)->messages(kContest, &error);
+  EXPECT_EQ(error, "THE STREAM WAS NOT READ TO ITS END IN TIME");
+  EXPECT_GE(clock.steadyNow() - began, 30s);
+  EXPECT_LT(clock.steadyNow() - began, 45s);
+}
+
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
   // A station's own server, its certificate made for the test.
   const std::string cert = stores.file("cert.pem"), key = stores.file("key.pem");
