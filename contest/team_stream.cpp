@@ -6,9 +6,7 @@ namespace {
 
 class ServerStream : public TeamEventStream {
  public:
-  ServerStream(const TeamOptions& server, SteadyTime steadyNow) : server_(server), steadyNow_(std::move(steadyNow)) {
-    if (!steadyNow_) steadyNow_ = [] { return std::chrono::steady_clock::now(); };
-  }
+  ServerStream(const TeamOptions& server, SteadyTime steadyNow) : server_(server), steadyNow_(std::move(steadyNow)) {}
   std::vector<StreamMessage> messages(const std::string& contestName, std::string* error) override {
     const TeamStreamModule* module = teamModule(error);
     return module ? module->readStreamMessages(server_, contestName, error, steadyNow_) : std::vector<StreamMessage>{};
