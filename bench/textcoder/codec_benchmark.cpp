@@ -182,6 +182,9 @@ static const bool avx512_registered = [] {
         ->Arg(0)
         ->Arg(1)
         ->Unit(benchmark::kMillisecond);
+  if (wide_vector_codec_available())
+    benchmark::RegisterBenchmark("BM_ChecksumBytes<checksum_bytes_avx512>", BM_ChecksumBytes<checksum_bytes_avx512>)
+        ->Unit(benchmark::kMillisecond);
   return true;
 }();
 #endif

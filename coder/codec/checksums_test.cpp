@@ -22,6 +22,7 @@ std::vector<std::pair<const char*, Way>> ways() {
   std::vector<std::pair<const char*, Way>> w{{"chosen", checksum_bytes}, {"portable", checksum_bytes_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", checksum_bytes_avx2});
+  if (wide_vector_codec_available()) w.push_back({"avx512", checksum_bytes_avx512});
 #endif
   return w;
 }
@@ -98,8 +99,8 @@ TEST(ChecksumBytes, RotationCarriesInsideAGroupAreExact) {
 // it 0, which the checks cannot tell from a carry.
 TEST(ChecksumBytes, ACarryAtEveryPlaceIsExact) {
   std::mt19937 rng(13);
-  for (size_t at = 0; at < 130; ++at) {
-    std::vector<uint8_t> bytes(at + 1 + rng() % 80);
+  for (size_t at = 0; at < 260; ++at) {
+    std::vector<uint8_t> bytes(at + 1 + rng() % 160);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
     bytes[at] = 0xff;
     uint32_t r = 0xffffffc0u | (rng() & 0x3f);  // turned, it carries when 0xff is added
