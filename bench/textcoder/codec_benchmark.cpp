@@ -174,6 +174,20 @@ BENCHMARK_TEMPLATE(BM_DecodeDigitGroups, decode_digit_groups_avx2)->Unit(benchma
 BENCHMARK_TEMPLATE(BM_EncodeGroups, encode_groups_avx2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ChecksumBytes, checksum_bytes_avx2)->Unit(benchmark::kMillisecond);
 #endif
+// Only where the processor has it: the benchmark would stop on another.
+#if TEXTCODER_AVX2
+static const bool avx512_registered = [] {
+  if (wide_vector_codec_available())
+    benchmark::RegisterBenchmark("BM_EncodeGroups<encode_groups_avx512>", BM_EncodeGroups<encode_groups_avx512>)
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond);
+  if (wide_vector_codec_available())
+    benchmark::RegisterBenchmark("BM_ChecksumBytes<checksum_bytes_avx512>", BM_ChecksumBytes<checksum_bytes_avx512>)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+#endif
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -62,6 +62,10 @@ void checksum_bytes_portable(Checksums& sums, const uint8_t* p, size_t n) {
 
 void checksum_bytes(Checksums& sums, const uint8_t* p, size_t n) {
 #if TEXTCODER_AVX2
+  if (wide_vector_codec_available()) {
+    checksum_bytes_avx512(sums, p, n);
+    return;
+  }
   if (vector_codec_available()) {
     checksum_bytes_avx2(sums, p, n);
     return;

@@ -26,10 +26,11 @@ inline void checksum_byte(Checksums& sums, uint8_t c) {
 // processor has them.
 void checksum_bytes(Checksums& sums, const uint8_t* p, size_t n);
 
-// The two ways checksum_bytes can go, for the tests and benchmarks.
+// The ways checksum_bytes can go, for the tests and benchmarks.
 void checksum_bytes_portable(Checksums& sums, const uint8_t* p, size_t n);
 #if TEXTCODER_AVX2
 void checksum_bytes_avx2(Checksums& sums, const uint8_t* p, size_t n);
+void checksum_bytes_avx512(Checksums& sums, const uint8_t* p, size_t n);
 #endif
 
 }  // namespace coder

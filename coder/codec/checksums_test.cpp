@@ -22,6 +22,7 @@ std::vector<std::pair<const char*, Way>> ways() {
   std::vector<std::pair<const char*, Way>> w{{"chosen", checksum_bytes}, {"portable", checksum_bytes_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", checksum_bytes_avx2});
+  if (wide_vector_codec_available()) w.push_back({"avx512", checksum_bytes_avx512});
 #endif
   return w;
 }
@@ -90,6 +91,39 @@ TEST(ChecksumBytes, RotationCarriesInsideAGroupAreExact) {
     }
   }
   EXPECT_GT(carries, 1000);
+}
+
+// A carry at each place of the first runs of 16 (each checked from the R it
+// starts with): R is chosen at that place so that the next byte carries,
+// and the R before it is worked back byte by byte.  Zeros after R 0 leave
+// it 0, which the checks cannot tell from a carry.
+TEST(ChecksumBytes, ACarryAtEveryPlaceIsExact) {
+  std::mt19937 rng(13);
+  for (size_t at = 0; at < 260; ++at) {
+    std::vector<uint8_t> bytes(at + 1 + rng() % 160);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    bytes[at] = 0xff;
+    uint32_t r = 0xffffffc0u | (rng() & 0x3f);  // turned, it carries when 0xff is added
+    for (size_t i = at; i-- > 0;) {
+      uint32_t rotated = r - bytes[i];
+      r = (rotated >> 1) | (rotated << 31);
+    }
+    Checksums start;
+    start.r = r;
+    Checksums want = by_bytes(start, bytes);
+    for (auto [name, way] : ways()) {
+      Checksums got = start;
+      way(got, bytes.data(), bytes.size());
+      ASSERT_EQ(got.r, want.r) << name << " carry at " << at;
+    }
+  }
+  std::vector<uint8_t> zeros_then_bytes(1000, 0);
+  zeros_then_bytes.push_back(1);
+  for (auto [name, way] : ways()) {
+    Checksums got;
+    way(got, zeros_then_bytes.data(), zeros_then_bytes.size());
+    EXPECT_EQ(got.r, 1u) << name;
+  }
 }
 
 }  // namespace

@@ -253,7 +253,14 @@ size_t Decoder::decode_groups(const uint8_t* p, size_t n, size_t i) {
         room -= static_cast<size_t>(zs);
         if (zs == 16) continue;
         x = load_le(p + i);
-        if (!five_digits(x)) break;  // a line end, or a fault
+        if (!five_digits(x)) {
+          // A line end between groups is passed over here (one a line,
+          // which would end the step loop each time); one inside a group,
+          // or a fault, goes to the ways below.
+          if ((x & 0xffff) != 0x0a0d) break;
+          i += 2;
+          continue;
+        }
         store_be32(o, group_value(x));
         o += 4;
         i += 5;

@@ -44,6 +44,20 @@ void Encoder::put_char(char ch) {
 
 void Encoder::put_chars(const uint8_t* p, size_t n) {
   while (n > 0) {
+    // Whole lines, while the buffer has room past them: a copy of a fixed
+    // size (a few wide moves, no call), its last two bytes the line's end.
+    if (line_count == 0) {
+      constexpr size_t whole_line = line_length + 2;
+      while (n >= whole_line && buf_.size() - used_ > whole_line) {
+        uint8_t* d = buf_.data() + used_;
+        std::memcpy(d, p, whole_line);
+        d[line_length] = '\r';
+        d[line_length + 1] = '\n';
+        used_ += whole_line;
+        p += line_length;
+        n -= line_length;
+      }
+    }
     size_t take = std::min(n, static_cast<size_t>(line_length - line_count));
     bool ends_line = line_count + static_cast<int>(take) == line_length;
     // Never to the brim: the byte that fills the buffer goes by raw, which

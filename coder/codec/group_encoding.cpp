@@ -46,6 +46,7 @@ size_t encode_groups_portable(const uint8_t* in, size_t groups, uint8_t* out) {
 
 size_t encode_groups(const uint8_t* in, size_t groups, uint8_t* out) {
 #if TEXTCODER_AVX2
+  if (wide_vector_codec_available()) return encode_groups_avx512(in, groups, out);
   if (vector_codec_available()) return encode_groups_avx2(in, groups, out);
 #endif
   return encode_groups_portable(in, groups, out);

@@ -12,10 +12,11 @@ size_t encode_groups(const uint8_t* in, size_t groups, uint8_t* out);
 
 inline constexpr size_t group_encoding_slack = 32;
 
-// The two ways encode_groups can go, for the tests and benchmarks.
+// The ways encode_groups can go, for the tests and benchmarks.
 size_t encode_groups_portable(const uint8_t* in, size_t groups, uint8_t* out);
 #if TEXTCODER_AVX2
 size_t encode_groups_avx2(const uint8_t* in, size_t groups, uint8_t* out);
+size_t encode_groups_avx512(const uint8_t* in, size_t groups, uint8_t* out);
 #endif
 
 }  // namespace coder

@@ -32,6 +32,7 @@ std::vector<std::pair<const char*, Way>> ways() {
   std::vector<std::pair<const char*, Way>> w{{"chosen", encode_groups}, {"portable", encode_groups_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", encode_groups_avx2});
+  if (wide_vector_codec_available()) w.push_back({"avx512", encode_groups_avx512});
 #endif
   return w;
 }

@@ -22,8 +22,12 @@ inline uint32_t rotate_add_16(uint32_t r, uint32_t weighted, const uint8_t* p) {
   constexpr uint64_t m32 = 0xffffffffu;
   uint64_t t = (uint64_t{r} << 16) + weighted;
   uint64_t f = (t & m32) + (t >> 32);
-  if (f - (1u << 24) >= m32 - (1u << 24)) [[unlikely]]
+  if (f - (1u << 24) >= m32 - (1u << 24)) [[unlikely]] {
+    // Zero bytes never carry: R only turns (a file that begins with zeros
+    // keeps R at 0, which the rule above cannot tell from a carry).
+    if (weighted == 0) return (r << 16) | (r >> 16);
     return rotate_add_bytes(r, p, 16);
+  }
   return static_cast<uint32_t>(f);
 }
 
