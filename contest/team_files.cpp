@@ -1,5 +1,7 @@
 #include "contest/team_files.h"
 
+#include <set>
+
 #include "contest/file_names.h"
 
 namespace qso::team {
@@ -172,6 +174,19 @@ std::vector<TeamEvent> parseOutbox(std::string_view contents) {
   std::vector<TeamEvent> events;
   eachLine(contents, outboxLines(&events));
   return events;
+}
+
+std::string outboxLinesLacking(const std::vector<TeamEvent>& outbox, std::string_view carried) {
+  std::set<std::string> ids;
+  for (const TeamEvent& event : outbox) ids.insert(eventId(event));
+  std::string lacking;
+  eachLine(carried, [&](std::string_view line) {
+    std::optional<TeamEvent> event = parseEvent(line);
+    if (!event || !isQsoEvent(event->kind) || !ids.insert(eventId(*event)).second) return false;
+    lacking.append(line).append("\n");
+    return true;
+  });
+  return lacking;
 }
 
 std::vector<ReceivedLine> parseReceived(std::string_view contents) {

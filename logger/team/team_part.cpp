@@ -4,7 +4,9 @@
 #include <random>
 #include <set>
 
+#include "contest/contest_journal.h"
 #include "contest/program_end.h"
+#include "contest/qso_companion.h"
 #include "contest/file_names.h"
 #include "team/own_log.h"
 #include "team/team_screen.h"
@@ -30,6 +32,7 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 
 TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions options, LinkMaker makeLink)
     : station_(station),
+      disk_(disk),
       log_(log),
       options_(std::move(options)),
       makeLink_(std::move(makeLink)),
@@ -65,6 +68,17 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
   std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
+  // The events a cut left in the journal alone, put back before any is sent.
+  std::string journal;
+  if (disk_.readFile(kJournalFileName, &journal).ok()) {
+    std::string lacking =
+        outboxLinesLacking(outbox, journalOutboxLines(journal, contestCheckOf(station_.state)));
+    if (!lacking.empty()) {
+      outboxFile_.append(lacking);
+      outboxFile_.flush();
+      for (TeamEvent& event : parseOutbox(lacking)) outbox.push_back(std::move(event));
+    }
+  }
   sys::MutexLock lock(st_.mutex);
   // Every event tells the team's log; only the part after the last STREAM
   // line is of the stream in use, read on from its last sequence.  Taken
@@ -137,15 +151,17 @@ void TeamPart::logOpened() {
   if (link_) link_->wake();
 }
 
-void TeamPart::reconcileUpTo(int highest) {
+void TeamPart::reconcileUpTo(int highest, bool staged) {
   ContestState& s = station_.state;
   int last = std::max(highest, static_cast<int>(s.nextQsoNumber) - 1);
-  for (int n = 1; n <= last; ++n) reconcile(n);
+  for (int n = 1; n <= last; ++n) reconcile(n, staged);
 }
 
 // QSO n as the own log has it, against what the team was last told of
 // it: when they differ, one more event, on the disk before it may go.
-void TeamPart::reconcile(int n) {
+// `staged`, of a change about to be saved: the save's journal entry
+// carries it, and it goes once the save is done (saved()).
+void TeamPart::reconcile(int n, bool staged) {
   OwnQso own = ownQsoOf(log_, station_.state, n);
   TeamEvent event;
   event.qso = n;
@@ -166,8 +182,14 @@ void TeamPart::reconcile(int n) {
       case OwnQso::Is::none: event.kind = EventKind::takenBack; break;
     }
   }
+  if (staged && carrier_) {
+    carrier_->append(encodeEvent(event) + "\n");
+    staged_.push_back(std::move(event));
+    return;
+  }
   outboxFile_.append(encodeEvent(event) + "\n");
   outboxFile_.flush();
+  outboxUnflushed_ = false;
   {
     sys::MutexLock lock(st_.mutex);
     st_.made(event);
@@ -176,14 +198,37 @@ void TeamPart::reconcile(int n) {
 }
 
 void TeamPart::qsoEntered(real qsoBefore) {
-  if (station_.state.nextQsoNumber > qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber) - 1);
+  if (station_.state.nextQsoNumber > qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber) - 1, true);
 }
 
 void TeamPart::tookBack(real qsoBefore) {
-  if (station_.state.nextQsoNumber < qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber));
+  if (station_.state.nextQsoNumber < qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber), true);
 }
 
-void TeamPart::edited() { reconcileUpTo(0); }
+void TeamPart::edited() { reconcileUpTo(0, true); }
+
+void TeamPart::saved(bool journalled) {
+  if (carrier_) carrier_->clear();  // no entry after this one carries them
+  if (staged_.empty()) return;
+  std::string lines;
+  for (const TeamEvent& event : staged_) lines += encodeEvent(event) + "\n";
+  outboxFile_.append(lines);
+  // A save of the pair carried none: the outbox's own flush, as at any save.
+  if (journalled) outboxUnflushed_ = true;
+  else outboxFile_.flush();
+  {
+    sys::MutexLock lock(st_.mutex);
+    for (const TeamEvent& event : staged_) st_.made(event);
+  }
+  staged_.clear();
+  if (link_) link_->wake();
+}
+
+void TeamPart::beforeCheckpoint() {
+  if (!outboxUnflushed_) return;
+  outboxFile_.flush();
+  outboxUnflushed_ = false;
+}
 
 void TeamPart::record(bool flushNow) {
   std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 
 #include "contest/contest_journal.h"
 #include "contest/file_names.h"
+#include "contest/qso_companion.h"
 #include "contest/state_file.h"
 #include "files/contest_save.h"
 #include "program_wiring.h"
@@ -84,7 +85,11 @@ std::string disagreement(const MemoryDisk& disk) {
   DiskStatus loaded = loadResumedContest(copy, state, &records);
   if (!loaded.ok()) return loaded.message();
   overlayJournalRecords(records, copy.files[kLogFileName], copy.files[kCompanionFileName]);
+  // The outbox as a resume takes it: with what the journal carries of it.
   std::vector<TeamEvent> outbox = parseOutbox(copy.files[kTeamOutboxFileName]);
+  for (TeamEvent& event : parseOutbox(
+           outboxLinesLacking(outbox, journalOutboxLines(copy.files[kJournalFileName], contestCheckOf(state)))))
+    outbox.push_back(std::move(event));
   TeamLog told;
   std::set<std::string> ids;
   for (const TeamEvent& event : outbox) {
