@@ -7,6 +7,7 @@
 // outbox is all there is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
@@ -217,43 +218,69 @@ TEST(TeamPowerCut, TheOutboxIsRebuiltFromTheOwnLogAfterACutAtAnyOperation) {
   }
 }
 
-// Between saves of the pair a team's QSO, X or EDIT costs what a solo one
-// does: the journal's one flush carries its event too.
-TEST(TeamPowerCut, ATeamsChangeBetweenSavesIsOneFlush) {
+// Between saves of the pair a team's QSO, X or EDIT costs the flushes a
+// solo one does (a QSO one): the journal's flush carries its event too.
+TEST(TeamPowerCut, ATeamsChangeBetweenSavesCostsNoFlushMoreThanASolosOne) {
   std::vector<std::string> lines = kSetUp;
   const int qsos = 2 * kChangesPerSave + 10;
+  int changes = 0;
   for (int i = 0; i < qsos; ++i) {
     std::string call = "K" + std::to_string(i % 10) + std::string(1, static_cast<char>('A' + i / 10 % 26)) + "X";
     lines.push_back(call + " 59 CT " + std::to_string(1801 + i % 50));
-    if (i % 40 == 7) lines.push_back("X");
+    ++changes;
+    if (i % 40 == 7) {
+      lines.push_back("X");
+      ++changes;
+    }
+    if (i == 150) {
+      for (const char* line : {"EDIT 1", "Y", "", "", "W1AC", "", "", "", "CT", "N", "Y"}) lines.push_back(line);
+      ++changes;
+    }
   }
-  MemoryDisk disk;
-  std::vector<std::array<int, 2>> atPrompt;  // flushes, renames
-  ScriptedConsole console(lines);
-  console.atPrompt = [&](int) {
-    atPrompt.push_back({disk.count(MemoryDisk::Operation::flush), disk.count(MemoryDisk::Operation::rename)});
+  struct Step {
+    int flushes;
+    bool saved;  // the pair: renames
   };
-  FixedClock clock;
-  RecordingPrinter printer;
-  MemoryLockFolder folder;
-  MemoryFolderLock lock(folder);
-  ProgramParts parts;
-  parts.team = offline();
-  ASSERT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9, [] { return false; }, parts), kExitStopped)
-      << console.transcript();
-  ASSERT_EQ(atPrompt.size(), lines.size() - kSetUp.size() + 1);
+  auto steps = [&lines](const TeamOptions& team, MemoryDisk& disk) {
+    std::vector<std::array<int, 2>> atPrompt;  // flushes, renames
+    ScriptedConsole console(lines);
+    console.atPrompt = [&](int) {
+      atPrompt.push_back({disk.count(MemoryDisk::Operation::flush), disk.count(MemoryDisk::Operation::rename)});
+    };
+    FixedClock clock;
+    RecordingPrinter printer;
+    MemoryLockFolder folder;
+    MemoryFolderLock lock(folder);
+    ProgramParts parts;
+    parts.team = team;
+    EXPECT_EQ(runQsokeeper(console, clock, printer, disk, lock, 1e9, [] { return false; }, parts), kExitStopped)
+        << console.transcript();
+    std::vector<Step> steps;
+    for (std::size_t k = 1; k < atPrompt.size(); ++k)
+      steps.push_back({atPrompt[k][0] - atPrompt[k - 1][0], atPrompt[k][1] > atPrompt[k - 1][1]});
+    return steps;
+  };
+  MemoryDisk soloDisk, teamDisk;
+  const std::vector<Step> solo = steps(TeamOptions{}, soloDisk), team = steps(offline(), teamDisk);
+  ASSERT_EQ(solo.size(), static_cast<std::size_t>(changes));
+  ASSERT_EQ(team.size(), solo.size());
   int saves = 0;
-  for (std::size_t k = 1; k < atPrompt.size(); ++k) {
-    if (atPrompt[k][1] > atPrompt[k - 1][1]) {
+  for (std::size_t k = 0; k < team.size(); ++k) {
+    ASSERT_EQ(team[k].saved, solo[k].saved) << "change " << k + 1;
+    if (team[k].saved) {
       ++saves;
       continue;
     }
-    EXPECT_EQ(atPrompt[k][0] - atPrompt[k - 1][0], 1) << "change " << k;
+    EXPECT_EQ(team[k].flushes, solo[k].flushes) << "change " << k + 1;
+    EXPECT_LE(team[k].flushes, 2) << "change " << k + 1;
   }
-  EXPECT_EQ(saves, static_cast<int>(lines.size() - kSetUp.size()) / kChangesPerSave);
-  // Every event is in the outbox once input ended.
-  EXPECT_EQ(parseOutbox(disk.files[kTeamOutboxFileName]).size(),
-            static_cast<std::size_t>(qsos + (qsos + 32) / 40));
+  EXPECT_EQ(saves, changes / kChangesPerSave);
+  // Every change made its event, all in the outbox once input ended.
+  std::vector<TeamEvent> outbox = parseOutbox(teamDisk.files[kTeamOutboxFileName]);
+  ASSERT_EQ(outbox.size(), static_cast<std::size_t>(changes));
+  EXPECT_EQ(std::count_if(outbox.begin(), outbox.end(),
+                          [](const TeamEvent& e) { return e.kind == EventKind::edit && e.fields.call == "W1AC"; }),
+            1);
 }
 
 }  // namespace
