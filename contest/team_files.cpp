@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "contest/contest_journal.h"
 #include "contest/file_names.h"
 
 namespace qso::team {
@@ -174,6 +175,18 @@ std::vector<TeamEvent> parseOutbox(std::string_view contents) {
   std::vector<TeamEvent> events;
   eachLine(contents, outboxLines(&events));
   return events;
+}
+
+std::vector<TeamEvent> readOutboxWithJournal(LineFile& file, Disk& disk, std::uint32_t contest) {
+  std::vector<TeamEvent> outbox = readOutbox(file);
+  std::string journal;
+  if (!disk.readFile(kJournalFileName, &journal).ok()) return outbox;
+  std::string lacking = outboxLinesLacking(outbox, journalOutboxLines(journal, contest));
+  if (lacking.empty()) return outbox;
+  file.append(lacking);
+  file.flush();
+  for (TeamEvent& event : parseOutbox(lacking)) outbox.push_back(std::move(event));
+  return outbox;
 }
 
 std::string outboxLinesLacking(const std::vector<TeamEvent>& outbox, std::string_view carried) {

@@ -86,6 +86,11 @@ std::vector<ReceivedLine> readReceived(LineFile& file);
 // The same one line at a time, for a reader that keeps only what the lines
 // tell (a long contest's file is not held whole).
 void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take);
+// The outbox's events as readOutbox gives them, after the lines the
+// contest's journal carries that the file lacks are appended and flushed:
+// what a resume does before anything is sent, or the next save of the pair
+// (which empties the journal) could take them.  `contest`: contestCheckOf.
+std::vector<TeamEvent> readOutboxWithJournal(LineFile& file, Disk& disk, std::uint32_t contest);
 // Of `carried` (outbox lines as the journal carries them between saves of
 // the pair), the lines whose events `outbox` lacks, in order, each ended
 // by LF: what a resume appends to the outbox before anything is sent.

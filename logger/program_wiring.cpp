@@ -18,6 +18,9 @@
 #include "entry/qso_entry.h"
 #include "entry/status_display.h"
 #include "contest/contest_journal.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/team_files.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
@@ -310,11 +313,27 @@ void saveAfterChanges(Program& p) {
   });
 }
 
+// A team position's folder resumed without --team: the outbox lines only
+// the journal holds go into TEAMOUTB before the first save of the pair
+// empties the journal, so that the position resumed with --team later
+// still has every event it may have sent.
+void keepTeamOutbox(Program& p) {
+  if (p.team || !p.disk.exists(kTeamOutboxFileName).ok()) return;
+  std::string journal;
+  if (!p.disk.readFile(kJournalFileName, &journal).ok() || journalOutboxLines(journal, contestCheckOf(p.state)).empty())
+    return;
+  team::LineFile outbox(p.disk, kTeamOutboxFileName, kNewTeamOutboxFileName);
+  team::readOutboxWithJournal(outbox, p.disk, contestCheckOf(p.state));
+}
+
 // The steps start-up runs at its fixed places.  A part's own start-up step
 // (the radio's connection, say) is entered here too.
 void addStartupSteps(Program& p) {
   Station& station = p.station;
-  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk, &p.pairOnDisk); };
+  p.steps.resumeContest = [&p] {
+    resumeContest(p.station, p.disk, &p.pairOnDisk);
+    keepTeamOutbox(p);
+  };
   p.steps.contestExists = [&p] { p.contestExists = true; };
   p.steps.openContestLog = [&p] { p.log.open(); };
   p.steps.changeDate = [&station] { changeDate(station); };

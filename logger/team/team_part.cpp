@@ -4,7 +4,6 @@
 #include <random>
 #include <set>
 
-#include "contest/contest_journal.h"
 #include "contest/program_end.h"
 #include "contest/qso_companion.h"
 #include "contest/file_names.h"
@@ -67,18 +66,8 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
-  std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
-  // The events a cut left in the journal alone, put back before any is sent.
-  std::string journal;
-  if (disk_.readFile(kJournalFileName, &journal).ok()) {
-    std::string lacking =
-        outboxLinesLacking(outbox, journalOutboxLines(journal, contestCheckOf(station_.state)));
-    if (!lacking.empty()) {
-      outboxFile_.append(lacking);
-      outboxFile_.flush();
-      for (TeamEvent& event : parseOutbox(lacking)) outbox.push_back(std::move(event));
-    }
-  }
+  // With the events a cut left in the journal alone, put back before any is sent.
+  std::vector<TeamEvent> outbox = readOutboxWithJournal(outboxFile_, disk_, contestCheckOf(station_.state));
   sys::MutexLock lock(st_.mutex);
   // Every event tells the team's log; only the part after the last STREAM
   // line is of the stream in use, read on from its last sequence.  Taken

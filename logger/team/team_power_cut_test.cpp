@@ -197,24 +197,32 @@ TEST(TeamPowerCut, TheOutboxIsRebuiltFromTheOwnLogAfterACutAtAnyOperation) {
 
   for (int cut = 1; cut <= operations; ++cut) {
     SCOPED_TRACE("power cut after operation " + std::to_string(cut));
-    WatchedDisk disk;
-    disk.cutPowerAfter(cut);
-    run(disk, joined(kSetUp, kContest), team, false);
-    if (!disk.files.count(kStateFileName)) continue;  // nothing saved: nothing to resume
-    const std::string leftByTheCut = disk.files[kTeamOutboxFileName];
-    const std::string mayHaveBeenSent = disk.written;
-    disk.watching = false;
-    ASSERT_EQ(run(disk, kResume, team, false, &screen), kExitStopped) << screen;
-    const std::string& outbox = disk.files[kTeamOutboxFileName];
-    ASSERT_EQ(outbox.substr(0, leftByTheCut.size()), leftByTheCut) << "the outbox lost what the cut left of it";
-    // Every event the link had before the cut stays, as it was: sent
-    // again, it is the same revision with the same id.
-    ASSERT_EQ(outbox.substr(0, mayHaveBeenSent.size()), mayHaveBeenSent)
-        << "the outbox lost or changed an event that may have been sent";
-    // The events after a resume are those of the contest as it went:
-    // none of a change the cut took back, no revision told twice.
-    ASSERT_EQ(wholeOutbox.substr(0, outbox.size()), outbox);
-    ASSERT_EQ(disagreement(disk), "");
+    WatchedDisk cutOff;
+    cutOff.cutPowerAfter(cut);
+    run(cutOff, joined(kSetUp, kContest), team, false);
+    if (!cutOff.files.count(kStateFileName)) continue;  // nothing saved: nothing to resume
+    const std::string leftByTheCut = cutOff.files[kTeamOutboxFileName];
+    const std::string mayHaveBeenSent = cutOff.written;
+    // Resumed as a team's position, or first once without --team (whose
+    // first save empties the journal) and then as one.
+    for (bool soloFirst : {false, true}) {
+      SCOPED_TRACE(soloFirst ? "resumed without --team, then with it" : "resumed with --team");
+      MemoryDisk disk = cutOff;
+      if (soloFirst) {
+        ASSERT_EQ(run(disk, kResume, TeamOptions{}, false, &screen), kExitStopped) << screen;
+      }
+      ASSERT_EQ(run(disk, kResume, team, false, &screen), kExitStopped) << screen;
+      const std::string& outbox = disk.files[kTeamOutboxFileName];
+      ASSERT_EQ(outbox.substr(0, leftByTheCut.size()), leftByTheCut) << "the outbox lost what the cut left of it";
+      // Every event the link had before the cut stays, as it was: sent
+      // again, it is the same revision with the same id.
+      ASSERT_EQ(outbox.substr(0, mayHaveBeenSent.size()), mayHaveBeenSent)
+          << "the outbox lost or changed an event that may have been sent";
+      // The events after a resume are those of the contest as it went:
+      // none of a change the cut took back, no revision told twice.
+      ASSERT_EQ(wholeOutbox.substr(0, outbox.size()), outbox);
+      ASSERT_EQ(disagreement(disk), "");
+    }
   }
 }
 
