@@ -10,8 +10,8 @@
 #include "export/formats/export_qso.h"
 #include "export/formats/logged_qso.h"
 #include "contest/team_event.h"
-#include "team/team_log.h"
-#include "team/team_reader.h"
+#include "contest/team_log.h"
+#include "contest/team_log_read.h"
 
 namespace qso {
 
