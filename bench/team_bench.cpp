@@ -202,17 +202,17 @@ bool run(const std::string& program, const std::string& base, int positions, int
 
   double p99 = percentile(latency, 0.99);
   double join = percentile(joins, 0.5);
-  double ratio = percentile(teamToPrompt, 0.5) / percentile(solo.toPrompt, 0.5);
-  std::printf("\n%-58s %11s  %-30s %s\n", "figure", "measured", "goal", "met");
-  std::printf("%-58s %8.3f ms  %-30s %s\n", "QSO's prompt to dupe known at another, median", percentile(latency, 0.5),
-              "(reported)", "");
-  std::printf("%-58s %8.3f ms  %-30s %s\n", "QSO's prompt to dupe known at another, p99", p99, "< 50 ms",
-              p99 < 50 ? "yes" : "NO");
-  std::printf("%-58s %8.1f ms  %-30s %s\n",
-              ("join: " + std::to_string(all) + "-event stream replayed, start to prompt").c_str(), join, "< 1000 ms",
-              join < 1000 ? "yes" : "NO");
-  std::printf("%-58s %8.2f     %-30s %s\n", "team QSO-to-prompt over solo's, medians, same run", ratio, "<= 1.2",
-              ratio <= 1.2 ? "yes" : "NO");
+  double teamMedian = percentile(teamToPrompt, 0.5), soloMedian = percentile(solo.toPrompt, 0.5);
+  double ratio = teamMedian / soloMedian;
+  auto met = [](bool ok) { return ok ? "ok" : "SHORT"; };
+  std::printf("\n");
+  std::printf("TARGET QSO's prompt to dupe known at another, p99: %.3f ms (median %.3f ms, goal < 50 ms) %s\n", p99,
+              percentile(latency, 0.5), met(p99 < 50));
+  std::printf("TARGET join, a %d-event stream replayed, start to prompt: %.1f ms (%.1fx of %.1f ms without a team, "
+              "goal < 1000 ms) %s\n",
+              all, join, join / percentile(solos, 0.5), percentile(solos, 0.5), met(join < 1000));
+  std::printf("TARGET team QSO line to next prompt, median: %.3f ms (%.2fx of %.3f ms solo, same run, goal <= 1.2x) %s\n",
+              teamMedian, ratio, soloMedian, met(ratio <= 1.2));
   return p99 < 50 && join < 1000 && ratio <= 1.2;
 }
 

@@ -78,6 +78,7 @@ struct Entry {
   std::string_view stateText;
   std::vector<SlotChange> slots;
   std::vector<JournalRecord> records;
+  std::string_view outbox;
 };
 
 // The fields of a whole entry whose check holds; false when they do not
@@ -108,6 +109,9 @@ bool parseEntry(std::string_view entry, Entry& out) {
     record.companionRecord = std::string(companion);
     out.records.push_back(std::move(record));
   }
+  if (in.atEnd()) return true;
+  std::uint32_t outboxSize = 0;
+  if (!in.number(&outboxSize) || outboxSize == 0 || !in.bytes(outboxSize, &out.outbox)) return false;
   return in.atEnd();
 }
 
@@ -190,6 +194,7 @@ void ContestJournal::saved(const ContestState& state, std::string stateFile, std
   for (std::vector<int16>* slots : {&word1_, &word2_, &link_})
     if (kept < slots->size()) std::fill(slots->begin() + static_cast<std::ptrdiff_t>(kept), slots->end(), int16{0});
   pending_.clear();
+  outbox_.clear();
 }
 
 void ContestJournal::append(const ContestState& state) {
@@ -248,6 +253,10 @@ void ContestJournal::append(const ContestState& state) {
     put(entry, static_cast<std::uint32_t>(record.companionRecord.size()));
     entry += record.companionRecord;
   }
+  if (!outbox_.empty()) {
+    put(entry, static_cast<std::uint32_t>(outbox_.size()));
+    entry += outbox_;
+  }
   std::uint32_t size = static_cast<std::uint32_t>(entry.size() + 4);
   for (int i = 0; i < 4; ++i) entry[4 + i] = static_cast<char>((size >> (8 * i)) & 0xff);
   put(entry, crcOf(entry));
@@ -267,6 +276,7 @@ void ContestJournal::append(const ContestState& state) {
   end_ += entrySize;
   ++sequence_;
   pending_.clear();
+  outbox_.clear();
   for (std::size_t k : changed) {
     word1_[k] = state.slotWord1[k];
     word2_[k] = state.slotWord2[k];
@@ -349,6 +359,35 @@ DiskStatus replayJournal(std::string_view journal, ContestState& state, std::vec
   state = std::move(work);
   *records = std::move(found);
   return {};
+}
+
+std::string journalOutboxLines(std::string_view journal, std::uint32_t contest) {
+  std::string lines;
+  std::size_t at = 0;
+  while (at < journal.size()) {
+    std::string_view rest = journal.substr(at);
+    if (rest.front() == '\0') {
+      std::size_t next = rest.find_first_not_of('\0');
+      if (next == std::string_view::npos) break;
+      at += next;
+      continue;
+    }
+    if (rest.size() >= kSaveMarkSize && rest.substr(0, kSaveMagic.size()) == kSaveMagic) {
+      at += kSaveMarkSize;
+      continue;
+    }
+    if (rest.size() < 8 || rest.substr(0, kMagic.size()) != kMagic) break;
+    std::uint32_t size = get(rest, 4);
+    if (size < kHeaderSize + 12 || size > rest.size()) break;
+    std::string_view bytes = rest.substr(0, size);
+    Entry entry;
+    if (get(bytes, size - 4) != crcOf(bytes.substr(0, size - 4)) || !parseEntry(bytes, entry) ||
+        entry.contest != contest)
+      break;
+    lines += entry.outbox;
+    at += size;
+  }
+  return lines;
 }
 
 void overlayJournalRecords(const std::vector<JournalRecord>& records, std::string& logBytes,

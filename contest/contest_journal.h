@@ -24,6 +24,8 @@
 //        .      4  R, log records written since the entry before
 //        .  R x .  QSO number (4), its 47-byte record, the companion
 //                  record's offset in "CONTSTLX" (4), its size L (4), L bytes
+//        .      4  O, the size of the team's outbox lines, and O bytes:
+//                  only in an entry that carries some (see pendingOutbox)
 //        .      4  CRC-32 of every byte of the entry before it
 //
 // A save marks the journal before its pair counts (journalSaveMark) and
@@ -99,6 +101,12 @@ class ContestJournal {
   bool wantsSave() const { return changes() + 1 >= kChangesPerSave || end_ >= kJournalBytesPerSave; }
   // Where the log puts what it writes between saves.
   std::vector<JournalRecord>& pendingRecords() { return pending_; }
+  // Where a team's position puts the outbox lines (each ended by LF) of
+  // the change being saved: the next entry carries them, so that the
+  // outbox file is flushed only before a save of the pair (which empties
+  // the journal), and a resume puts back into it what it lacks.  A save
+  // of the pair drops them: the outbox then writes them itself.
+  std::string& pendingOutbox() { return outbox_; }
 
  private:
   Disk& disk_;
@@ -112,12 +120,19 @@ class ContestJournal {
   // The slots as the entry before (or the save) left them.
   std::vector<int16> word1_, word2_, link_;
   std::vector<JournalRecord> pending_;
+  std::string outbox_;
 };
 
 // The whole entries of a journal's bytes, replayed onto `state` (a loaded
 // save); `records` gets the log records they carry, last one of a QSO
 // last.  Refuses a journal it cannot trust; `state` is then left as it was.
 DiskStatus replayJournal(std::string_view journal, ContestState& state, std::vector<JournalRecord>* records);
+
+// The outbox lines carried by the whole entries of a journal's bytes of
+// the contest `contest` (contestCheckOf), in order; none past the first
+// entry that is not whole.  Whether the journal follows the save is the
+// resume's to check (replayJournal).
+std::string journalOutboxLines(std::string_view journal, std::uint32_t contest);
 
 // For readers of whole files (the export): the journal's records put over
 // the bytes of the log and its companion.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/qso_companion.h"
 #include "contest/slot_file.h"
 #include "contest/state_file.h"
 #include "contest/testing/memory_disk.h"
@@ -229,6 +230,44 @@ TEST(ContestJournal, AJournalOfLongEntriesAsksForASaveBeforeItGrowsLarge) {
   }
   EXPECT_LT(appended, kChangesPerSave - 1);
   EXPECT_LT(disk.files[kJournalFileName].size(), kJournalBytesPerSave + 1024 * 1024);
+}
+
+// A team's outbox lines ride in the entry of their change: a cut gives
+// back those of the whole entries before it, the state replays as without
+// them, and a journal of another contest gives none.
+TEST(ContestJournal, OutboxLinesComeBackFromTheWholeEntriesThatCarriedThem) {
+  ContestState s = sampleContest();
+  MemoryDisk disk;
+  ContestJournal writer(disk);
+  writer.saved(s);
+  const ContestState save = s;
+  std::vector<std::string> carried = {"EVENT 1\n", "", "EVENT 2\nEVENT 3\n"};
+  std::vector<std::size_t> ends;
+  std::vector<ContestState> after;
+  for (const std::string& lines : carried) {
+    s.nextQsoNumber += 1;
+    writer.pendingOutbox() = lines;
+    writer.append(s);
+    after.push_back(s);
+    const std::string& file = disk.files[kJournalFileName];
+    std::size_t from = ends.empty() ? 0 : ends.back();
+    std::size_t size = 0;
+    for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(file[from + 4 + static_cast<std::size_t>(i)]);
+    ends.push_back(from + size);
+  }
+  EXPECT_TRUE(writer.pendingOutbox().empty());
+  const std::string journal = disk.files[kJournalFileName];
+  const std::uint32_t contest = contestCheckOf(s);
+  for (std::size_t cut = 0; cut <= ends.back(); ++cut) {
+    std::size_t whole = 0;
+    std::string expected;
+    while (whole < ends.size() && ends[whole] <= cut) expected += carried[whole++];
+    EXPECT_EQ(journalOutboxLines(journal.substr(0, cut) + std::string(64, '\0'), contest), expected) << "cut at " << cut;
+    Replayed r = replay(journal.substr(0, cut), save);
+    ASSERT_TRUE(r.status.ok()) << "cut at " << cut << ": " << r.status.message();
+    EXPECT_EQ(saved(r.state), saved(whole == 0 ? save : after[whole - 1])) << "cut at " << cut;
+  }
+  EXPECT_EQ(journalOutboxLines(journal, contest + 1), "");
 }
 
 TEST(ContestJournal, RecordsOverlayTheLogAndItsCompanion) {

@@ -1,5 +1,8 @@
 #include "contest/team_files.h"
 
+#include <set>
+
+#include "contest/contest_journal.h"
 #include "contest/file_names.h"
 
 namespace qso::team {
@@ -172,6 +175,31 @@ std::vector<TeamEvent> parseOutbox(std::string_view contents) {
   std::vector<TeamEvent> events;
   eachLine(contents, outboxLines(&events));
   return events;
+}
+
+std::vector<TeamEvent> readOutboxWithJournal(LineFile& file, Disk& disk, std::uint32_t contest) {
+  std::vector<TeamEvent> outbox = readOutbox(file);
+  std::string journal;
+  if (!disk.readFile(kJournalFileName, &journal).ok()) return outbox;
+  std::string lacking = outboxLinesLacking(outbox, journalOutboxLines(journal, contest));
+  if (lacking.empty()) return outbox;
+  file.append(lacking);
+  file.flush();
+  for (TeamEvent& event : parseOutbox(lacking)) outbox.push_back(std::move(event));
+  return outbox;
+}
+
+std::string outboxLinesLacking(const std::vector<TeamEvent>& outbox, std::string_view carried) {
+  std::set<std::string> ids;
+  for (const TeamEvent& event : outbox) ids.insert(eventId(event));
+  std::string lacking;
+  eachLine(carried, [&](std::string_view line) {
+    std::optional<TeamEvent> event = parseEvent(line);
+    if (!event || !isQsoEvent(event->kind) || !ids.insert(eventId(*event)).second) return false;
+    lacking.append(line).append("\n");
+    return true;
+  });
+  return lacking;
 }
 
 std::vector<ReceivedLine> parseReceived(std::string_view contents) {

@@ -6,7 +6,10 @@
 // DELETE, X), one per line as team_event.h writes it, in the order made.
 // A line is on the disk before its event may be sent, so the stream never
 // holds an event the outbox has lost; those the stream holds are known
-// from the file of received QSOs and from the stream itself.
+// from the file of received QSOs and from the stream itself.  Between
+// saves of the contest the disk holds a line in the contest's journal
+// (contest_journal.h) until the outbox itself is flushed, before the next
+// save; a resume puts back into the outbox what it lacks of them.
 //
 // The file of received QSOs "TEAMRCVD": what this position read of the
 // stream, in the stream's order:
@@ -83,6 +86,15 @@ std::vector<ReceivedLine> readReceived(LineFile& file);
 // The same one line at a time, for a reader that keeps only what the lines
 // tell (a long contest's file is not held whole).
 void eachReceived(LineFile& file, const std::function<void(ReceivedLine&&)>& take);
+// The outbox's events as readOutbox gives them, after the lines the
+// contest's journal carries that the file lacks are appended and flushed:
+// what a resume does before anything is sent, or the next save of the pair
+// (which empties the journal) could take them.  `contest`: contestCheckOf.
+std::vector<TeamEvent> readOutboxWithJournal(LineFile& file, Disk& disk, std::uint32_t contest);
+// Of `carried` (outbox lines as the journal carries them between saves of
+// the pair), the lines whose events `outbox` lacks, in order, each ended
+// by LF: what a resume appends to the outbox before anything is sent.
+std::string outboxLinesLacking(const std::vector<TeamEvent>& outbox, std::string_view carried);
 // The same from a file's bytes, for readers that change nothing.
 std::vector<TeamEvent> parseOutbox(std::string_view contents);
 std::vector<ReceivedLine> parseReceived(std::string_view contents);

@@ -16,6 +16,7 @@
 
 #include "contest_invariants.h"
 #include "contest/contest_journal.h"
+#include "contest/qso_companion.h"
 #include "contest/slot_file.h"
 #include "contest/state_file.h"
 
@@ -66,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const ContestState before = smallContest();
   static const std::string beforeState = composeStateFile(before);
   static const std::string beforeSlots = composeSlotFile(before);
+
+  // The team's reader of the outbox lines the entries carry: only ever
+  // bytes of the journal itself.
+  std::string outbox = journalOutboxLines(journal, contestCheckOf(before));
+  require(outbox.size() <= journal.size(), "outbox lines longer than the journal");
 
   ContestState state = before;
   std::vector<JournalRecord> records;

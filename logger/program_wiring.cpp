@@ -18,6 +18,9 @@
 #include "entry/qso_entry.h"
 #include "entry/status_display.h"
 #include "contest/contest_journal.h"
+#include "contest/file_names.h"
+#include "contest/qso_companion.h"
+#include "contest/team_files.h"
 #include "files/contest_log.h"
 #include "files/contest_save.h"
 #include "files/final_report.h"
@@ -50,13 +53,18 @@ class AutoSave {
   void save() {
     if (beforeSave) beforeSave();
     midChange_ = true;
-    if (journal_.wantsSave()) saveWhole();
-    else journal_.append(station_.state);
+    if (journal_.wantsSave()) {
+      saveWhole();
+    } else {
+      journal_.append(station_.state);
+      journalled_ = true;
+    }
     midChange_ = false;
   }
   // The whole pair now: at the first prompt, and before a run ends.
   void saveWhole() {
     midChange_ = true;
+    checkpointComing();
     log_.flush();
     saveAfterChange(station_, disk_);
     journal_.saved(station_.state);
@@ -76,18 +84,33 @@ class AutoSave {
   // A row saved the pair itself (SAVE, QRX): the journal starts anew.
   void savedByRow() { journal_.saved(station_.state); }
 
-  // Wraps a row: saves when the row may have changed the saved state.  A
-  // fault inside such a row may leave the state half changed, or lie in a
-  // save itself: the save on the disk then stays as it is.
-  std::function<void()> around(std::function<void()> run, bool (AutoSave::*changed)()) {
-    return [this, run = std::move(run), changed] {
+  // Wraps a row: saves when the row may have changed the saved state,
+  // after `beforeItsSave` (given nextQsoNumber before the row) put in the
+  // journal what its entry is to carry.  A fault inside such a row may
+  // leave the state half changed, or lie in a save itself: the save on the
+  // disk then stays as it is.
+  std::function<void()> around(std::function<void()> run, bool (AutoSave::*changed)(),
+                               std::function<void(real)> beforeItsSave = {}) {
+    return [this, run = std::move(run), changed, beforeItsSave = std::move(beforeItsSave)] {
       before_ = station_.state.nextQsoNumber;
       undoBefore_ = station_.state.undoSlot;
+      journalled_ = false;
       midChange_ = true;
       run();
+      if (beforeItsSave) beforeItsSave(before_);
       if ((this->*changed)()) save();
       midChange_ = false;
     };
+  }
+  // Whether the last row's change was saved by a journal entry (rather
+  // than by a save of the pair, or not at all).
+  bool journalled() const { return journalled_; }
+  // Where a part puts what the change's entry is to carry besides the log's records.
+  std::string& journalOutbox() { return journal_.pendingOutbox(); }
+  // Every save of the pair empties the journal: what it alone carried must
+  // reach its own files first.
+  void checkpointComing() {
+    if (beforeCheckpoint) beforeCheckpoint();
   }
   // A call entry changes the state only by logging a QSO.
   bool logged() { return station_.state.nextQsoNumber != before_; }
@@ -107,6 +130,7 @@ class AutoSave {
 
   // Runs first in every save; may end the run instead.
   std::function<void()> beforeSave;
+  std::function<void()> beforeCheckpoint;
 
  private:
   Station& station_;
@@ -115,16 +139,21 @@ class AutoSave {
   real before_ = 0;
   int16 undoBefore_ = 0;
   bool midChange_ = false;
+  bool journalled_ = false;
   ContestJournal journal_;
 };
 
-// What a part of its own asks to be told of each change to the log, once
-// the change is saved (each hook may be empty).
+// What a part of its own asks to be told of each change to the log (each
+// hook may be empty): the change itself after its row, before it is saved
+// (what the part puts in the journal goes with the save), then that it is
+// saved.
 struct ChangeHooks {
   std::function<void(real qsoBefore)> qsoEntered;  // a call entry; nextQsoNumber before it
   std::function<void(real qsoBefore)> tookBack;    // X
   std::function<void()> edited;                    // EDIT
   std::function<void()> closing;                   // QRT
+  std::function<void(bool journalled)> saved;      // after each of these rows; AutoSave::journalled
+  std::function<void()> beforeCheckpoint;          // before every save of the pair
 };
 
 // The whole logger around one contest: the state, the outside world, and
@@ -216,6 +245,7 @@ void keepFolder(Program& p, FolderLock& lock, CheckedConsole& console) {
 // its rows here.
 void addCommandRows(Program& p) {
   addTimeCommands(p.table, p.station, [&p] {
+    p.autoSave.checkpointComing();
     saveAndReopen(p.station, p.log, p.disk);
     p.autoSave.savedByRow();
   });
@@ -227,17 +257,25 @@ void addCommandRows(Program& p) {
 }
 
 // The order of effects of a row that may change the log, in one place: the
-// row runs, the change is saved (when the row made one), then each part in
-// p.toldOfChanges is told, in the order the parts were added.
+// row runs, each part in p.toldOfChanges is told of the change, in the
+// order the parts were added, the change is saved (when the row made one)
+// with what they put in the journal, then each is told that it is saved.
 using Tell = void (*)(const ChangeHooks& part, real qsoBefore);
 void saveAfterChanges(Program& p) {
+  p.autoSave.beforeCheckpoint = [&p] {
+    for (const ChangeHooks& part : p.toldOfChanges)
+      if (part.beforeCheckpoint) part.beforeCheckpoint();
+  };
   auto row = [&p](bool (AutoSave::*changed)(), Tell tell) {
     return [&p, changed, tell](std::function<void()> run) -> std::function<void()> {
-      return [&p, saved = p.autoSave.around(std::move(run), changed), tell] {
-        real before = p.state.nextQsoNumber;
-        saved();
+      auto told = [&p, tell](real before) {
         if (tell)
           for (const ChangeHooks& part : p.toldOfChanges) tell(part, before);
+      };
+      return [&p, saved = p.autoSave.around(std::move(run), changed, told)] {
+        saved();
+        for (const ChangeHooks& part : p.toldOfChanges)
+          if (part.saved) part.saved(p.autoSave.journalled());
       };
     };
   };
@@ -262,17 +300,40 @@ void saveAfterChanges(Program& p) {
   // QRT's final save empties the journal: the log records it held go first.
   p.table.wrap("QRT", [&p](std::function<void()> run) {
     return [&p, run = std::move(run)] {
+      p.autoSave.checkpointComing();
       p.log.flush();
       run();
     };
   });
+  p.table.wrap("SAVE", [&p](std::function<void()> run) {
+    return [&p, run = std::move(run)] {
+      p.autoSave.checkpointComing();
+      run();
+    };
+  });
+}
+
+// A team position's folder resumed without --team: the outbox lines only
+// the journal holds go into TEAMOUTB before the first save of the pair
+// empties the journal, so that the position resumed with --team later
+// still has every event it may have sent.
+void keepTeamOutbox(Program& p) {
+  if (p.team || !p.disk.exists(kTeamOutboxFileName).ok()) return;
+  std::string journal;
+  if (!p.disk.readFile(kJournalFileName, &journal).ok() || journalOutboxLines(journal, contestCheckOf(p.state)).empty())
+    return;
+  team::LineFile outbox(p.disk, kTeamOutboxFileName, kNewTeamOutboxFileName);
+  team::readOutboxWithJournal(outbox, p.disk, contestCheckOf(p.state));
 }
 
 // The steps start-up runs at its fixed places.  A part's own start-up step
 // (the radio's connection, say) is entered here too.
 void addStartupSteps(Program& p) {
   Station& station = p.station;
-  p.steps.resumeContest = [&p] { resumeContest(p.station, p.disk, &p.pairOnDisk); };
+  p.steps.resumeContest = [&p] {
+    resumeContest(p.station, p.disk, &p.pairOnDisk);
+    keepTeamOutbox(p);
+  };
   p.steps.contestExists = [&p] { p.contestExists = true; };
   p.steps.openContestLog = [&p] { p.log.open(); };
   p.steps.changeDate = [&station] { changeDate(station); };
@@ -294,8 +355,8 @@ std::vector<rules::TeamQso> teamQsosOf(team::TeamPart& part) {
 }
 
 // The team's part, with --team: TEAM and its help row, the lines at the
-// next prompt, and after each change to the log (once it is saved) its
-// event.  It joins the team once the contest exists and settles its
+// next prompt, and for each change to the log its event, carried by the
+// change's journal entry and sent once it is saved.  It joins the team once the contest exists and settles its
 // outbox once the log is open.
 void addTeam(Program& p, const team::TeamOptions& options) {
   p.team = std::make_unique<team::TeamPart>(p.station, p.disk, p.log, options);
@@ -308,7 +369,9 @@ void addTeam(Program& p, const team::TeamOptions& options) {
   p.table.beforePrompt.push_back([&part] { part.beforePrompt(); });
   p.toldOfChanges.push_back({[&part](real before) { part.qsoEntered(before); },
                              [&part](real before) { part.tookBack(before); }, [&part] { part.edited(); },
-                             [&part] { part.closing(); }});
+                             [&part] { part.closing(); }, [&part](bool journalled) { part.saved(journalled); },
+                             [&part] { part.beforeCheckpoint(); }});
+  part.carryIn(&p.autoSave.journalOutbox());
   p.steps.contestExists = [&part, exists = p.steps.contestExists] {
     exists();
     part.join();
@@ -499,6 +562,7 @@ int endByInput(Program& p, bool stopSignalled) {
   }
   try {
     if (p.autoSave.beforeSave) p.autoSave.beforeSave();
+    p.autoSave.checkpointComing();
     p.log.close();
     saveContest(p.station, p.disk);
   } catch (const ProgramEnd& saveFault) {

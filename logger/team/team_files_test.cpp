@@ -42,6 +42,18 @@ TEST(TeamFiles, ATornLineIsDroppedAndTheFileWrittenAnewBeforeMoreIsAppended) {
   EXPECT_TRUE(disk.allFlushed());
 }
 
+// What a resume puts back from the journal: only events the outbox lacks,
+// each once, in the journal's order; nothing damaged or cut off.
+TEST(TeamFiles, TheJournalsLinesGiveTheOutboxOnlyWhatItLacks) {
+  TeamEvent edit = qso(2);
+  edit.kind = EventKind::edit;
+  edit.revision = 2;
+  const std::string carried = encodeEvent(qso(2)) + "\n" + encodeEvent(qso(3)) + "\nnot an event\n" +
+                              encodeEvent(edit) + "\n" + encodeEvent(qso(3)) + "\n" + encodeEvent(qso(4));
+  EXPECT_EQ(outboxLinesLacking({qso(1), qso(2)}, carried), encodeEvent(qso(3)) + "\n" + encodeEvent(edit) + "\n");
+  EXPECT_EQ(outboxLinesLacking({qso(2), qso(3), edit}, carried), "");
+}
+
 TEST(TeamFiles, TheReceivedFileKeepsSequencesStreamsAndSkippedMessages) {
   std::string event = encodeEvent(qso(1));
   std::string contents = streamLine(1750000000123456789) + "\n" + receivedLine(1, event) + "\n" + receivedLine(2, "") +

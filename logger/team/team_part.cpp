@@ -5,6 +5,7 @@
 #include <set>
 
 #include "contest/program_end.h"
+#include "contest/qso_companion.h"
 #include "contest/file_names.h"
 #include "team/own_log.h"
 #include "team/team_screen.h"
@@ -30,6 +31,7 @@ std::string plural(int n, const char* one, const char* many) { return std::to_st
 
 TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions options, LinkMaker makeLink)
     : station_(station),
+      disk_(disk),
       log_(log),
       options_(std::move(options)),
       makeLink_(std::move(makeLink)),
@@ -56,7 +58,8 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
-  std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
+  // With the events a cut left in the journal alone, put back before any is sent.
+  std::vector<TeamEvent> outbox = readOutboxWithJournal(outboxFile_, disk_, contestCheckOf(station_.state));
   // Taken line by line, so a long contest's file is never held whole.
   eachReceived(receivedFile_, [this](ReceivedLine&& line) { st_.loadReceived(line); });
   st_.loadOutbox(outbox);
@@ -94,36 +97,64 @@ void TeamPart::logOpened() {
   if (link_) link_->wake();
 }
 
-void TeamPart::reconcileUpTo(int highest) {
+void TeamPart::reconcileUpTo(int highest, bool staged) {
   ContestState& s = station_.state;
   int last = std::max(highest, static_cast<int>(s.nextQsoNumber) - 1);
-  for (int n = 1; n <= last; ++n) reconcile(n);
+  for (int n = 1; n <= last; ++n) reconcile(n, staged);
 }
 
 // QSO n as the own log has it, against what the team was last told of
 // it: when they differ, one more event, on the disk before it may go.
-void TeamPart::reconcile(int n) {
+// `staged`, of a change about to be saved: the save's journal entry
+// carries it, and it goes once the save is done (saved()).
+void TeamPart::reconcile(int n, bool staged) {
   OwnQso own = ownQsoOf(log_, station_.state, n);
   std::optional<TeamEvent> change =
       st_.changeOf(n, own.is == OwnQso::Is::live ? std::optional(own.fields) : std::nullopt,
                    own.is == OwnQso::Is::deleted);
   if (!change) return;
   const TeamEvent& event = *change;
+  if (staged && carrier_) {
+    carrier_->append(encodeEvent(event) + "\n");
+    staged_.push_back(event);
+    return;
+  }
   outboxFile_.append(encodeEvent(event) + "\n");
   outboxFile_.flush();
+  outboxUnflushed_ = false;
   st_.madeNow(event);
   if (link_) link_->wake();
 }
 
 void TeamPart::qsoEntered(real qsoBefore) {
-  if (station_.state.nextQsoNumber > qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber) - 1);
+  if (station_.state.nextQsoNumber > qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber) - 1, true);
 }
 
 void TeamPart::tookBack(real qsoBefore) {
-  if (station_.state.nextQsoNumber < qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber));
+  if (station_.state.nextQsoNumber < qsoBefore) reconcile(static_cast<int>(station_.state.nextQsoNumber), true);
 }
 
-void TeamPart::edited() { reconcileUpTo(0); }
+void TeamPart::edited() { reconcileUpTo(0, true); }
+
+void TeamPart::saved(bool journalled) {
+  if (carrier_) carrier_->clear();  // no entry after this one carries them
+  if (staged_.empty()) return;
+  std::string lines;
+  for (const TeamEvent& event : staged_) lines += encodeEvent(event) + "\n";
+  outboxFile_.append(lines);
+  // A save of the pair carried none: the outbox's own flush, as at any save.
+  if (journalled) outboxUnflushed_ = true;
+  else outboxFile_.flush();
+  for (const TeamEvent& event : staged_) st_.madeNow(event);
+  staged_.clear();
+  if (link_) link_->wake();
+}
+
+void TeamPart::beforeCheckpoint() {
+  if (!outboxUnflushed_) return;
+  outboxFile_.flush();
+  outboxUnflushed_ = false;
+}
 
 void TeamPart::record(bool flushNow) {
   std::vector<std::string> lines = st_.takeToRecord();

@@ -1,6 +1,6 @@
 // A position of a team: the part the wiring plugs in with --team.  It
 // turns every change to this position's log into an event in a durable
-// outbox (after the change is saved), answers the call entry's question
+// outbox (durable with the change's own save), answers the call entry's question
 // about the other positions' logs, shows TEAM and what the link has to
 // say at the next prompt, and keeps the team's QSOs as last seen in a file
 // of its own.  The link's threads do all the waiting for the network.
@@ -40,11 +40,20 @@ class TeamPart : public OtherLogs {
   // Once the log is open: the outbox made to hold this position's log as
   // it is (after a kill or a power cut, what was not yet in it).
   void logOpened();
-  // After each row that may change the log, once its change is saved:
-  // `qsoBefore` is nextQsoNumber before the row ran.
+  // After each row that may change the log, before its change is saved:
+  // `qsoBefore` is nextQsoNumber before the row ran.  The change's events
+  // go where carryIn() says, for the save's journal entry to carry.
   void qsoEntered(real qsoBefore);
   void tookBack(real qsoBefore);
   void edited();
+  // The change is saved: by the journal's entry (which carried its events)
+  // or by a save of the pair.  Its events go to the outbox and may be sent.
+  void saved(bool journalled);
+  // A save of the pair is about to empty the journal: what it carried of
+  // the outbox reaches the outbox's own file first.
+  void beforeCheckpoint();
+  // Where the next journal entry takes the outbox lines it carries.
+  void carryIn(std::string* journalOutbox) { carrier_ = journalOutbox; }
   // Right before each prompt: what was received goes to its file; what
   // the link has to say, to the screen.
   void beforePrompt();
@@ -61,13 +70,14 @@ class TeamPart : public OtherLogs {
 
  private:
   void load();
-  void reconcile(int n);
-  void reconcileUpTo(int highest);
+  void reconcile(int n, bool staged = false);
+  void reconcileUpTo(int highest, bool staged = false);
   void record(bool flushNow);
   void tellSetup();
   void endLink(std::chrono::milliseconds drain);
 
   Station& station_;
+  Disk& disk_;
   ContestLog& log_;
   TeamOptions options_;
   LinkMaker makeLink_;
@@ -75,6 +85,9 @@ class TeamPart : public OtherLogs {
   LineFile outboxFile_;
   LineFile receivedFile_;
   std::unique_ptr<TeamLink> link_;
+  std::string* carrier_ = nullptr;
+  std::vector<TeamEvent> staged_;  // of the change being saved
+  bool outboxUnflushed_ = false;   // lines the journal carries
   bool setupTold_ = false;
   int unflushed_ = 0;
   std::chrono::steady_clock::time_point lastFlush_;
