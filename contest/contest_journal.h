@@ -19,8 +19,8 @@
 //       16      4  the check of the save it follows (saveCheckOf)
 //       20      4  S, the size of the state text
 //       24      S  the state file as it would be saved now (composeStateFile)
-//        .      4  C, slots changed since the entry before
-//        .  C x 8  slot number (2), then its 6-byte slot record
+//        .      4  C, slots the dupe table wrote since the entry before
+//        .  C x 8  slot number (2), then its 6-byte slot record as it is now
 //        .      4  R, log records written since the entry before
 //        .  R x .  QSO number (4), its 47-byte record, the companion
 //                  record's offset in "CONTSTLX" (4), its size L (4), L bytes
@@ -86,13 +86,15 @@ class ContestJournal {
 
   // A save of `state` counted and emptied the journal: the next entry is
   // the first after it.
-  void saved(const ContestState& state);
+  // The slots it lists as changed are in the save: the list is emptied.
+  void saved(ContestState& state);
   // The same, for a save already on the disk as these files: their check
   // is taken only when the first entry needs it.
-  void saved(const ContestState& state, std::string stateFile, std::string slotFile);
-  // One entry for what changed since the entry before, then one flush.  A
-  // fault ends the run.
-  void append(const ContestState& state);
+  void saved(ContestState& state, std::string stateFile, std::string slotFile);
+  // One entry for what changed since the entry before (the slots
+  // `changedSlots` names, which it empties), then one flush.  A fault ends
+  // the run.
+  void append(ContestState& state);
   // Entries appended since the last save.
   int changes() const { return static_cast<int>(sequence_); }
   // Whether the next change is to be a save of the pair instead.
@@ -109,8 +111,6 @@ class ContestJournal {
   std::uint32_t saveCheck_ = 0;
   bool saveCheckKnown_ = true;
   std::string savedStateFile_, savedSlotFile_;  // until then
-  // The slots as the entry before (or the save) left them.
-  std::vector<int16> word1_, word2_, link_;
   std::vector<JournalRecord> pending_;
 };
 

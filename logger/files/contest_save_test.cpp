@@ -138,6 +138,7 @@ ContestState laterContest() {
   s.lastSlotUsed = 55;
   s.slotLink[54] = 55;
   s.slotWord1[55] = 77;
+  s.changedSlots = {54, 55};  // as the dupe table lists what it wrote
   return s;
 }
 
@@ -201,14 +202,15 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
 
 // The sample saved with a log of its 11 QSOs, then QSO 12 in the journal
 // only: its record lies past the log's end.
-MemoryDisk diskWithJournal(const ContestState& journalled) {
+MemoryDisk diskWithJournal(ContestState journalled) {
   MemoryDisk disk;
   StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   disk.files["CONTSTLG"] = sampleLog(11);
   ContestJournal journal(disk);
-  journal.saved(sampleContest());
+  ContestState sample = sampleContest();
+  journal.saved(sample);
   journal.pendingRecords().push_back(
       {12, formatQsoRecord({"06/25/26", "1801", "K9NEW", "20", "SSB", "59 - ENY"}), 64, "companion of 12"});
   journal.append(journalled);
