@@ -18,8 +18,7 @@ constexpr std::string_view kMagic = "QSOJ";
 constexpr std::string_view kSaveMagic = "QSOS";
 constexpr std::size_t kSaveMarkSize = 16;
 constexpr std::size_t kHeaderSize = 24;  // up to the state text
-// How much the journal grows by at a time.
-constexpr std::uint64_t kGrowBy = 64 * 1024;
+constexpr std::uint64_t kGrowBy = kJournalChunk;
 
 std::uint32_t crcOf(std::string_view bytes, std::uint32_t from = 0) {
   uLong value = from;
@@ -41,7 +40,6 @@ std::uint32_t get(std::string_view bytes, std::size_t at, int width = 4) {
   return value;
 }
 
-bool allZero(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
 
 // Reads an entry's fields in order; false once one would lie past its end.
 class EntryReader {
@@ -145,6 +143,12 @@ DiskStatus applyEntry(const Entry& entry, ContestState& state, int number) {
 
 }  // namespace
 
+bool allZero(std::string_view bytes) {
+  // Every byte equal to the one before it, and the first zero: compared
+  // in blocks, since a resume looks at the whole chunk a save leaves.
+  return bytes.empty() || (bytes[0] == '\0' && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+}
+
 std::uint32_t saveCheckOf(const ContestState& state) {
   return saveCheckOfFiles(composeStateFile(state), composeSlotFile(state));
 }
@@ -174,7 +178,7 @@ void ContestJournal::saved(ContestState& state, std::string stateFile, std::stri
   // Opened anew by name: the save may have made the file anew.
   file_.reset();
   end_ = 0;
-  allocated_ = 0;  // the save emptied the file
+  allocated_ = 0;  // what the save left: seen when the file is opened
   sequence_ = 0;
   saveCheckKnown_ = false;
   savedStateFile_ = std::move(stateFile);
@@ -193,6 +197,11 @@ void ContestJournal::append(ContestState& state) {
   if (!file_) {
     created = disk_.exists(kJournalFileName) == DiskFault::notFound;
     check(disk_.openRecordFile(kJournalFileName, &file_));
+    // The zeros a save left (or the journal of a resume held, all zeros)
+    // are written over in place: the flush then records no new size.
+    std::string held;
+    check(file_->readAt(end_, static_cast<std::size_t>(kGrowBy), &held));
+    allocated_ = allZero(held) ? end_ + held.size() : end_;
   }
   if (!saveCheckKnown_) {
     saveCheck_ = saveCheckOfFiles(savedStateFile_, savedSlotFile_);

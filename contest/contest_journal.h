@@ -27,14 +27,15 @@
 //        .      4  CRC-32 of every byte of the entry before it
 //
 // A save marks the journal before its pair counts (journalSaveMark) and
-// empties it once the pair counted.
+// empties it once the pair counted, to one chunk of zeros (below).
 //
 // Each entry holds the whole state text and the slots as they are now, so
 // replaying an entry twice changes nothing: a journal left behind by a
 // save cut off after its pair counted replays onto that pair as the same
 // state.  The file grows by chunks of zero bytes (64 KiB) that the
 // entries after are written over, since a flush that must also record a
-// new size costs about twice one that need not.  A journal cut within an
+// new size costs about twice one that need not; a save empties it to one
+// such chunk.  A journal cut within an
 // entry is replayed up to its last whole entry (that entry's flush never returned, so no prompt followed it); a
 // damaged entry before the last one, entries out of sequence, of another
 // contest or of another save are refused, naming the journal, and nothing
@@ -59,6 +60,9 @@ namespace qso {
 // journal stays well below the largest file a resume reads.
 inline constexpr int kChangesPerSave = 100;
 inline constexpr std::uint64_t kJournalBytesPerSave = 4 * 1024 * 1024;
+// The journal grows by chunks of zeros this large, and a save leaves one
+// behind: the first entry after it is then written in place as well.
+inline constexpr std::uint64_t kJournalChunk = 64 * 1024;
 
 // A log record and its companion as written, for the journal to carry.
 struct JournalRecord {
@@ -113,6 +117,9 @@ class ContestJournal {
   std::string savedStateFile_, savedSlotFile_;  // until then
   std::vector<JournalRecord> pending_;
 };
+
+// Whether `bytes` are all zero: a journal that holds no entry and no mark.
+bool allZero(std::string_view bytes);
 
 // The whole entries of a journal's bytes, replayed onto `state` (a loaded
 // save); `records` gets the log records they carry, last one of a QSO

@@ -42,7 +42,7 @@ TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
   EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal: no temporary file left
-  EXPECT_EQ(disk.files["DUPELOGJ"], "");
+  EXPECT_EQ(disk.files["DUPELOGJ"], std::string(kJournalChunk, '\0'));
 
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
@@ -228,6 +228,26 @@ TEST(ContestSave, AResumeReplaysTheJournalAndPutsItsRecordsInTheLog) {
   // On the disk: a power cut now loses none of it.
   disk.powerCut();
   EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+}
+
+// A flush that records a new size of the file costs about twice one that
+// does not: the first change after a save is written over the zeros the
+// save left, as every later one is.
+TEST(ContestSave, TheFirstEntryAfterASaveIsWrittenOverWhatTheSaveLeft) {
+  MemoryDisk disk;
+  disk.files["CONTSTLG"] = sampleLog();
+  StationRig rig;
+  rig.state = sampleContest();
+  saveAfterChange(rig.station, disk);
+  ASSERT_EQ(disk.files["DUPELOGJ"], std::string(kJournalChunk, '\0'));
+  ContestJournal journal(disk);
+  journal.saved(rig.state);
+  rig.state = laterContest();
+  journal.append(rig.state);
+  EXPECT_EQ(disk.files["DUPELOGJ"].size(), kJournalChunk);
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
 }
 
 TEST(ContestSave, AJournalRefusedOnResumeNamesWhatIsWrongAndChangesNoFile) {
