@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n"
+                   "       %s --write-full-table DIR\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
