@@ -229,6 +229,12 @@ void benchContest(const std::string& program, const std::string& base, int qsos)
               inPlace.size(), percentile(inPlace, 0.5), percentile(inPlace, 0.99), percentile(inPlace, 1.0));
 
   const std::vector<double>& qsoTimes = times[StepKind::qso];
+  // A disk that now and then takes far longer for a flush shows in the
+  // quartiles before it moves a median.
+  for (auto [name, values] : {std::pair<const char*, const std::vector<double>*>{"QSO", &qsoTimes},
+                              {"append", &append}, {"place", &inPlace}})
+    std::printf("  %-6s quartiles %8.3f %8.3f %8.3f   p90 %8.3f\n", name, percentile(*values, 0.25),
+                percentile(*values, 0.5), percentile(*values, 0.75), percentile(*values, 0.9));
   double median = percentile(qsoTimes, 0.5);
   double baseMedian = percentile(baseline, 0.5);
   double appendMedian = percentile(append, 0.5);

@@ -2,15 +2,20 @@
 // reaped the same way in the same run (the runs interleaved, so a change
 // of load moves both):
 //   startup_bench [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]
+//   startup_bench --write-full-table DIR   (only writes the full table, to profile its resume)
 // (a package's programs, say, in place of this build's)
 // The programs run with LD_BIND_NOW=1, as the package's (bindnow) always
 // bind: every symbol of every mapped library is resolved before main.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,8 +71,16 @@ int main(int argc, char** argv) {
     // Each program runs in a folder of its own: a path from here must be whole.
     else if (i + 1 < argc && option == "--qsokeeper") keeper = std::filesystem::absolute(argv[i + 1]);
     else if (i + 1 < argc && option == "--qsoexport") exporter = std::filesystem::absolute(argv[i + 1]);
+    else if (i + 1 < argc && option == "--write-full-table") {
+      std::filesystem::create_directories(argv[i + 1]);
+      std::printf("%d QSOs\n", writeFullSave(argv[i + 1]));
+      return 0;
+    }
     else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--runs N] [--folder DIR] [--qsokeeper PATH] [--qsoexport PATH]\n"
+                   "       %s --write-full-table DIR\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
@@ -76,8 +89,30 @@ int main(int argc, char** argv) {
     TempFolder base("startup-bench", parent);
     TempFolder fresh("new", base.path()), full("full", base.path());
     int held = writeFullSave(full.path());
-    std::string savedState = readWholeFile(full.path() + "/" + qso::kStateFileName);
-    std::string savedSlots = readWholeFile(full.path() + "/" + qso::kSlotFileName);
+    // The folder as a run that resumed it and ended leaves it (the pair, the
+    // log and its companion, the journal's chunk of zeros): every resume
+    // below starts from these very files.
+    {
+      ChildProgram child(keeper, full.path(), environment());
+      for (const std::string& line : resumeAnswers()) child.send(line);
+      child.finish();
+    }
+    std::map<std::string, std::string> ended;
+    for (const auto& file : std::filesystem::directory_iterator(full.path()))
+      if (file.is_regular_file()) ended[file.path().filename()] = readWholeFile(file.path());
+    auto restore = [&] {
+      for (const auto& file : std::filesystem::directory_iterator(full.path()))
+        if (!ended.count(file.path().filename())) std::filesystem::remove(file.path());
+      for (const auto& [name, bytes] : ended) {
+        std::string path = full.path() + "/" + name;
+        if (readWholeFile(path) == bytes) continue;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        // On the disk, as the save that wrote it left it.
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0) throw std::runtime_error("cannot flush " + path);
+        close(fd);
+      }
+    };
 
     Figure truth{"/bin/true", {}};
     std::vector<Figure> figures = {{"qsokeeper --version", {}},
@@ -108,14 +143,9 @@ int main(int argc, char** argv) {
         child->finish();  // end of input before any answer: nothing is saved
       }
       {
-        // Each run resumes the same full save, as a run that ended leaves
-        // it: the pair, the log and its companion, an empty journal.  What
-        // the run before wrote after it (its journal entry, spares) goes.
-        std::ofstream(full.path() + "/" + qso::kStateFileName, std::ios::binary) << savedState;
-        std::ofstream(full.path() + "/" + qso::kSlotFileName, std::ios::binary) << savedSlots;
-        std::ofstream(full.path() + "/" + qso::kJournalFileName, std::ios::binary | std::ios::trunc);
-        for (const char* spare : {qso::kSpareStateFileName, qso::kSpareSlotFileName})
-          std::filesystem::remove(full.path() + "/" + spare);
+        // Each run resumes the same full save; what the run before wrote
+        // after it (its journal entry, spares) goes.
+        restore();
         std::unique_ptr<ChildProgram> child;
         figures[3].times.push_back(timed([&] {
           child = std::make_unique<ChildProgram>(keeper, full.path(), environment());

@@ -18,10 +18,7 @@ constexpr std::string_view kMagic = "QSOJ";
 constexpr std::string_view kSaveMagic = "QSOS";
 constexpr std::size_t kSaveMarkSize = 16;
 constexpr std::size_t kHeaderSize = 24;  // up to the state text
-// Slots compared as one block before they are looked at one by one.
-constexpr std::size_t kSlotBlock = 256;
-// How much the journal grows by at a time.
-constexpr std::uint64_t kGrowBy = 64 * 1024;
+constexpr std::uint64_t kGrowBy = kJournalChunk;
 
 std::uint32_t crcOf(std::string_view bytes, std::uint32_t from = 0) {
   uLong value = from;
@@ -43,7 +40,6 @@ std::uint32_t get(std::string_view bytes, std::size_t at, int width = 4) {
   return value;
 }
 
-bool allZero(std::string_view bytes) { return bytes.find_first_not_of('\0') == std::string_view::npos; }
 
 // Reads an entry's fields in order; false once one would lie past its end.
 class EntryReader {
@@ -151,6 +147,12 @@ DiskStatus applyEntry(const Entry& entry, ContestState& state, int number) {
 
 }  // namespace
 
+bool allZero(std::string_view bytes) {
+  // Every byte equal to the one before it, and the first zero: compared
+  // in blocks, since a resume looks at the whole chunk a save leaves.
+  return bytes.empty() || (bytes[0] == '\0' && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+}
+
 std::uint32_t saveCheckOf(const ContestState& state) {
   return saveCheckOfFiles(composeStateFile(state), composeSlotFile(state));
 }
@@ -168,7 +170,7 @@ std::string journalSaveMark(const ContestState& state, std::uint32_t saveCheck) 
   return mark;
 }
 
-void ContestJournal::saved(const ContestState& state) {
+void ContestJournal::saved(ContestState& state) {
   saved(state, composeStateFile(state), composeSlotFile(state));
   saveCheck_ = saveCheckOfFiles(savedStateFile_, savedSlotFile_);
   saveCheckKnown_ = true;
@@ -176,34 +178,35 @@ void ContestJournal::saved(const ContestState& state) {
   savedSlotFile_.clear();
 }
 
-void ContestJournal::saved(const ContestState& state, std::string stateFile, std::string slotFile) {
+void ContestJournal::saved(ContestState& state, std::string stateFile, std::string slotFile) {
   // Opened anew by name: the save may have made the file anew.
   file_.reset();
   end_ = 0;
-  allocated_ = 0;  // the save emptied the file
+  allocated_ = 0;  // what the save left: seen when the file is opened
   sequence_ = 0;
   saveCheckKnown_ = false;
   savedStateFile_ = std::move(stateFile);
   savedSlotFile_ = std::move(slotFile);
-  word1_ = state.slotWord1;
-  word2_ = state.slotWord2;
-  link_ = state.slotLink;
-  // The slots as a resume reads the save: those past the last one used
-  // are not in it and read as zero, whatever X left in them.
-  std::size_t kept = static_cast<std::size_t>(std::max<int>(state.lastSlotUsed, 0)) + 1;
-  for (std::vector<int16>* slots : {&word1_, &word2_, &link_})
-    if (kept < slots->size()) std::fill(slots->begin() + static_cast<std::ptrdiff_t>(kept), slots->end(), int16{0});
+  // The save holds every slot in use as it is now.  One X left past the
+  // last slot used reads as zero at a resume; a call logged into it again
+  // writes it whole, so it comes back with that entry.
+  state.changedSlots.clear();
   pending_.clear();
   outbox_.clear();
 }
 
-void ContestJournal::append(const ContestState& state) {
+void ContestJournal::append(ContestState& state) {
   // A folder saved before there was a journal: its name is flushed with
   // the first entry.
   bool created = false;
   if (!file_) {
     created = disk_.exists(kJournalFileName) == DiskFault::notFound;
     check(disk_.openRecordFile(kJournalFileName, &file_));
+    // The zeros a save left (or the journal of a resume held, all zeros)
+    // are written over in place: the flush then records no new size.
+    std::string held;
+    check(file_->readAt(end_, static_cast<std::size_t>(kGrowBy), &held));
+    allocated_ = allZero(held) ? end_ + held.size() : end_;
   }
   if (!saveCheckKnown_) {
     saveCheck_ = saveCheckOfFiles(savedStateFile_, savedSlotFile_);
@@ -212,7 +215,9 @@ void ContestJournal::append(const ContestState& state) {
     savedSlotFile_ = std::string();
   }
   std::string text = composeStateFile(state);
-  std::string entry(kMagic);
+  std::string entry;
+  entry.reserve(kHeaderSize + text.size() + 64 + pending_.size() * 256);
+  entry += kMagic;
   put(entry, 0);  // the size, below
   put(entry, sequence_ + 1);
   put(entry, contestCheckOf(state));
@@ -220,31 +225,23 @@ void ContestJournal::append(const ContestState& state) {
   put(entry, static_cast<std::uint32_t>(text.size()));
   entry += text;
 
-  // The slots that differ from the entry before: whole blocks compared
-  // first, so the cost stays the same however full the table is.
+  // The slots the dupe table wrote since the entry before, as they are
+  // now: the work of an entry stays that of its change, however full the
+  // table is.
+  std::vector<int16>& changed = state.changedSlots;
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
   std::size_t slots = state.slotWord1.size();
-  word1_.resize(slots, 0);
-  word2_.resize(slots, 0);
-  link_.resize(slots, 0);
-  std::string changes;
-  std::vector<std::size_t> changed;
-  for (std::size_t from = 1; from < slots; from += kSlotBlock) {
-    std::size_t count = std::min(kSlotBlock, slots - from);
-    std::size_t bytes = count * sizeof(int16);
-    if (std::memcmp(&word1_[from], &state.slotWord1[from], bytes) == 0 &&
-        std::memcmp(&word2_[from], &state.slotWord2[from], bytes) == 0 &&
-        std::memcmp(&link_[from], &state.slotLink[from], bytes) == 0)
-      continue;
-    for (std::size_t k = from; k < from + count; ++k) {
-      if (word1_[k] == state.slotWord1[k] && word2_[k] == state.slotWord2[k] && link_[k] == state.slotLink[k])
-        continue;
-      put(changes, static_cast<std::uint32_t>(k), 2);
-      changes += formatDupeSlotRecord({state.slotWord1[k], state.slotWord2[k], state.slotLink[k]});
-      changed.push_back(k);
-    }
+  std::size_t count = 0;
+  std::size_t countAt = entry.size();
+  put(entry, 0);  // the count, below
+  for (int16 k : changed) {
+    if (k < 1 || static_cast<std::size_t>(k) >= slots) continue;
+    put(entry, static_cast<std::uint32_t>(k), 2);
+    entry += formatDupeSlotRecord({state.slotWord1[k], state.slotWord2[k], state.slotLink[k]});
+    ++count;
   }
-  put(entry, static_cast<std::uint32_t>(changed.size()));
-  entry += changes;
+  for (int i = 0; i < 4; ++i) entry[countAt + i] = static_cast<char>((count >> (8 * i)) & 0xff);
   put(entry, static_cast<std::uint32_t>(pending_.size()));
   for (const JournalRecord& record : pending_) {
     put(entry, static_cast<std::uint32_t>(record.qso));
@@ -277,11 +274,7 @@ void ContestJournal::append(const ContestState& state) {
   ++sequence_;
   pending_.clear();
   outbox_.clear();
-  for (std::size_t k : changed) {
-    word1_[k] = state.slotWord1[k];
-    word2_[k] = state.slotWord2[k];
-    link_[k] = state.slotLink[k];
-  }
+  changed.clear();
 }
 
 DiskStatus replayJournal(std::string_view journal, ContestState& state, std::vector<JournalRecord>* records) {

@@ -19,8 +19,8 @@
 //       16      4  the check of the save it follows (saveCheckOf)
 //       20      4  S, the size of the state text
 //       24      S  the state file as it would be saved now (composeStateFile)
-//        .      4  C, slots changed since the entry before
-//        .  C x 8  slot number (2), then its 6-byte slot record
+//        .      4  C, slots the dupe table wrote since the entry before
+//        .  C x 8  slot number (2), then its 6-byte slot record as it is now
 //        .      4  R, log records written since the entry before
 //        .  R x .  QSO number (4), its 47-byte record, the companion
 //                  record's offset in "CONTSTLX" (4), its size L (4), L bytes
@@ -29,14 +29,15 @@
 //        .      4  CRC-32 of every byte of the entry before it
 //
 // A save marks the journal before its pair counts (journalSaveMark) and
-// empties it once the pair counted.
+// empties it once the pair counted, to one chunk of zeros (below).
 //
 // Each entry holds the whole state text and the slots as they are now, so
 // replaying an entry twice changes nothing: a journal left behind by a
 // save cut off after its pair counted replays onto that pair as the same
 // state.  The file grows by chunks of zero bytes (64 KiB) that the
 // entries after are written over, since a flush that must also record a
-// new size costs about twice one that need not.  A journal cut within an
+// new size costs about twice one that need not; a save empties it to one
+// such chunk.  A journal cut within an
 // entry is replayed up to its last whole entry (that entry's flush never returned, so no prompt followed it); a
 // damaged entry before the last one, entries out of sequence, of another
 // contest or of another save are refused, naming the journal, and nothing
@@ -61,6 +62,9 @@ namespace qso {
 // journal stays well below the largest file a resume reads.
 inline constexpr int kChangesPerSave = 100;
 inline constexpr std::uint64_t kJournalBytesPerSave = 4 * 1024 * 1024;
+// The journal grows by chunks of zeros this large, and a save leaves one
+// behind: the first entry after it is then written in place as well.
+inline constexpr std::uint64_t kJournalChunk = 64 * 1024;
 
 // A log record and its companion as written, for the journal to carry.
 struct JournalRecord {
@@ -88,13 +92,15 @@ class ContestJournal {
 
   // A save of `state` counted and emptied the journal: the next entry is
   // the first after it.
-  void saved(const ContestState& state);
+  // The slots it lists as changed are in the save: the list is emptied.
+  void saved(ContestState& state);
   // The same, for a save already on the disk as these files: their check
   // is taken only when the first entry needs it.
-  void saved(const ContestState& state, std::string stateFile, std::string slotFile);
-  // One entry for what changed since the entry before, then one flush.  A
-  // fault ends the run.
-  void append(const ContestState& state);
+  void saved(ContestState& state, std::string stateFile, std::string slotFile);
+  // One entry for what changed since the entry before (the slots
+  // `changedSlots` names, which it empties), then one flush.  A fault ends
+  // the run.
+  void append(ContestState& state);
   // Entries appended since the last save.
   int changes() const { return static_cast<int>(sequence_); }
   // Whether the next change is to be a save of the pair instead.
@@ -117,11 +123,12 @@ class ContestJournal {
   std::uint32_t saveCheck_ = 0;
   bool saveCheckKnown_ = true;
   std::string savedStateFile_, savedSlotFile_;  // until then
-  // The slots as the entry before (or the save) left them.
-  std::vector<int16> word1_, word2_, link_;
   std::vector<JournalRecord> pending_;
   std::string outbox_;
 };
+
+// Whether `bytes` are all zero: a journal that holds no entry and no mark.
+bool allZero(std::string_view bytes);
 
 // The whole entries of a journal's bytes, replayed onto `state` (a loaded
 // save); `records` gets the log records they carry, last one of a QSO

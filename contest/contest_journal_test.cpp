@@ -34,6 +34,7 @@ struct Journalled {
     s.slotLink[54] = 55;
     s.slotWord1[55] = 411;
     s.slotWord2[55] = 9;
+    s.changedSlots = {54, 55};  // as the dupe table lists what it wrote
     s.sheetQsoCount[1] = 3;
     s.nextQsoNumber = 13;
     writer.pendingRecords().push_back({12, std::string(kQsoRecordSize, 'A'), 64, "companion of 12"});
@@ -47,14 +48,16 @@ struct Journalled {
     s.slotLink[54] = 0;
     s.slotWord1[55] = 0;
     s.slotWord2[55] = 0;
+    s.changedSlots = {54, 55};
     s.sheetQsoCount[1] = 2;
     s.nextQsoNumber = 12;
     append(writer, disk, s);
   }
   // The file grows by chunks of zeros: the entries are what lies before
   // them, each as long as its size field says.
-  void append(ContestJournal& writer, MemoryDisk& disk, const ContestState& s) {
+  void append(ContestJournal& writer, MemoryDisk& disk, ContestState& s) {
     writer.append(s);
+    EXPECT_TRUE(s.changedSlots.empty());
     after.push_back(s);
     const std::string& file = disk.files[kJournalFileName];
     std::size_t from = ends.empty() ? 0 : ends.back();
@@ -175,6 +178,7 @@ TEST(ContestJournal, AnEntryWithATableThatCannotBeIsRefused) {
   ContestState s = sampleContest();
   writer.saved(s);
   s.slotLink[54] = 90;
+  s.changedSlots = {54};
   writer.append(s);
   Replayed r = replay(disk.files[kJournalFileName], sampleContest());
   EXPECT_EQ(r.status.fault(), DiskFault::damaged);
@@ -197,6 +201,7 @@ TEST(ContestJournal, ACallTakenBackBeforeASaveAndLoggedAgainIsReplayed) {
 
   s.lastSlotUsed = 55;
   s.slotLink[54] = 55;
+  s.changedSlots = {54, 55};  // the call stored again: the same words
   s.sheetQsoCount[1] = 3;
   s.nextQsoNumber = 13;
   writer.append(s);

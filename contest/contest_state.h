@@ -60,6 +60,10 @@ struct ContestState {
   real slotCapacity = 0;
   int16 lastSlotUsed = 0;
   real firstOverflowSlot = 0;
+  // Every slot the dupe table wrote since the journal's last entry or save
+  // took them (a slot may come twice), so that an entry carries the slots
+  // a change touched without comparing the whole table.  Never saved.
+  std::vector<int16> changedSlots;
 
   // Time log, periods 1..15.
   real periodCount = 0;

@@ -59,7 +59,7 @@ DiskStatus loadResumedInPlace(Disk& disk, ContestState& loaded, std::vector<Jour
   if (status == DiskFault::notFound) journal.clear();
   else if (!status.ok()) return status;
   // Entries after the pair, replayed or not: the pair is not the state.
-  if (onDisk && journal.find_first_not_of('\0') != std::string::npos) *onDisk = PairOnDisk{};
+  if (onDisk && !allZero(journal)) *onDisk = PairOnDisk{};
   std::vector<JournalRecord> found;
   status = replayJournal(journal, loaded, &found);
   if (!status.ok()) return status;
@@ -79,7 +79,7 @@ DiskStatus readJournalledContest(Disk& disk, ContestState& state, std::vector<Jo
   DiskStatus status = disk.readFile(kJournalFileName, &journal);
   if (status == DiskFault::notFound) return {};
   if (!status.ok()) return status;
-  if (journal.find_first_not_of('\0') == std::string::npos) return {};
+  if (allZero(journal)) return {};
   return loadResumedContest(disk, state, records);
 }
 

@@ -41,23 +41,6 @@ std::string composeSlotFile(const ContestState& s) {
   return bytes;
 }
 
-namespace {
-
-// The calls the slots hold on sheet `sheet`: every slot on the chains of
-// its heads but an empty head and a removed call.  The chains must be
-// known to end.
-int callsOnSheet(const ContestState& s, int sheet) {
-  int calls = 0;
-  for (int head = kHeadsPerSheet * (sheet - 1) + 1; head <= kHeadsPerSheet * sheet; ++head) {
-    if (s.slotWord1[head] == kEmptyHead) continue;
-    for (int at = head; at != 0; at = s.slotLink[at])
-      if (s.slotWord1[at] != kRemovedCall) ++calls;
-  }
-  return calls;
-}
-
-}  // namespace
-
 DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileRule& rule) {
   const std::string& name = rule.name;
   int last = s.lastSlotUsed;
@@ -71,39 +54,49 @@ DiskStatus readSlotFile(std::string_view bytes, ContestState& s, const SlotFileR
     return DiskStatus::damaged(
         name, "IT HOLDS " + std::to_string(bytes.size()) + " BYTES, NOT THE " + std::to_string(last) + " SLOTS IN USE");
   }
-  int firstOverflow = kHeadsPerSheet * s.sheets() + 1;
-  // Bytes, not bits, and the words read in place: a resume reads every
-  // slot of a full table here.
-  std::vector<unsigned char> linked(static_cast<std::size_t>(last) + 1, 0);
-  for (int k = 1; k <= last; ++k) {
-    std::size_t at = static_cast<std::size_t>(k - 1) * kDupeSlotRecordSize;
-    DupeSlotRecord record{getWord(bytes, at), getWord(bytes, at + 2), getWord(bytes, at + 4)};
-    int link = record.slotLink;
+  int sheets = s.sheets();
+  int firstOverflow = kHeadsPerSheet * sheets + 1;
+  // One pass over the slots, as a resume reads every slot of a full table
+  // here.  Chains only ever grow into later slots, so a slot's chain is
+  // known by the time it is read: `chain[k]` is the sheet whose calls slot
+  // k counts for, 0 on the chain of an empty head (which the dupe check
+  // never walks), kNoChain while no slot before links to it.
+  constexpr int16 kNoChain = -1;
+  std::vector<int16> chain(static_cast<std::size_t>(std::max(last, 0)) + 1, kNoChain);
+  std::vector<int> calls(static_cast<std::size_t>(std::max(sheets, 0)) + 1, 0);
+  int firstOnNoChain = 0;
+  const char* at = bytes.data();
+  for (int k = 1; k <= last; ++k, at += kDupeSlotRecordSize) {
+    std::string_view record(at, kDupeSlotRecordSize);
+    int16 word1 = getWord(record, 0);
+    int16 link = getWord(record, 4);
+    s.slotWord1[k] = word1;
+    s.slotWord2[k] = getWord(record, 2);
+    s.slotLink[k] = link;
+    int16& own = chain[static_cast<std::size_t>(k)];
+    if (k < firstOverflow) own = word1 == kEmptyHead ? 0 : static_cast<int16>((k - 1) / kHeadsPerSheet + 1);
+    else if (own == kNoChain && firstOnNoChain == 0) firstOnNoChain = k;
+    if (own > 0 && word1 != kRemovedCall) ++calls[static_cast<std::size_t>(own)];
     if (link != 0) {
-      // Chains only ever grow into later overflow slots, so a link
-      // elsewhere is damage, and one backwards could loop for ever.
+      // A link elsewhere is damage, and one backwards could loop for ever.
       if (link <= k || link < firstOverflow || link > last)
         return DiskStatus::damaged(name, "SLOT " + std::to_string(k) + " LINKS TO " + std::to_string(link) +
                                              ", NOT TO A LATER OVERFLOW SLOT IN USE");
-      if (linked[static_cast<std::size_t>(link)])
-        return DiskStatus::damaged(name, "SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS");
-      linked[static_cast<std::size_t>(link)] = 1;
+      int16& next = chain[static_cast<std::size_t>(link)];
+      if (next != kNoChain) return DiskStatus::damaged(name, "SLOT " + std::to_string(link) + " IS LINKED FROM TWO SLOTS");
+      next = own == kNoChain ? 0 : own;
     }
-    s.slotWord1[k] = record.slotWord1;
-    s.slotWord2[k] = record.slotWord2;
-    s.slotLink[k] = record.slotLink;
   }
   // A slot in use that no chain reaches would hide its call from the check.
-  for (int k = firstOverflow; k <= last; ++k)
-    if (!linked[static_cast<std::size_t>(k)])
-      return DiskStatus::damaged(name, "SLOT " + std::to_string(k) + " IS IN USE BUT ON NO CHAIN");
+  if (firstOnNoChain != 0)
+    return DiskStatus::damaged(name, "SLOT " + std::to_string(firstOnNoChain) + " IS IN USE BUT ON NO CHAIN");
   // Every QSO a sheet counts stored one call; X and EDIT take it out again.
-  for (int sheet = 1; sheet <= s.sheets(); ++sheet) {
-    int calls = callsOnSheet(s, sheet);
-    if (calls != s.sheetQsoCount[sheet])
-      return DiskStatus::damaged(name, "SHEET " + std::to_string(sheet) + " HOLDS " + std::to_string(calls) +
-                                           " CALLS, BUT " + kStateFileName + " COUNTS " +
-                                           std::to_string(s.sheetQsoCount[sheet]) + " QSOS");
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    if (calls[static_cast<std::size_t>(sheet)] != s.sheetQsoCount[sheet])
+      return DiskStatus::damaged(name, "SHEET " + std::to_string(sheet) + " HOLDS " +
+                                           std::to_string(calls[static_cast<std::size_t>(sheet)]) + " CALLS, BUT " +
+                                           kStateFileName + " COUNTS " + std::to_string(s.sheetQsoCount[sheet]) +
+                                           " QSOS");
   }
   return {};
 }

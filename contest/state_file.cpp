@@ -1,6 +1,7 @@
 #include "contest/state_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -20,44 +21,83 @@ void textLine(std::string& file, std::string_view text) {
   file += "\r\n";
 }
 
+// formatNumber's bytes, put straight into the file: the journal composes
+// the whole state text for every change.
+void putWhole(std::string& file, long value) {
+  char digits[24];
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  file += value < 0 ? '-' : ' ';
+  file.append(digits, end);
+  file += ' ';
+}
+
+// formatReal's bytes; a whole real of at most seven digits is its digits.
+void putReal(std::string& file, real value) {
+  if (std::fabs(value) < 1e7f && value == std::trunc(value)) putWhole(file, static_cast<long>(value));
+  else file += formatReal(value);
+}
+
+void numberLine(std::string& file, real value) {
+  putReal(file, value);
+  file += "\r\n";
+}
+
+void putTables(std::string& file, const ContestState& s) {
+  int sheets = std::min<int>(s.sheets(), static_cast<int>(s.bandName.size()) - 1);
+  for (int i = 1; i <= sheets; ++i) {
+    putWhole(file, s.pointsPerQso[i]);
+    file += ',';
+    putWhole(file, s.sheetQsoCount[i]);
+    file += ',';
+    putWhole(file, s.multiplierCount[i]);
+    file += "\r\n";
+  }
+  for (int g = 1; g <= sheets; ++g) {
+    int entries = std::clamp<int>(s.multiplierCount[g], 0, kMaxMultipliers);
+    for (int j = 1; j <= entries; ++j) {
+      putWhole(file, s.multiplierQsos[g][j]);
+      file += ',';
+      textLine(file, s.multiplierName[g][j]);
+    }
+  }
+}
+
 }  // namespace
 
 std::string composeStateFile(const ContestState& s) {
   std::string file;
   int sheets = std::min<int>(s.sheets(), static_cast<int>(s.bandName.size()) - 1);
   int periods = std::min(static_cast<int>(s.periodCount), kMaxPeriods);
+  // About what a line takes: one allocation for the whole text.
+  std::size_t lines = 16 + static_cast<std::size_t>(std::max(sheets, 0)) * 2 + 3 * std::max(periods, 0);
+  for (int g = 1; g <= sheets; ++g) lines += static_cast<std::size_t>(std::clamp<int>(s.multiplierCount[g], 0, kMaxMultipliers));
+  file.reserve(lines * 16 + s.contestName.size());
   textLine(file, s.hardCopyAnswer);
-  textLine(file, formatReal(s.nextQsoNumber));
+  numberLine(file, s.nextQsoNumber);
   textLine(file, s.contestName);
   textLine(file, s.contestDate);
-  textLine(file, formatReal(s.sheetCount));
-  textLine(file, formatNumber(s.lastSlotUsed));
-  textLine(file, formatReal(s.slotCapacity));
+  numberLine(file, s.sheetCount);
+  putWhole(file, s.lastSlotUsed);
+  file += "\r\n";
+  numberLine(file, s.slotCapacity);
   for (int i = 1; i <= sheets; ++i) textLine(file, s.bandName[i]);
-  textLine(file, formatReal(s.periodCount));
-  textLine(file, formatReal(s.elapsedHours));
+  numberLine(file, s.periodCount);
+  numberLine(file, s.elapsedHours);
   for (int k = 1; k <= periods; ++k) {
     textLine(file, s.periodStart[k]);
     textLine(file, s.periodStop[k]);
-    textLine(file, formatReal(s.periodEndQso[k]));
+    numberLine(file, s.periodEndQso[k]);
   }
-  file += composeTables(s);
+  putTables(file, s);
   textLine(file, s.wholeExchangeAnswer);
-  textLine(file, formatReal(s.separateMultipliers));
+  numberLine(file, s.separateMultipliers);
   return file;
 }
 
 std::string composeTables(const ContestState& s) {
   std::string file;
-  int sheets = std::min<int>(s.sheets(), static_cast<int>(s.bandName.size()) - 1);
-  for (int i = 1; i <= sheets; ++i)
-    textLine(file, formatNumber(s.pointsPerQso[i]) + "," + formatNumber(s.sheetQsoCount[i]) + "," +
-                       formatNumber(s.multiplierCount[i]));
-  for (int g = 1; g <= sheets; ++g) {
-    int entries = std::clamp<int>(s.multiplierCount[g], 0, kMaxMultipliers);
-    for (int j = 1; j <= entries; ++j)
-      textLine(file, formatNumber(s.multiplierQsos[g][j]) + "," + s.multiplierName[g][j]);
-  }
+  putTables(file, s);
   return file;
 }
 

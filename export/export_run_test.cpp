@@ -346,7 +346,7 @@ TEST_F(CompanionTest, AContestCutOffBetweenSavesExportsEveryPromptedQso) {
     MemoryFolderLock lock(folder);
     runQsokeeper(console, clock, printer, logging, lock, 1e9);
   }
-  ASSERT_NE(cutOff.files[kJournalFileName], "");
+  ASSERT_NE(cutOff.files[kJournalFileName].find_first_not_of('\0'), std::string::npos);  // entries after the save
   disk = cutOff;
   EXPECT_EQ(run(), whole);
   EXPECT_EQ(disk.files["SS_CW.LOG"], cabrillo);

@@ -36,8 +36,10 @@ bool storeCall(ContestState& s) {
   if (s.entryStatus == kStatusNewChain) {
     s.lastSlotUsed += 1;
     s.slotLink[s.currentSlot] = s.lastSlotUsed;
+    s.changedSlots.push_back(s.currentSlot);
     s.currentSlot = s.lastSlotUsed;
   }
+  s.changedSlots.push_back(s.currentSlot);
   s.slotWord1[s.currentSlot] = s.packedCall.word1;
   s.slotWord2[s.currentSlot] = s.packedCall.word2;
   s.slotLink[s.currentSlot] = 0;
@@ -46,6 +48,7 @@ bool storeCall(ContestState& s) {
 
 void undoLastStore(ContestState& s) {
   int slot = s.undoSlot;
+  s.changedSlots.push_back(static_cast<int16>(slot));
   if (slot < s.firstOverflowSlot && s.slotLink[slot] == 0) {
     s.slotWord1[slot] = kEmptyHead;  // the call had filled an empty head
   } else {
@@ -56,6 +59,7 @@ void undoLastStore(ContestState& s) {
 }
 
 void markCallRemoved(ContestState& s) {
+  s.changedSlots.push_back(s.currentSlot);
   s.slotWord1[s.currentSlot] = kRemovedCall;
   s.slotWord2[s.currentSlot] = kEmptyHead;
 }

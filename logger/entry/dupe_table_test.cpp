@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "core/entry_line.h"
 #include "entry/call_sign.h"
 
@@ -132,6 +135,35 @@ TEST_F(DupeTableTest, AFullTableRefusesAChainStoreAndChangesNothing) {
   ASSERT_EQ(check("W1BB"), kStatusNewHead);  // a head slot needs no room
   EXPECT_TRUE(hasRoomToStore(s));
   EXPECT_TRUE(storeCall(s));
+}
+
+// The journal's entry carries only the slots listed as changed: every
+// slot a store, an undo or a removal writes must be listed.
+TEST_F(DupeTableTest, EverySlotAnOperationWritesIsListedAsChanged) {
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  } steps[] = {
+      {"a store in an empty head", [&] { store("W1AB"); }},
+      {"a store chained behind the head", [&] { store("K3AX"); }},
+      {"a store chained behind that", [&] { store("VE3AA"); }},
+      {"X of a chained store", [&] { undoLastStore(s); }},
+      {"a removal inside a chain", [&] { ASSERT_EQ(check("K3AX"), kStatusStop); markCallRemoved(s); }},
+      {"a store on another sheet", [&] { store("W1AB", 2); }},
+      {"X of a head store", [&] { undoLastStore(s); }},
+  };
+  for (const Step& step : steps) {
+    ContestState before = s;
+    s.changedSlots.clear();
+    step.run();
+    for (std::size_t k = 1; k < s.slotWord1.size(); ++k) {
+      bool written = s.slotWord1[k] != before.slotWord1[k] || s.slotWord2[k] != before.slotWord2[k] ||
+                     s.slotLink[k] != before.slotLink[k];
+      bool listed = std::find(s.changedSlots.begin(), s.changedSlots.end(), static_cast<int16>(k)) != s.changedSlots.end();
+      EXPECT_TRUE(!written || listed) << step.what << ": slot " << k;
+    }
+    EXPECT_FALSE(s.changedSlots.empty()) << step.what;
+  }
 }
 
 }  // namespace

@@ -60,9 +60,10 @@ void beforeCheckpoint(Disk& disk, const ContestState& state, std::uint32_t saveC
   check(disk.flushFile(kJournalFileName));
 }
 
-// The save counted: what the journal held is in it.
+// The save counted: what the journal held is in it.  One chunk of zeros
+// stays, for the next entries to be written over in place.
 void emptyJournal(Disk& disk) {
-  check(disk.overwriteFile(kJournalFileName, ""));
+  check(disk.overwriteFile(kJournalFileName, std::string(static_cast<std::size_t>(kJournalChunk), '\0')));
   check(disk.flushFile(kJournalFileName));
 }
 

@@ -42,7 +42,7 @@ TEST(ContestSave, SaveThenResumeGivesTheContestBack) {
   EXPECT_EQ(disk.files["DUPELOGA"], kSampleStateFile);
   EXPECT_EQ(disk.files["DUPELOGB"], composeSlotFile(sampleContest()));
   EXPECT_EQ(disk.files.size(), 4u);  // the pair, the log and the empty journal: no temporary file left
-  EXPECT_EQ(disk.files["DUPELOGJ"], "");
+  EXPECT_EQ(disk.files["DUPELOGJ"], std::string(kJournalChunk, '\0'));
 
   ContestState back;
   ASSERT_EQ(resumeFrom(disk, &back), "");
@@ -138,6 +138,7 @@ ContestState laterContest() {
   s.lastSlotUsed = 55;
   s.slotLink[54] = 55;
   s.slotWord1[55] = 77;
+  s.changedSlots = {54, 55};  // as the dupe table lists what it wrote
   return s;
 }
 
@@ -201,14 +202,15 @@ TEST(ContestSave, EveryFailedWriteFlushOrRenameLeavesAWholeSaveBehind) {
 
 // The sample saved with a log of its 11 QSOs, then QSO 12 in the journal
 // only: its record lies past the log's end.
-MemoryDisk diskWithJournal(const ContestState& journalled) {
+MemoryDisk diskWithJournal(ContestState journalled) {
   MemoryDisk disk;
   StationRig rig;
   rig.state = sampleContest();
   saveContest(rig.station, disk);
   disk.files["CONTSTLG"] = sampleLog(11);
   ContestJournal journal(disk);
-  journal.saved(sampleContest());
+  ContestState sample = sampleContest();
+  journal.saved(sample);
   journal.pendingRecords().push_back(
       {12, formatQsoRecord({"06/25/26", "1801", "K9NEW", "20", "SSB", "59 - ENY"}), 64, "companion of 12"});
   journal.append(journalled);
@@ -226,6 +228,26 @@ TEST(ContestSave, AResumeReplaysTheJournalAndPutsItsRecordsInTheLog) {
   // On the disk: a power cut now loses none of it.
   disk.powerCut();
   EXPECT_EQ(disk.files["CONTSTLG"].substr(11 * kQsoRecordSize + 12, 5), "K9NEW");
+}
+
+// A flush that records a new size of the file costs about twice one that
+// does not: the first change after a save is written over the zeros the
+// save left, as every later one is.
+TEST(ContestSave, TheFirstEntryAfterASaveIsWrittenOverWhatTheSaveLeft) {
+  MemoryDisk disk;
+  disk.files["CONTSTLG"] = sampleLog();
+  StationRig rig;
+  rig.state = sampleContest();
+  saveAfterChange(rig.station, disk);
+  ASSERT_EQ(disk.files["DUPELOGJ"], std::string(kJournalChunk, '\0'));
+  ContestJournal journal(disk);
+  journal.saved(rig.state);
+  rig.state = laterContest();
+  journal.append(rig.state);
+  EXPECT_EQ(disk.files["DUPELOGJ"].size(), kJournalChunk);
+  ContestState back;
+  ASSERT_EQ(resumeFrom(disk, &back), "");
+  EXPECT_EQ(saved(back), saved(laterContest()));
 }
 
 TEST(ContestSave, AJournalRefusedOnResumeNamesWhatIsWrongAndChangesNoFile) {
