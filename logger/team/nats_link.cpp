@@ -226,8 +226,7 @@ void NatsLink::probeOthersSubject() {
   natsStatus last = natsConnection_GetLastError(nc_, &text);
   bool refused = last == NATS_NOT_PERMITTED && text && std::string_view(text).find(subject) != std::string_view::npos;
   if (refused) return;
-  st_.note(
-      "TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
+  st_.note("TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
 }
 
 // What the server's stream can do now; a change is told at the next
@@ -252,7 +251,8 @@ bool NatsLink::claimName() {
   if (status == NATS_OK && reply) {
     std::optional<TeamEvent> holder =
         parseEvent(std::string_view(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply))));
-    inUse = holder && holder->kind == EventKind::beat && holder->position == st_.position() && holder->nonce != st_.nonce();
+    inUse =
+        holder && holder->kind == EventKind::beat && holder->position == st_.position() && holder->nonce != st_.nonce();
   }
   if (reply) natsMsg_Destroy(reply);
   established_ = !inUse;
@@ -276,7 +276,8 @@ void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void
   NatsLink* link = static_cast<Closure*>(closure)->link;
   std::optional<TeamEvent> beat =
       parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
-  if (beat && beat->kind == EventKind::beat && natsMsg_GetSubject(message) == link->st_.names().beatOf(beat->position)) {
+  if (beat && beat->kind == EventKind::beat &&
+      natsMsg_GetSubject(message) == link->st_.names().beatOf(beat->position)) {
     if (link->st_.heardBeat(*beat, link->st_.steadyNow())) {
       link->beatNow_ = true;
       link->st_.wake();
@@ -604,10 +605,8 @@ bool NatsLink::readSubject(const std::string& subject, std::vector<std::string>*
 void NatsLink::reread(const std::string& who) {
   if (!st_.beginReread(who)) return;
   std::vector<std::string> messages;
-  if (readSubject(st_.names().eventsOf(who), &messages))
-    st_.reread(who, messages);
-  else
-    st_.rereadFailed();
+  if (readSubject(st_.names().eventsOf(who), &messages)) st_.reread(who, messages);
+  else st_.rereadFailed();
 }
 
 // The positions whose digests this one's view did not meet.
@@ -698,7 +697,8 @@ void NatsLink::closeClient() {
   natsConnection_Close(nc_);
   {
     sys::MutexLock lock(mutex_);
-    clientDone_.waitFor(mutex_, std::chrono::seconds(5), [this]() REQUIRES(mutex_) { return closed_ && openSubscriptions_ <= 0; });
+    clientDone_.waitFor(mutex_, std::chrono::seconds(5),
+                        [this]() REQUIRES(mutex_) { return closed_ && openSubscriptions_ <= 0; });
   }
   for (natsSubscription* subscription : {events_, beats_, claims_})
     if (subscription) natsSubscription_Destroy(subscription);

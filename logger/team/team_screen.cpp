@@ -36,7 +36,9 @@ std::vector<std::string> teamLines(const TeamState& st, const std::string& serve
   if (!view.setupKnown) lines.put(" (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)").end();
   std::string link = view.linked ? "LINKED TO " + view.linkedTo : "NOT LINKED (" + serverUrl + ")";
   if (!view.linked && !view.whyNot.empty()) lines.put("NOT LINKED: " + view.whyNot).end();
-  lines.put("THIS POSITION: " + st.position() + ", " + link + ", " + plural(view.waiting, "EVENT", "EVENTS") + " WAITING")
+  lines
+      .put("THIS POSITION: " + st.position() + ", " + link + ", " + plural(view.waiting, "EVENT", "EVENTS") +
+           " WAITING")
       .end();
   return lines.take();
 }

@@ -22,7 +22,8 @@ void TeamState::receive(std::uint64_t sequence, std::string_view subject, std::s
   if (isQsoEvent(event->kind) && event->position == rereading_) rereadMeanwhile_.push_back(*event);
   // A digest follows all of its position's events on the stream: a view
   // of it that does not meet the digest missed some, or holds others.
-  if (event->kind == EventKind::digest && event->position != position_ && log_.digestOf(event->position) != event->digest)
+  if (event->kind == EventKind::digest && event->position != position_ &&
+      log_.digestOf(event->position) != event->digest)
     toReread_.insert(event->position);
   bool setupKnown = log_.setup().has_value();
   if (isQsoEvent(event->kind) && event->position == position_) {
@@ -245,7 +246,6 @@ std::optional<TeamState::SetupSeen> TeamState::takeSetup() {
   return SetupSeen{*log_.setup(), log_.setupPosition()};
 }
 
-
 int TeamState::highestQsoOf(const std::string& who) const {
   sys::MutexLock lock(mutex_);
   return log_.highestQso(who);
@@ -373,9 +373,7 @@ bool TeamState::streamFaultIs(const std::string& why, bool noJetStream) {
     notes_.push_back("TEAM: THE SERVER AT " + linkedTo_ + " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
   else if (!why.empty())
     notes_.push_back("TEAM: THE SERVER AT " + linkedTo_ + " DOES NOT KEEP THE TEAM'S EVENTS: " + why);
-  else
-    return was;
-  return false;
+  return was && why.empty();
 }
 
 bool TeamState::faultGoesWithAnswer(std::string_view lasting) const {

@@ -236,18 +236,19 @@ class TeamState {
   std::vector<TeamEvent> outbox_ GUARDED_BY(mutex_);  // this position's events, in the order made
   std::size_t sent_ GUARDED_BY(mutex_) = 0;           // outbox_[0, sent_) are on the stream
   std::set<std::pair<int, int>> onStream_
-      GUARDED_BY(mutex_);                                // (qso, revision) of this position's events the stream holds
+      GUARDED_BY(mutex_);                                 // (qso, revision) of this position's events the stream holds
   std::int64_t streamCreated_ GUARDED_BY(mutex_) = 0;     // of the stream `lastSequence_` counts in
   std::uint64_t lastSequence_ GUARDED_BY(mutex_) = 0;     // of the last message read from it
   std::vector<std::string> toRecord_ GUARDED_BY(mutex_);  // lines for the file of received QSOs
   std::set<int> toReconcile_ GUARDED_BY(mutex_);          // own QSO numbers the stream holds otherwise
   // The stream is not trusted to be whole (a copy of it in a cluster may
   // lose messages, or hold others at the same sequences):
-  std::uint64_t ownMessages_ GUARDED_BY(mutex_) = 0;    // read on this position's subject from the stream in use
-  std::set<std::string> toReread_ GUARDED_BY(mutex_);   // positions whose subject is read again: a digest of theirs unmet
-  std::vector<TeamEvent> toResend_ GUARDED_BY(mutex_);  // own events the stream lacks: sent again under new ids
-  bool resent_ GUARDED_BY(mutex_) = false;              // since the last digest put on the stream
-  std::string rereading_ GUARDED_BY(mutex_);            // whose subject is being read again now
+  std::uint64_t ownMessages_ GUARDED_BY(mutex_) = 0;  // read on this position's subject from the stream in use
+  std::set<std::string> toReread_
+      GUARDED_BY(mutex_);  // positions whose subject is read again: a digest of theirs unmet
+  std::vector<TeamEvent> toResend_ GUARDED_BY(mutex_);         // own events the stream lacks: sent again under new ids
+  bool resent_ GUARDED_BY(mutex_) = false;                     // since the last digest put on the stream
+  std::string rereading_ GUARDED_BY(mutex_);                   // whose subject is being read again now
   std::vector<TeamEvent> rereadMeanwhile_ GUARDED_BY(mutex_);  // its events the stream gave meanwhile
   std::size_t rereadOutbox_ GUARDED_BY(mutex_) = 0;            // the outbox's size when it began
 
