@@ -120,9 +120,7 @@ bool run(const std::string& program, const std::string& base, int positions, int
                                                     std::vector<Clock::time_point>(static_cast<std::size_t>(qsos)));
   std::atomic<int> knownCount{0};
   TeamState listener;
-  listener.position = "WATCH";
-  listener.names = teamNamesFor(kContest);
-  listener.nonce = 1;
+  listener.begin("WATCH", teamNamesFor(kContest), {}, 1);
   // Each position's QSOs come in order: its highest number in the
   // listener's log, looked at every millisecond, tells when each became known.
   std::atomic<bool> watching{true};
@@ -130,10 +128,7 @@ bool run(const std::string& program, const std::string& base, int positions, int
     std::vector<int> seen(static_cast<std::size_t>(positions), 0);
     while (watching) {
       std::vector<int> highest(seen.size());
-      {
-        sys::MutexLock lock(listener.mutex);
-        for (int p = 0; p < positions; ++p) highest[p] = std::min(qsos, listener.log.highestQso(positionName(p)));
-      }
+      for (int p = 0; p < positions; ++p) highest[p] = std::min(qsos, listener.highestQsoOf(positionName(p)));
       Clock::time_point now = Clock::now();
       for (int p = 0; p < positions; ++p)
         for (; seen[p] < highest[p]; ++seen[p], ++knownCount) known[p][static_cast<std::size_t>(seen[p])] = now;

@@ -33,11 +33,10 @@ void require(bool ok, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   TeamState st;
-  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
-  st.position = "RUN1";
-  st.names = teamNamesFor("FIELD DAY");
-  const std::string subjects[] = {st.names.eventsOf("RUN1"), st.names.eventsOf("S2"), st.names.setup(),
-                                  st.names.prefix + ".log.other"};
+  st.begin("RUN1", teamNamesFor("FIELD DAY"), {}, 0);
+  const TeamNames& names = st.names();
+  const std::string subjects[] = {names.eventsOf("RUN1"), names.eventsOf("S2"), names.setup(),
+                                  names.prefix + ".log.other"};
   std::uint64_t sequence = 0;
   for (std::size_t at = 0; at <= input.size();) {
     std::size_t end = input.find('\n', at);
@@ -62,20 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a received line does not read back as written");
       }
     }
-    int skippedBefore = st.skipped;
-    std::size_t recordedBefore = st.toRecord.size();
-    st.receive(++sequence, subject, text);
-    require(st.toRecord.size() == recordedBefore + 1, "a message left no line for the file");
+    st.fromStream(++sequence, subject, text, false, [] { return true; });
+    std::vector<std::string> recorded = st.takeToRecord();
+    require(recorded.size() == 1, "a message left no line for the file");
     // Whatever came, the file of received QSOs reads back what was kept.
-    std::optional<ReceivedLine> kept = parseReceivedLine(st.toRecord.back());
+    std::optional<ReceivedLine> kept = parseReceivedLine(recorded.back());
     require(kept && kept->sequence == sequence, "the file's line does not read back");
-    require(kept->event.has_value() == (st.skipped == skippedBefore), "a skipped message counted as an event");
-    require(!kept->event || st.names.fits(subject, *kept->event), "an event applied from a subject not its own");
+    require(kept->event.has_value() == (st.takeToTell().skipped == 0), "a skipped message counted as an event");
+    require(!kept->event || names.fits(subject, *kept->event), "an event applied from a subject not its own");
   }
-  require(st.sent <= st.outbox.size(), "more sent than made");
-  int live = 0;
-  for (const PositionCount& count : st.log.positions()) live += count.qsos;
-  require(live == st.log.liveCount(), "the positions' QSOs are not the team's");
+  auto [sent, made] = st.TEST_sentOfOutbox();
+  require(sent <= made, "more sent than made");
+  auto positionsAreTheTeam = [&st] {
+    bool alike = false;
+    st.TEST_withLog([&](TeamLog& log) {
+      int live = 0;
+      for (const PositionCount& count : log.positions()) live += count.qsos;
+      alike = live == log.liveCount();
+    });
+    return alike;
+  };
+  require(positionsAreTheTeam(), "the positions' QSOs are not the team's");
 
   // The same messages as a subject read anew: another's QSOs become what
   // they say, kept digest and all; of this position's own, only what the
@@ -90,22 +96,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char* who : {"S2", "RUN1"}) {
     if (!st.beginReread(who)) continue;
     st.reread(who, all);
-    TeamLog fresh;
-    for (const TeamQso* q : st.log.qsosOf(who)) {
-      TeamEvent e;
-      e.kind = q->kind;
-      e.position = who;
-      e.qso = q->qso;
-      e.revision = q->revision;
-      e.fields = q->fields;
-      fresh.apply(e, true);
-    }
-    require(fresh.digestOf(who) == st.log.digestOf(who), "a position's kept digest is not its log's");
+    st.TEST_withLog([who](TeamLog& log) {
+      TeamLog fresh;
+      for (const TeamQso* q : log.qsosOf(who)) {
+        TeamEvent e;
+        e.kind = q->kind;
+        e.position = who;
+        e.qso = q->qso;
+        e.revision = q->revision;
+        e.fields = q->fields;
+        fresh.apply(e, true);
+      }
+      require(fresh.digestOf(who) == log.digestOf(who), "a position's kept digest is not its log's");
+    });
   }
-  for (const TeamEvent& again : st.toResend)
-    require(again.position == "RUN1" && st.log.find("RUN1", again.qso), "sent again what this position never made");
-  live = 0;
-  for (const PositionCount& count : st.log.positions()) live += count.qsos;
-  require(live == st.log.liveCount(), "the positions' QSOs are not the team's after a subject read anew");
+  std::vector<TeamEvent> resend = st.TEST_toResend();
+  st.TEST_withLog([&resend](TeamLog& log) {
+    for (const TeamEvent& again : resend)
+      require(again.position == "RUN1" && log.find("RUN1", again.qso), "sent again what this position never made");
+  });
+  require(positionsAreTheTeam(), "the positions' QSOs are not the team's after a subject read anew");
   return 0;
 }

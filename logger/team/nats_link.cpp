@@ -33,10 +33,7 @@ class NatsLink : public TeamLink {
   ~NatsLink() override { stop(std::chrono::milliseconds(0)); }
 
   Started start(std::chrono::milliseconds replay) override;
-  void wake() override {
-    sys::MutexLock lock(st_.mutex);
-    nudge();
-  }
+  void wake() override { st_.wake(); }
   void stop(std::chrono::milliseconds drain) override;
 
  private:
@@ -55,11 +52,6 @@ class NatsLink : public TeamLink {
   static void onClosed(natsConnection*, void* closure);
   static void onSubscriptionDone(void* closure);
 
-  // Wakes the link's thread and whoever waits for the state; under the lock.
-  void nudge() REQUIRES(st_.mutex) {
-    ++wakeups_;
-    st_.changed.notifyAll();
-  }
   bool connect(std::string* why);
   bool claimName();
   void run();
@@ -82,8 +74,12 @@ class NatsLink : public TeamLink {
   void probeOthersSubject();
   void streamFaultIs(const std::string& why);
   bool closedByClient() {
-    sys::MutexLock lock(st_.mutex);
-    return closed_ && !st_.stopping;
+    bool closed = false;
+    {
+      sys::MutexLock lock(mutex_);
+      closed = closed_;
+    }
+    return closed && !st_.stopping();
   }
   std::string beatText(bool linked);
   std::string connectedUrl();
@@ -107,13 +103,12 @@ class NatsLink : public TeamLink {
   bool followed_ = false;
   bool probed_ = false;
 
-  std::uint64_t wakeups_ GUARDED_BY(st_.mutex) = 0;
-  bool beatNow_ GUARDED_BY(st_.mutex) = false;
-  int openSubscriptions_ GUARDED_BY(st_.mutex) = 0;
-  bool closed_ GUARDED_BY(st_.mutex) = false;
-  // The link was lost since the thread last looked: a short outage may
-  // pass while the thread waits on the server, and must still be "back".
-  bool lostSinceSeen_ GUARDED_BY(st_.mutex) = false;
+  std::atomic<bool> beatNow_{false};  // a newcomer's beat heard: answer it at once
+  // The client's: closed, and its subscriptions not yet done with.
+  sys::Mutex mutex_;
+  sys::CondVar clientDone_;
+  int openSubscriptions_ GUARDED_BY(mutex_) = 0;
+  bool closed_ GUARDED_BY(mutex_) = false;
 
   // The thread's own:
   bool wasConnected_ = false;
@@ -138,11 +133,10 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   sys::SignalsBlocked held;  // the client's threads inherit the mask
   Started started;
   std::string why;
-  clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position, &why);
+  clientOptions_ = clientOptions(options_, "qsokeeper " + st_.position(), &why);
   if (!clientOptions_) {
     started.why = why;
-    sys::MutexLock lock(st_.mutex);
-    st_.notLinkedWhy = why;
+    st_.notLinked(why);
     return started;
   }
   natsOptions* options = clientOptions_.get();
@@ -158,10 +152,7 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
   }
   // Connected is not linked until the server's JetStream takes events.
   if (linked) streamFaultIs(jetStreamFault(js_));
-  {
-    sys::MutexLock lock(st_.mutex);
-    st_.everLinked = linked && st_.streamFault.empty();
-  }
+  st_.everLinkedIf(linked);
   wasConnected_ = linked;
   started_ = true;
   thread_ = std::thread([this] { run(); });
@@ -169,13 +160,11 @@ TeamLink::Started NatsLink::start(std::chrono::milliseconds replay) {
     started.why = why;
     return started;
   }
-  sys::MutexLock lock(st_.mutex);
-  st_.changed.waitFor(st_.mutex, replay, [this]() REQUIRES(st_.mutex) { return st_.caughtUp || !st_.streamFault.empty(); });
-  if (!st_.streamFault.empty()) {
-    started.why = st_.streamFault == kNoJetStream ? kNoJetStream : "THE SERVER DOES NOT KEEP THE TEAM'S EVENTS";
+  std::string fault = st_.waitForStream(replay);
+  if (!fault.empty()) {
+    started.why = fault == kNoJetStream ? kNoJetStream : "THE SERVER DOES NOT KEEP THE TEAM'S EVENTS";
     return started;
   }
-  st_.everLinked = true;
   started.outcome = Outcome::linked;
   return started;
 }
@@ -189,8 +178,7 @@ bool NatsLink::connect(std::string* why) {
     nc_ = nullptr;
     nextConnect_ = SteadyClock::now() + kConnectAgain;
     *why = whyNotConnected(status);
-    sys::MutexLock lock(st_.mutex);
-    st_.notLinkedWhy = *why;
+    st_.notLinked(*why);
     return false;
   }
   jsOptions options;
@@ -199,13 +187,10 @@ bool NatsLink::connect(std::string* why) {
   natsConnection_JetStream(&js_, nc_, &options);
   std::string url = connectedUrl();
   {
-    sys::MutexLock lock(st_.mutex);
-    st_.connected = true;
-    st_.linkedTo = url;
-    st_.notLinkedWhy.clear();
+    sys::MutexLock lock(mutex_);
     closed_ = false;
-    nudge();
   }
+  st_.connectedTo(url);
   probeOthersSubject();
   return true;
 }
@@ -216,26 +201,13 @@ std::string NatsLink::connectedUrl() {
   return shownUrl(url);
 }
 
-std::string NatsLink::beatText(bool linked) {
-  TeamEvent beat;
-  beat.kind = EventKind::beat;
-  beat.position = st_.position;
-  beat.nonce = st_.nonce;
-  beat.linked = linked;
-  {
-    sys::MutexLock lock(st_.mutex);
-    beat.waiting = st_.waiting();
-    beat.linked = linked && st_.streamFault.empty();  // not while nothing is shared
-    beat.digest = st_.log.digestOf(st_.position);
-  }
-  return encodeEvent(beat);
-}
+std::string NatsLink::beatText(bool linked) { return encodeEvent(st_.beat(linked)); }
 
 bool NatsLink::subscribe(natsSubscription** subscription, const std::string& subject, natsMsgHandler handler,
                          Closure* closure) {
   if (natsConnection_Subscribe(subscription, nc_, subject.c_str(), handler, closure) != NATS_OK) return false;
   natsSubscription_SetOnCompleteCB(*subscription, onSubscriptionDone, this);
-  sys::MutexLock lock(st_.mutex);
+  sys::MutexLock lock(mutex_);
   ++openSubscriptions_;
   return true;
 }
@@ -245,7 +217,7 @@ bool NatsLink::subscribe(natsSubscription** subscription, const std::string& sub
 // "_"), so nothing is stored even where the server lets it through.
 void NatsLink::probeOthersSubject() {
   if (std::exchange(probed_, true)) return;
-  const std::string other = st_.position == "PROBE" ? "PROBE2" : "PROBE";
+  const std::string other = st_.position() == "PROBE" ? "PROBE2" : "PROBE";
   const std::string subject = "qsokeeper.PROBE.log.qso." + other;
   natsConnection_Publish(nc_, subject.c_str(), "", 0);
   // The server answers a refusal before the flush's PONG.
@@ -254,25 +226,13 @@ void NatsLink::probeOthersSubject() {
   natsStatus last = natsConnection_GetLastError(nc_, &text);
   bool refused = last == NATS_NOT_PERMITTED && text && std::string_view(text).find(subject) != std::string_view::npos;
   if (refused) return;
-  sys::MutexLock lock(st_.mutex);
-  st_.notes.push_back(
-      "TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
+  st_.note("TEAM: THE SERVER LETS ANY CLIENT WRITE THE TEAM'S LOG. GIVE EACH POSITION ITS OWN USER (SEE THE README).");
 }
 
 // What the server's stream can do now; a change is told at the next
 // prompt, and a fault mended counts as the link coming back.
 void NatsLink::streamFaultIs(const std::string& why) {
-  sys::MutexLock lock(st_.mutex);
-  if (why == st_.streamFault) return;
-  bool was = !st_.streamFault.empty();
-  st_.streamFault = why;
-  if (why == kNoJetStream)
-    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo +
-                        " HAS NO JETSTREAM: START IT WITH -js (SEE THE README)");
-  else if (!why.empty())
-    st_.notes.push_back("TEAM: THE SERVER AT " + st_.linkedTo + " DOES NOT KEEP THE TEAM'S EVENTS: " + why);
-  else if (was) toAnnounce_ = true;
-  nudge();
+  if (st_.streamFaultIs(why, why == kNoJetStream)) toAnnounce_ = true;
 }
 
 // Listens under the name first, then asks whether anyone else holds it:
@@ -281,17 +241,18 @@ void NatsLink::streamFaultIs(const std::string& why) {
 bool NatsLink::claimName() {
   claimDone_ = true;
   Closure* closure = &closures_.emplace_back(Closure{this, -1});
-  if (!subscribe(&claims_, st_.names.claimOf(st_.position), onClaim, closure)) return true;
+  if (!subscribe(&claims_, st_.names().claimOf(st_.position()), onClaim, closure)) return true;
   natsConnection_FlushTimeout(nc_, 1000);
   std::string ask = beatText(true);
   natsMsg* reply = nullptr;
-  natsStatus status = natsConnection_Request(&reply, nc_, st_.names.claimOf(st_.position).c_str(), ask.data(),
+  natsStatus status = natsConnection_Request(&reply, nc_, st_.names().claimOf(st_.position()).c_str(), ask.data(),
                                              static_cast<int>(ask.size()), kClaimWaitMs);
   bool inUse = false;
   if (status == NATS_OK && reply) {
     std::optional<TeamEvent> holder =
         parseEvent(std::string_view(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply))));
-    inUse = holder && holder->kind == EventKind::beat && holder->position == st_.position && holder->nonce != st_.nonce;
+    inUse =
+        holder && holder->kind == EventKind::beat && holder->position == st_.position() && holder->nonce != st_.nonce();
   }
   if (reply) natsMsg_Destroy(reply);
   established_ = !inUse;
@@ -303,7 +264,7 @@ void NatsLink::onClaim(natsConnection* connection, natsSubscription*, natsMsg* m
   const char* reply = natsMsg_GetReply(message);
   std::optional<TeamEvent> asker =
       parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
-  bool answer = link->established_ || (asker && asker->kind == EventKind::beat && link->st_.nonce < asker->nonce);
+  bool answer = link->established_ || (asker && asker->kind == EventKind::beat && link->st_.nonce() < asker->nonce);
   if (reply && answer) {
     std::string text = link->beatText(true);
     natsConnection_Publish(connection, reply, text.data(), static_cast<int>(text.size()));
@@ -315,15 +276,11 @@ void NatsLink::onBeat(natsConnection*, natsSubscription*, natsMsg* message, void
   NatsLink* link = static_cast<Closure*>(closure)->link;
   std::optional<TeamEvent> beat =
       parseEvent(std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
-  if (beat && beat->kind == EventKind::beat && natsMsg_GetSubject(message) == link->st_.names.beatOf(beat->position)) {
-    sys::MutexLock lock(link->st_.mutex);
-    auto now = link->st_.steadyNow();
-    // A position just come finds the others at once: each answers its first beat.
-    bool newcomer = beat->linked && !link->st_.peerLinked(beat->position, now);
-    link->st_.heard(*beat, now);
-    if (newcomer) {
+  if (beat && beat->kind == EventKind::beat &&
+      natsMsg_GetSubject(message) == link->st_.names().beatOf(beat->position)) {
+    if (link->st_.heardBeat(*beat, link->st_.steadyNow())) {
       link->beatNow_ = true;
-      link->nudge();
+      link->st_.wake();
     }
   }
   natsMsg_Destroy(message);
@@ -336,14 +293,10 @@ void NatsLink::onEvent(natsConnection*, natsSubscription*, natsMsg* message, voi
   if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
     const char* data = natsMsg_GetData(message);
     std::string_view text(data ? data : "", data ? static_cast<std::size_t>(natsMsg_GetDataLength(message)) : 0);
-    sys::MutexLock lock(link->st_.mutex);
-    if (c->generation == link->generation_) {
-      std::size_t sentBefore = link->st_.sent;
-      link->st_.receive(meta->Sequence.Stream, natsMsg_GetSubject(message), text);
-      bool reached = meta->NumPending == 0 && !link->st_.caughtUp;
-      if (reached) link->st_.caughtUp = true;
-      if (reached || link->st_.sent != sentBefore) link->nudge();
-    }
+    // The generation is judged under the state's lock: a new subscription's
+    // stream is begun under it too.
+    link->st_.fromStream(meta->Sequence.Stream, natsMsg_GetSubject(message), text, meta->NumPending == 0,
+                         [c, link] { return c->generation == link->generation_; });
     jsMsgMetaData_Destroy(meta);
   }
   natsMsg_Destroy(message);
@@ -351,47 +304,40 @@ void NatsLink::onEvent(natsConnection*, natsSubscription*, natsMsg* message, voi
 
 void NatsLink::onConnected(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  std::string url = link->connectedUrl();
-  sys::MutexLock lock(link->st_.mutex);
-  link->st_.connected = true;
-  link->st_.linkedTo = url;
-  link->nudge();
+  link->st_.reconnectedTo(link->connectedUrl());
 }
 
 void NatsLink::onDisconnected(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  sys::MutexLock lock(link->st_.mutex);
-  if (link->st_.connected && !link->st_.stopping && !link->refused_)
-    link->st_.notes.push_back("TEAM: LINK LOST. QSOS ARE KEPT HERE AND SENT WHEN IT IS BACK.");
-  link->st_.connected = false;
-  link->st_.caughtUp = false;
-  link->lostSinceSeen_ = true;
-  link->nudge();
+  link->st_.disconnected(link->refused_);
 }
 
 void NatsLink::onClosed(natsConnection*, void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  sys::MutexLock lock(link->st_.mutex);
-  link->st_.connected = false;
-  link->closed_ = true;
-  link->nudge();
+  {
+    sys::MutexLock lock(link->mutex_);
+    link->closed_ = true;
+    link->clientDone_.notifyAll();
+  }
+  link->st_.closed();  // wakes the thread, which finds the client closed
 }
 
 void NatsLink::onSubscriptionDone(void* closure) {
   NatsLink* link = static_cast<NatsLink*>(closure);
-  sys::MutexLock lock(link->st_.mutex);
-  --link->openSubscriptions_;
-  link->nudge();
+  {
+    sys::MutexLock lock(link->mutex_);
+    --link->openSubscriptions_;
+    link->clientDone_.notifyAll();
+  }
+  link->st_.wake();
 }
 
 void NatsLink::run() {
-  std::uint64_t seen = 0;
-  sys::MutexLock lock(st_.mutex);
-  while (!st_.stopping && !refused_) {
-    bool connected = st_.connected;
-    if (std::exchange(lostSinceSeen_, false)) wasConnected_ = false;
-    seen = wakeups_;
-    lock.unlock();
+  for (;;) {
+    TeamState::Look look = st_.look();
+    if (look.stopping || refused_) break;
+    bool connected = look.connected;
+    if (look.lostSinceSeen) wasConnected_ = false;
     SteadyClock::time_point now = SteadyClock::now();
     if (nc_ && closedByClient()) {
       // The client gave the connection up (the server refused it anew, say): a new one, the name claimed again.
@@ -407,12 +353,13 @@ void NatsLink::run() {
     } else {
       wasConnected_ = false;
     }
-    lock.lock();
-    SteadyClock::time_point until = nextBeat_;
-    if (!nc_) until = nextConnect_;
-    else if (!st_.connected) until = SteadyClock::now() + std::chrono::seconds(1);
-    else if (st_.waiting() > 0) until = std::min(until, SteadyClock::now() + kRetry);
-    st_.changed.waitUntil(st_.mutex, until, [&]() REQUIRES(st_.mutex) { return st_.stopping || wakeups_ != seen; });
+    st_.waitForWake(look.wakeups, [this](bool connectedNow, int waiting) {
+      SteadyClock::time_point until = nextBeat_;
+      if (!nc_) until = nextConnect_;
+      else if (!connectedNow) until = SteadyClock::now() + std::chrono::seconds(1);
+      else if (waiting > 0) until = std::min(until, SteadyClock::now() + kRetry);
+      return until;
+    });
   }
 }
 
@@ -429,16 +376,12 @@ void NatsLink::linkedStep() {
   if (!claimDone_ && !claimName()) {
     refused_ = true;
     closeClient();
-    sys::MutexLock lock(st_.mutex);
-    st_.notes.push_back("TEAM: POSITION " + st_.position +
-                        " IS IN USE BY A LINKED POSITION OF THIS TEAM; THIS ONE STAYS OFFLINE. START IT AGAIN "
-                        "WITH ANOTHER --position NAME.");
-    st_.connected = false;
+    st_.nameInUse();
     return;
   }
   if (!beats_) {
     Closure* closure = &closures_.emplace_back(Closure{this, -1});
-    if (!subscribe(&beats_, st_.names.beats(), onBeat, closure)) beats_ = nullptr;
+    if (!subscribe(&beats_, st_.names().beats(), onBeat, closure)) beats_ = nullptr;
   }
   if (!followed_ || back) {
     watch();
@@ -453,12 +396,7 @@ void NatsLink::linkedStep() {
   while (sendAgain()) {
   }
   rereadAsked();
-  bool beatNow = false;
-  {
-    sys::MutexLock lock(st_.mutex);
-    std::swap(beatNow, beatNow_);
-  }
-  if (beatNow) beat(true);
+  if (beatNow_.exchange(false)) beat(true);
   if (now >= nextBeat_) {
     beat(true);
     watch();
@@ -477,49 +415,36 @@ void NatsLink::linkedStep() {
 // reading stalls while it holds more.
 void NatsLink::watch() {
   bool missing = false;
-  std::uint64_t readBefore = 0;  // before asking: more may come meanwhile
-  {
-    sys::MutexLock lock(st_.mutex);
-    readBefore = st_.lastSequence;
-  }
+  std::uint64_t readBefore = st_.lastRead();  // before asking: more may come meanwhile
   std::string why;
-  StreamInfoPtr info = teamStream(nc_, js_, st_.names, true, &missing, &why);
+  StreamInfoPtr info = teamStream(nc_, js_, st_.names(), true, &missing, &why);
   if (!info) {
     // No answer is no fault of the stream's: a lost link is told by the client.
     if (!why.empty()) streamFaultIs(why);
     return;
   }
-  {
-    // A refused event stays the fault until one goes.
-    sys::MutexLock lock(st_.mutex);
-    bool mended = st_.streamFault == kNoJetStream || st_.waiting() == 0;
-    lock.unlock();
-    if (mended) streamFaultIs("");
-  }
+  // A refused event stays the fault until one goes.
+  if (st_.faultGoesWithAnswer(kNoJetStream)) streamFaultIs("");
   bool again = !followed_;
   // A new leader may have lost the consumer with the old one.
   std::string leader = info->Cluster && info->Cluster->Leader ? info->Cluster->Leader : "";
   if (leader != leader_ && !leader_.empty()) again = true;
   leader_ = leader;
   {
-    sys::MutexLock lock(st_.mutex);
     // A stream that holds fewer than were read of it is another copy, or
     // the file of received QSOs says more than was read: read it anew.
-    shorter_ = info->Created == st_.streamCreated && info->State.LastSeq < readBefore;
-    if (info->Created != st_.streamCreated || shorter_) {
+    TeamState::StreamSeen seen = st_.streamSeen(info->Created, info->State.LastSeq, readBefore);
+    shorter_ = seen.shorter;
+    if (seen.other || seen.shorter) {
       again = true;
-    } else if (info->State.LastSeq <= st_.lastSequence) {
+    } else if (seen.reached) {
       stalled_ = 0;
-      if (!st_.caughtUp) {
-        st_.caughtUp = true;
-        nudge();
-      }
-    } else if (st_.lastSequence == lastWatched_ && ++stalled_ >= kStalledBeats) {
+    } else if (seen.lastSequence == lastWatched_ && ++stalled_ >= kStalledBeats) {
       again = true;
-    } else if (st_.lastSequence != lastWatched_) {
+    } else if (seen.lastSequence != lastWatched_) {
       stalled_ = 0;
     }
-    lastWatched_ = st_.lastSequence;
+    lastWatched_ = seen.lastSequence;
   }
   if (again) {
     stalled_ = 0;
@@ -528,41 +453,31 @@ void NatsLink::watch() {
 }
 
 bool NatsLink::follow(const jsStreamInfo* info) {
-  std::uint64_t from = 1;
   int generation = ++generation_;
-  natsSubscription* old = nullptr;
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (info->Created != st_.streamCreated || std::exchange(shorter_, false)) {
-      st_.newStream(info->Created);
-      setupTried_ = false;
-    }
-    from = st_.lastSequence + 1;
-    if (info->State.LastSeq <= st_.lastSequence && !st_.caughtUp) {
-      st_.caughtUp = true;
-      nudge();
-    }
-    old = events_;
-    events_ = nullptr;
-  }
+  bool fresh = false;
+  std::uint64_t from = st_.followFrom(info->Created, info->State.LastSeq, std::exchange(shorter_, false), &fresh);
+  if (fresh) setupTried_ = false;
+  natsSubscription* old = std::exchange(events_, nullptr);
   if (old) {
     natsSubscription_Unsubscribe(old);
     natsSubscription_Destroy(old);
   }
   jsSubOptions options;
   jsSubOptions_Init(&options);
-  options.Stream = st_.names.stream.c_str();
+  options.Stream = st_.names().stream.c_str();
   options.Ordered = true;
   options.Config.DeliverPolicy = js_DeliverByStartSequence;
   options.Config.OptStartSeq = from;
   Closure* closure = &closures_.emplace_back(Closure{this, generation});
   natsSubscription* events = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  if (js_Subscribe(&events, js_, st_.names.kept().c_str(), onEvent, closure, nullptr, &options, &error) != NATS_OK)
+  if (js_Subscribe(&events, js_, st_.names().kept().c_str(), onEvent, closure, nullptr, &options, &error) != NATS_OK)
     return false;
   natsSubscription_SetOnCompleteCB(events, onSubscriptionDone, this);
-  sys::MutexLock lock(st_.mutex);
-  ++openSubscriptions_;
+  {
+    sys::MutexLock lock(mutex_);
+    ++openSubscriptions_;
+  }
   events_ = events;
   return true;
 }
@@ -570,15 +485,12 @@ bool NatsLink::follow(const jsStreamInfo* info) {
 // The first position on a stream gives the team its set-up; the server
 // keeps only the first of several sent at once.
 void NatsLink::publishSetup() {
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (setupTried_ || !st_.caughtUp || st_.setupOnStream) return;
-  }
+  if (setupTried_ || !st_.setupWanted()) return;
   setupTried_ = true;
   TeamEvent setup;
   setup.kind = EventKind::setup;
-  setup.position = st_.position;
-  setup.setup = st_.ownSetup;
+  setup.position = st_.position();
+  setup.setup = st_.ownSetup();
   std::string text = encodeEvent(setup);
   jsPubOptions options;
   jsPubOptions_Init(&options);
@@ -587,7 +499,7 @@ void NatsLink::publishSetup() {
   jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
   natsStatus status =
-      js_Publish(&ack, js_, st_.names.setup().c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
+      js_Publish(&ack, js_, st_.names().setup().c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   if (status != NATS_OK && error != JSStreamWrongLastSequenceErr) setupTried_ = false;
 }
@@ -595,13 +507,10 @@ void NatsLink::publishSetup() {
 // One event of the outbox, in order, each only once the stream holds the
 // one before: a position's events are on the stream in the order made.
 bool NatsLink::sendNext() {
-  TeamEvent event;
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (st_.stopping || !st_.connected || !st_.caughtUp || st_.sent >= st_.outbox.size()) return false;
-    event = st_.outbox[st_.sent];
-  }
-  std::string text = encodeEvent(event), id = eventId(event), subject = st_.names.eventsOf(event.position);
+  std::optional<TeamEvent> next = st_.nextToSend();
+  if (!next) return false;
+  const TeamEvent& event = *next;
+  std::string text = encodeEvent(event), id = eventId(event), subject = st_.names().eventsOf(event.position);
   jsPubOptions options;
   jsPubOptions_Init(&options);
   options.MsgId = id.c_str();
@@ -618,24 +527,18 @@ bool NatsLink::sendNext() {
   }
   streamFaultIs("");
   ++sentSince_;
-  sys::MutexLock lock(st_.mutex);
-  st_.onStream.insert({event.qso, event.revision});
-  st_.passSent();
-  nudge();
+  st_.sentOne(event);
   return true;
 }
 
 // An own event the stream lacks, under a new message id: the old one
 // may still be within the server's window of duplicates.
 bool NatsLink::sendAgain() {
-  TeamEvent event;
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (st_.stopping || !st_.connected || !st_.caughtUp || st_.toResend.empty()) return false;
-    event = st_.toResend.front();
-  }
-  std::string text = encodeEvent(event), subject = st_.names.eventsOf(event.position);
-  std::string id = eventId(event) + "-" + std::to_string(st_.nonce) + "-" + std::to_string(++resends_);
+  std::optional<TeamEvent> next = st_.nextToResend();
+  if (!next) return false;
+  const TeamEvent& event = *next;
+  std::string text = encodeEvent(event), subject = st_.names().eventsOf(event.position);
+  std::string id = eventId(event) + "-" + std::to_string(st_.nonce()) + "-" + std::to_string(++resends_);
   jsPubOptions options;
   jsPubOptions_Init(&options);
   options.MsgId = id.c_str();
@@ -646,10 +549,7 @@ bool NatsLink::sendAgain() {
       js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
   if (ack) jsPubAck_Destroy(ack);
   if (status != NATS_OK) return false;
-  sys::MutexLock lock(st_.mutex);
-  if (!st_.toResend.empty() && st_.toResend.front() == event) st_.toResend.erase(st_.toResend.begin());
-  st_.resent = true;
-  nudge();
+  st_.resentOne(event);
   return true;
 }
 
@@ -661,7 +561,7 @@ std::optional<std::uint64_t> NatsLink::subjectCount(const std::string& subject) 
   options.Stream.Info.SubjectsFilter = subject.c_str();
   jsStreamInfo* info = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  if (js_GetStreamInfo(&info, js_, st_.names.stream.c_str(), &options, &error) != NATS_OK) return std::nullopt;
+  if (js_GetStreamInfo(&info, js_, st_.names().stream.c_str(), &options, &error) != NATS_OK) return std::nullopt;
   std::uint64_t count = 0;
   if (info->State.Subjects)
     for (int i = 0; i < info->State.Subjects->Count; ++i)
@@ -679,7 +579,7 @@ bool NatsLink::readSubject(const std::string& subject, std::vector<std::string>*
   if (*count == 0) return true;
   jsSubOptions options;
   jsSubOptions_Init(&options);
-  options.Stream = st_.names.stream.c_str();
+  options.Stream = st_.names().stream.c_str();
   options.Ordered = true;
   natsSubscription* subscription = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
@@ -703,36 +603,21 @@ bool NatsLink::readSubject(const std::string& subject, std::vector<std::string>*
 }
 
 void NatsLink::reread(const std::string& who) {
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (!st_.beginReread(who)) return;
-  }
+  if (!st_.beginReread(who)) return;
   std::vector<std::string> messages;
-  bool whole = readSubject(st_.names.eventsOf(who), &messages);
-  sys::MutexLock lock(st_.mutex);
-  if (!whole) {
-    st_.rereading.clear();
-    st_.rereadMeanwhile.clear();
-    return;
-  }
-  st_.reread(who, messages);
-  nudge();
+  if (readSubject(st_.names().eventsOf(who), &messages)) st_.reread(who, messages);
+  else st_.rereadFailed();
 }
 
 // The positions whose digests this one's view did not meet.
 void NatsLink::rereadAsked() {
-  std::set<std::string> asked;
-  {
-    sys::MutexLock lock(st_.mutex);
-    asked.swap(st_.toReread);
-  }
+  std::set<std::string> asked = st_.takeToReread();
   SteadyClock::time_point now = SteadyClock::now();
   for (const std::string& who : asked) {
     auto last = reread_.find(who);
     if (last != reread_.end() && now - last->second < kRereadAgain) {
       // Read a moment ago: once more later, for a digest on the stream is not heard again.
-      sys::MutexLock lock(st_.mutex);
-      st_.toReread.insert(who);
+      st_.rereadLater(who);
       continue;
     }
     reread_[who] = now;
@@ -744,35 +629,28 @@ void NatsLink::rereadAsked() {
 // read of it, or its subject is read again: a copy of the stream may have
 // lost some, or hold others in their place.  Cheap: the server counts.
 void NatsLink::checkOwn() {
-  std::uint64_t read = 0;
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (!st_.caughtUp || st_.waiting() > 0) return;
-    read = st_.ownMessages;
-  }
-  std::optional<std::uint64_t> count = subjectCount(st_.names.eventsOf(st_.position));
+  std::optional<std::uint64_t> read = st_.ownMessagesRead();
+  if (!read) return;
+  std::optional<std::uint64_t> count = subjectCount(st_.names().eventsOf(st_.position()));
   // Two counts alike in a row: not a message still on its way here.
   bool steady = count && count == ownCounted_;
   ownCounted_ = count;
-  if (steady && *count != read) reread(st_.position);
+  if (steady && *count != *read) reread(st_.position());
 }
 
 // Once all of this position's log is on the stream, its digest goes there
 // too, for the export to check what it reads against.
 void NatsLink::publishDigest(bool now) {
+  std::optional<TeamState::DigestDue> due = st_.digestDue();
+  if (!due) return;
+  std::int64_t stream = due->stream;
+  if (digestStream_ == stream && due->digest == digestSent_ && !due->resent) return;
   TeamEvent digest;
-  std::int64_t stream = 0;
-  {
-    sys::MutexLock lock(st_.mutex);
-    if (!st_.connected || !st_.caughtUp || st_.waiting() > 0) return;
-    digest.digest = st_.log.digestOf(st_.position);
-    stream = st_.streamCreated;
-    if (digestStream_ == stream && digest.digest == digestSent_ && !st_.resent) return;
-  }
+  digest.digest = due->digest;
   if (!now && SteadyClock::now() < nextDigest_) return;
   digest.kind = EventKind::digest;
-  digest.position = st_.position;
-  std::string text = encodeEvent(digest), subject = st_.names.eventsOf(st_.position);
+  digest.position = st_.position();
+  std::string text = encodeEvent(digest), subject = st_.names().eventsOf(st_.position());
   jsPubOptions options;
   jsPubOptions_Init(&options);
   options.MaxWait = kPublishWaitMs;
@@ -785,35 +663,23 @@ void NatsLink::publishDigest(bool now) {
   if (status != NATS_OK) return;
   digestSent_ = digest.digest;
   digestStream_ = stream;
-  sys::MutexLock lock(st_.mutex);
-  st_.resent = false;
+  st_.digestPut();
 }
 
 void NatsLink::beat(bool linked) {
   std::string text = beatText(linked);
-  natsConnection_Publish(nc_, st_.names.beatOf(st_.position).c_str(), text.data(), static_cast<int>(text.size()));
+  natsConnection_Publish(nc_, st_.names().beatOf(st_.position()).c_str(), text.data(), static_cast<int>(text.size()));
 }
 
 void NatsLink::announce() {
-  if (!toAnnounce_) return;
-  sys::MutexLock lock(st_.mutex);
-  if (!st_.linked() || !st_.caughtUp || st_.waiting() > 0) return;
-  std::string sent = std::to_string(sentSince_) + (sentSince_ == 1 ? " EVENT" : " EVENTS") + " SENT.";
-  st_.notes.push_back(st_.everLinked ? "TEAM: LINK BACK. " + sent : "TEAM: LINKED TO " + st_.linkedTo + ". " + sent);
-  st_.everLinked = true;
-  toAnnounce_ = false;
+  if (toAnnounce_ && st_.announceLink(sentSince_)) toAnnounce_ = false;
 }
 
 void NatsLink::stop(std::chrono::milliseconds drain) {
   if (stopped_) return;
   stopped_ = true;
   if (started_) {
-    sys::MutexLock lock(st_.mutex);
-    if (drain.count() > 0)
-      st_.changed.waitFor(st_.mutex, drain, [this]() REQUIRES(st_.mutex) { return !st_.connected || refused_ || st_.waiting() == 0; });
-    st_.stopping = true;
-    nudge();
-    lock.unlock();
+    st_.stopAfter(drain, [this] { return refused_.load(); });
     thread_.join();
     if (nc_ && drain.count() > 0 && followed_) publishDigest(true);
   }
@@ -830,8 +696,9 @@ void NatsLink::closeClient() {
   }
   natsConnection_Close(nc_);
   {
-    sys::MutexLock lock(st_.mutex);
-    st_.changed.waitFor(st_.mutex, std::chrono::seconds(5), [this]() REQUIRES(st_.mutex) { return closed_ && openSubscriptions_ <= 0; });
+    sys::MutexLock lock(mutex_);
+    clientDone_.waitFor(mutex_, std::chrono::seconds(5),
+                        [this]() REQUIRES(mutex_) { return closed_ && openSubscriptions_ <= 0; });
   }
   for (natsSubscription* subscription : {events_, beats_, claims_})
     if (subscription) natsSubscription_Destroy(subscription);

@@ -38,7 +38,7 @@ TeamPart::TeamPart(Station& station, Disk& disk, ContestLog& log, TeamOptions op
       outboxFile_(disk, kTeamOutboxFileName, kNewTeamOutboxFileName),
       receivedFile_(disk, kTeamReceivedFileName, kNewTeamReceivedFileName),
       lastFlush_(station.clock.steadyNow()) {
-  st_.steadyNow = [&clock = station.clock] { return clock.steadyNow(); };
+  st_.setSteadyClock([&clock = station.clock] { return clock.steadyNow(); });
 }
 
 // The run ends without QRT (end of input, a fault): what is linked gets a
@@ -177,7 +177,7 @@ void TeamPart::tellSetup() {
   std::optional<TeamState::SetupSeen> seen = st_.takeSetup();
   if (setupTold_ || !seen) return;
   setupTold_ = true;
-  for (const std::string& line : setupDifferences(seen->setup, seen->position, st_.ownSetup))
+  for (const std::string& line : setupDifferences(seen->setup, seen->position, st_.ownSetup()))
     station_.screen.line(line);
 }
 

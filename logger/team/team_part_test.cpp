@@ -45,10 +45,7 @@ TEST(TeamPart, ReceivedLinesAreFlushedOnceTwoSecondsOfSteadyTimeHavePassed) {
   ASSERT_NE(shared, nullptr);
   ASSERT_TRUE(disk.allFlushed());
 
-  {
-    sys::MutexLock lock(shared->mutex);
-    shared->toRecord.push_back("A RECEIVED LINE");
-  }
+  shared->TEST_toRecord("A RECEIVED LINE");
   part.beforePrompt();
   EXPECT_NE(disk.files[kTeamReceivedFileName].find("A RECEIVED LINE"), std::string::npos);
   EXPECT_FALSE(disk.allFlushed()) << "flushed at once";
@@ -89,14 +86,13 @@ TEST(TeamPart, WorkedCallsAreTheOtherPositionsLiveQsos) {
     e.fields = {"06/25/26", "1200", call, "20", "SSB", "59", "CT", 0};
     return e;
   };
-  {
-    sys::MutexLock lock(shared->mutex);
-    shared->log.apply(event(EventKind::qso, "RUN2", 1, "W1AB"), true);
-    shared->log.apply(event(EventKind::qso, "RUN2", 2, "K2XYZ"), true);
-    shared->log.apply(event(EventKind::qso, "RUN1", 1, "N1OWN"), true);
-    shared->log.apply(event(EventKind::qso, "MULT", 1, "VE3AA"), true);
-    shared->log.apply(event(EventKind::takenBack, "RUN2", 2, ""), true);
-  }
+  shared->TEST_withLog([&](TeamLog& log) {
+    log.apply(event(EventKind::qso, "RUN2", 1, "W1AB"), true);
+    log.apply(event(EventKind::qso, "RUN2", 2, "K2XYZ"), true);
+    log.apply(event(EventKind::qso, "RUN1", 1, "N1OWN"), true);
+    log.apply(event(EventKind::qso, "MULT", 1, "VE3AA"), true);
+    log.apply(event(EventKind::takenBack, "RUN2", 2, ""), true);
+  });
   std::vector<std::string> calls = part.workedCalls();
   std::sort(calls.begin(), calls.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"VE3AA", "W1AB"}));

@@ -20,6 +20,6 @@ inline constexpr const char* kTeamHelpRow = " 'TEAM' SHOWS THE TEAM AND ITS SCOR
 // position's link.  `serverUrl` is the one to show when not linked.  Takes
 // the state's lock.
 std::vector<std::string> teamLines(const TeamState& state, const std::string& serverUrl,
-                                   std::chrono::steady_clock::time_point now) EXCLUDES(state.mutex);
+                                   std::chrono::steady_clock::time_point now);
 
 }  // namespace qso::team

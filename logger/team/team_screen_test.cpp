@@ -22,18 +22,14 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
   TeamState st;
-  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis, let go while the lines take it
-  st.position = "RUN1";
-  st.ownSetup = {"FIELD DAY", {{"20", 2}}, false, false};
+  st.begin("RUN1", teamNamesFor("FIELD DAY"), {"FIELD DAY", {{"20", 2}}, false, false}, 0);
   auto now = std::chrono::steady_clock::now();
-  st.made(qso("RUN1", 1, "W1AB", "1801"));
-  st.made(qso("RUN1", 2, "K3AX", "1805"));
-  st.log.apply(qso("S2", 1, "W1AB", "1802"), true);  // the team's dupe
-  st.heard({EventKind::beat, "S2", 0, 0, {}, {}, 3, true, 7}, now);
-  st.heard({EventKind::beat, "S3", 0, 0, {}, {}, 0, true, 8}, now - std::chrono::seconds(10));  // gone quiet
-  st.connected = true;
-  st.linkedTo = "nats://127.0.0.1:4222";
-  lock.unlock();
+  st.madeNow(qso("RUN1", 1, "W1AB", "1801"));
+  st.madeNow(qso("RUN1", 2, "K3AX", "1805"));
+  st.TEST_withLog([](TeamLog& log) { log.apply(qso("S2", 1, "W1AB", "1802"), true); });  // the team's dupe
+  st.heardBeat({EventKind::beat, "S2", 0, 0, {}, {}, 3, true, 7}, now);
+  st.heardBeat({EventKind::beat, "S3", 0, 0, {}, {}, 0, true, 8}, now - std::chrono::seconds(10));  // gone quiet
+  st.connectedTo("nats://127.0.0.1:4222");
   EXPECT_EQ(joined(teamLines(st, "nats://h:4222", now)),
             "\n"
             "TEAM OF FIELD DAY\n"
@@ -44,10 +40,8 @@ TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
             "TEAM: QSOS= 3  DUPES= 1  POINTS= 4  M'PLIERS= 1  SCORE= 4 \n"
             " (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)\n"
             "THIS POSITION: RUN1, LINKED TO nats://127.0.0.1:4222, 2 EVENTS WAITING\n");
-  lock.lock();
-  st.connected = false;
-  st.sent = 2;
-  lock.unlock();
+  st.closed();
+  for (int n : {1, 2}) st.sentOne(qso("RUN1", n, "", ""));
   std::string lines = joined(teamLines(st, "nats://h:4222", now));
   EXPECT_NE(lines.find("\nRUN1      2     1805  NOT LINKED   0 \n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: RUN1, NOT LINKED (nats://h:4222), 0 EVENTS WAITING\n"), std::string::npos);

@@ -29,10 +29,15 @@ TeamEvent beatOf(const std::string& position, int waiting, std::optional<LogDige
 struct Team {
   TeamState st;
   Team() {
-    st.position = "ME";
-    st.names = teamNamesFor("FIELD DAY");
-    sys::MutexLock lock(st.mutex);
-    st.caughtUp = true;
+    st.begin("ME", teamNamesFor("FIELD DAY"), {}, 0);
+    st.TEST_setCaughtUp(true);
+  }
+  void apply(const TeamEvent& event) {
+    st.TEST_withLog([&](TeamLog& log) { log.apply(event, true); });
+  }
+  // A message of the stream, its subscription the one in use.
+  void receive(std::uint64_t sequence, const std::string& subject, const std::string& data) {
+    st.fromStream(sequence, subject, data, false, [] { return true; });
   }
 };
 
@@ -58,70 +63,73 @@ TEST(TeamState, AnotherPositionsSteadyDigestUnmetHasItsSubjectReadAgainAndItsQso
     SCOPED_TRACE(c.what);
     Team team;
     TeamState& st = team.st;
-    sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
-    st.caughtUp = c.caughtUp;
-    for (int n : {1, 9}) st.log.apply(qso("B", n), true);
-    for (const TeamEvent& beat : c.beats) st.heard(beat, std::chrono::steady_clock::now());
-    EXPECT_EQ(st.toReread.count("B"), c.reread ? 1u : 0u);
+    st.TEST_setCaughtUp(c.caughtUp);
+    for (int n : {1, 9}) team.apply(qso("B", n));
+    for (const TeamEvent& beat : c.beats) st.heardBeat(beat, std::chrono::steady_clock::now());
+    EXPECT_EQ(st.takeToReread().count("B"), c.reread ? 1u : 0u);
   }
 
   // A digest on the stream follows all of its position's events there: one the view does not meet.
   for (bool met : {true, false}) {
     Team team;
     TeamState& st = team.st;
-    sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
-    for (int n : {1, 2}) st.log.apply(qso("B", n), true);
-    if (!met) st.log.apply(qso("B", 9), true);
+    for (int n : {1, 2}) team.apply(qso("B", n));
+    if (!met) team.apply(qso("B", 9));
     TeamEvent onStream;
     onStream.kind = EventKind::digest;
     onStream.position = "B";
     onStream.digest = digest;
-    st.receive(5, st.names.eventsOf("B"), encodeEvent(onStream));
-    EXPECT_EQ(st.toReread.count("B"), met ? 0u : 1u);
+    team.receive(5, st.names().eventsOf("B"), encodeEvent(onStream));
+    EXPECT_EQ(st.takeToReread().count("B"), met ? 0u : 1u);
   }
 
   Team team;
   TeamState& st = team.st;
-  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
-  for (int n : {1, 9}) st.log.apply(qso("B", n), true);
-  st.log.apply(qso("C", 1), true);
+  for (int n : {1, 9}) team.apply(qso("B", n));
+  team.apply(qso("C", 1));
   ASSERT_TRUE(st.beginReread("B"));
-  st.receive(7, st.names.eventsOf("B"), encodeEvent(qso("B", 3)));  // the stream gives one more meanwhile
+  team.receive(7, st.names().eventsOf("B"), encodeEvent(qso("B", 3)));  // the stream gives one more meanwhile
   st.reread("B", {encodeEvent(qso("B", 1)), encodeEvent(qso("B", 2)), "garbage", encodeEvent(qso("C", 5))});
   truth.apply(qso("B", 3), true);
-  EXPECT_EQ(st.log.digestOf("B"), truth.digestOf("B"));
-  EXPECT_EQ(st.log.find("B", 9), nullptr);
-  EXPECT_EQ(st.log.liveCount(), 4);  // B's three and C's one, untouched
-  EXPECT_NE(st.log.workedOn("20", *packCall("W2AB"), "ME"), nullptr);
-  EXPECT_EQ(st.log.workedOn("20", *packCall("W9AB"), "ME"), nullptr);
+  st.TEST_withLog([&](TeamLog& log) {
+    EXPECT_EQ(log.digestOf("B"), truth.digestOf("B"));
+    EXPECT_EQ(log.find("B", 9), nullptr);
+  });
+  EXPECT_EQ(st.liveCount(), 4);  // B's three and C's one, untouched
+  EXPECT_TRUE(st.workedByOther("20", *packCall("W2AB")));
+  EXPECT_FALSE(st.workedByOther("20", *packCall("W9AB")));
 }
 
 TEST(TeamState, OwnEventsTheStreamLacksOrHoldsInAnOlderRevisionAreToBeSentAgain) {
   Team team;
   TeamState& st = team.st;
-  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
   for (const TeamEvent& e : {qso("ME", 1), qso("ME", 2), qso("ME", 2, 2), qso("ME", 3)}) {
-    st.made(e);
-    st.onStream.insert({e.qso, e.revision});  // each acknowledged
+    st.madeNow(e);
+    st.sentOne(e);  // each acknowledged
   }
-  st.passSent();
-  ASSERT_EQ(st.waiting(), 0);
+  ASSERT_EQ(st.eventsWaiting(), 0);
   ASSERT_TRUE(st.beginReread("ME"));
   st.reread("ME", {encodeEvent(qso("ME", 1)), encodeEvent(qso("ME", 2))});
-  ASSERT_EQ(st.toResend.size(), 2u);
-  EXPECT_EQ(st.toResend[0], qso("ME", 2, 2));
-  EXPECT_EQ(st.toResend[1], qso("ME", 3));
-  EXPECT_EQ(st.waiting(), 2);  // the beat says so: no other position judges this one's digest meanwhile
+  std::vector<TeamEvent> again = st.TEST_toResend();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0], qso("ME", 2, 2));
+  EXPECT_EQ(again[1], qso("ME", 3));
+  EXPECT_EQ(st.eventsWaiting(), 2);  // the beat says so: no other position judges this one's digest meanwhile
   EXPECT_FALSE(st.beginReread("ME"));
+  // Linked, the link sends them again in order.
+  st.connectedTo("nats://127.0.0.1:4222");
+  for (const TeamEvent& e : again) {
+    ASSERT_EQ(st.nextToResend(), e);
+    st.resentOne(e);
+  }
+  EXPECT_EQ(st.nextToResend(), std::nullopt);
 
   // An event made while the subject was read may be on its way: nothing is sent again from that reading.
-  st.toResend.clear();
   ASSERT_TRUE(st.beginReread("ME"));
-  st.made(qso("ME", 4));
-  st.onStream.insert({4, 1});
-  st.passSent();
+  st.madeNow(qso("ME", 4));
+  st.sentOne(qso("ME", 4));
   st.reread("ME", {});
-  EXPECT_TRUE(st.toResend.empty());
+  EXPECT_TRUE(st.TEST_toResend().empty());
 }
 
 }  // namespace
