@@ -34,7 +34,7 @@ class TimedConsole : public ScriptedConsole {
 
 // Sheets 20, 40 and FD (no band: answered with <CR>), hard copy on.
 const std::vector<std::string> kRadioNewContest = {"N",  "N", "Y", "",  "FIELD DAY", "3", "20", "1",   "40", "1",
-                                              "FD", "1", "N", "N", "06/25/26",  "",  "20", "SSB", "",   "1200"};
+                                                   "FD", "1", "N", "N", "06/25/26",  "",  "20", "SSB", "",   "1200"};
 const std::vector<std::string> kRadioResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
 
 struct RadioRun {

@@ -26,8 +26,9 @@
 namespace qso {
 namespace {
 
-const std::vector<std::string> kPowerCutSetUp = {"N",  "N", "N", "MICROWAVE", "3",        "10GHZNB", "1",  "10GHZ", "2",
-                                         "20", "1", "Y", "N",         "08/15/26", "10GHZ",   "CW", "",      "1200"};
+const std::vector<std::string> kPowerCutSetUp = {"N", "N",        "N",     "MICROWAVE", "3", "10GHZNB",
+                                                 "1", "10GHZ",    "2",     "20",        "1", "Y",
+                                                 "N", "08/15/26", "10GHZ", "CW",        "",  "1200"};
 // Two sheets whose names share their first 5 characters; QSOs, X, QSY,
 // edits of the call, the band and to "*", SAVE and QRT.
 const std::vector<std::string> kContest = {"W1AB 599 FN42 1201",
@@ -271,9 +272,9 @@ TEST(QsokeeperPowerCut, AResumedRunSavesNothingBeforeItsFirstPromptAndSurvivesAC
   ASSERT_EQ(contest.back(), "X");
   ASSERT_EQ(run(ended, joinedScripts(kPowerCutSetUp, contest), nullptr, nullptr, nullptr), kExitStopped);
   const Contest before = savedContest(ended);
-  const std::vector<std::string> lines =
-      joinedScripts(kPowerCutResume, {"N3CC 599 FN20 1301", "X", "N3CD 599 FN20 1302", "EDIT 7", "Y", "", "", "", "", "", "", "FN21",
-                       "N", "Y"});
+  const std::vector<std::string> lines = joinedScripts(
+      kPowerCutResume,
+      {"N3CC 599 FN20 1301", "X", "N3CD 599 FN20 1302", "EDIT 7", "Y", "", "", "", "", "", "", "FN21", "N", "Y"});
 
   MemoryDisk whole = ended;
   int renamesAtFirstPrompt = -1, flushesAtFirstPrompt = -1;

@@ -14,8 +14,8 @@ namespace qso {
 namespace {
 
 // Two sheets (20 and 40 m), on 20 m SSB.
-const std::vector<std::string> kScpTerminalSetUp = {"N",  "N",        "N",  "SCP TEST", "2", "20", "1",   "40",
-                                         "2",  "N",        "N",  "06/25/26", "20", "SSB", "", "1800"};
+const std::vector<std::string> kScpTerminalSetUp = {"N", "N", "N", "SCP TEST", "2",  "20",  "1", "40",
+                                                    "2", "N", "N", "06/25/26", "20", "SSB", "",  "1800"};
 
 const char* kMaster =
     "# a small list\n"

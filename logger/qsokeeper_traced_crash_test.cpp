@@ -24,8 +24,8 @@ namespace {
 using testsupport::ChildProgram;
 
 const char* const kStrace = "/usr/bin/strace";
-const std::vector<std::string> kTracedSetUp = {"N", "N", "N", "TRACED", "2", "20", "1", "40", "2", "N", "N",
-                                         "06/25/26", "20", "SSB", "", "1200"};
+const std::vector<std::string> kTracedSetUp = {"N", "N", "N", "TRACED",   "2",  "20",  "1", "40",
+                                               "2", "N", "N", "06/25/26", "20", "SSB", "",  "1200"};
 const std::vector<std::string> kTracedResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
 
 // Enough QSOs for a save by itself after 100 changes, with X, SAVE and QSY.
@@ -281,7 +281,8 @@ TEST(QsokeeperTraced, EveryCrashStateOfATracedRunResumesEveryPromptedQso) {
     ++crashes;
     testsupport::TempFolder crashed("qsokeeper-crashed");
     disk.crashInto(crashed.path());
-    testsupport::ProgramRun resumed = ChildProgram::run(QSOKEEPER_PATH, crashed.path(), kTracedResume, programEnvironment());
+    testsupport::ProgramRun resumed =
+        ChildProgram::run(QSOKEEPER_PATH, crashed.path(), kTracedResume, programEnvironment());
     int next = lastPromptQso(resumed.output);
     // The line in flight (one prompt answers each line) may or may not
     // have counted; nothing before it is lost.

@@ -18,7 +18,7 @@ using GroupDecodingWay = size_t (*)(const uint8_t*, size_t, uint8_t*);
 
 std::vector<std::pair<const char*, GroupDecodingWay>> group_decoding_ways() {
   std::vector<std::pair<const char*, GroupDecodingWay>> w{{"chosen", decode_digit_groups},
-                                             {"portable", decode_digit_groups_portable}};
+                                                          {"portable", decode_digit_groups_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", decode_digit_groups_avx2});
 #endif

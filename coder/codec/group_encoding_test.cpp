@@ -29,7 +29,8 @@ std::string by_put_group(const std::vector<uint32_t>& words) {
 using GroupEncodingWay = size_t (*)(const uint8_t*, size_t, uint8_t*);
 
 std::vector<std::pair<const char*, GroupEncodingWay>> group_encoding_ways() {
-  std::vector<std::pair<const char*, GroupEncodingWay>> w{{"chosen", encode_groups}, {"portable", encode_groups_portable}};
+  std::vector<std::pair<const char*, GroupEncodingWay>> w{{"chosen", encode_groups},
+                                                          {"portable", encode_groups_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", encode_groups_avx2});
 #endif
