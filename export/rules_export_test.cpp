@@ -20,7 +20,7 @@ long long claimedScore(const std::string& cabrillo) {
   return std::stoll(cabrillo.substr(at + 15));
 }
 
-std::vector<std::string> qsoLines(const std::string& cabrillo) {
+std::vector<std::string> rulesQsoLines(const std::string& cabrillo) {
   std::vector<std::string> lines;
   for (std::size_t at = 0, end; (end = cabrillo.find("\r\n", at)) != std::string::npos; at = end + 2)
     if (cabrillo.compare(at, 4, "QSO:") == 0) lines.push_back(cabrillo.substr(at, end - at));
@@ -73,7 +73,7 @@ TEST(RulesExport, SweepstakesCountsEachStationOnceAContestAndEachSection) {
   EXPECT_EQ(e.run.output.find("YOUR CALL SIGN"), std::string::npos) << "the rules know the call";
   EXPECT_NE(e.cabrillo.find("CONTEST: ARRL-SS-CW\r\n"), std::string::npos);
   EXPECT_NE(e.cabrillo.find("CALLSIGN: W1AW\r\n"), std::string::npos);
-  std::vector<std::string> lines = qsoLines(e.cabrillo);
+  std::vector<std::string> lines = rulesQsoLines(e.cabrillo);
   ASSERT_EQ(lines.size(), 301u);
   EXPECT_NE(e.run.output.find("QSO # 301 : SECTION \"XX\" IS NOT ONE BY THE ARRL-SS-CW RULES: NOT SCORED"),
             std::string::npos)
@@ -99,7 +99,7 @@ TEST(RulesExport, WorldWideCountsZonesAndCountriesPerBandAndOwnCountryForNoPoint
   EXPECT_EQ(claimedScore(e.cabrillo), points * static_cast<long long>(mults.size())) << e.run.output;
   // The zone sent is the station's own, from the country file: not asked.
   EXPECT_EQ(e.run.output.find("SENT ZONE"), std::string::npos) << e.run.output;
-  EXPECT_EQ(qsoLines(e.cabrillo)[0].substr(30, 24), "W1AW          59  5     ") << e.cabrillo;
+  EXPECT_EQ(rulesQsoLines(e.cabrillo)[0].substr(30, 24), "W1AW          59  5     ") << e.cabrillo;
 }
 
 TEST(RulesExport, FieldDayCountsPerBandAndModeWithItsPowerAndBonus) {
@@ -229,7 +229,7 @@ TEST(RulesExport, QsoPartyInStateSendsItsCountyAndCountsPlacesPerMode) {
   ASSERT_EQ(e.run.exitCode, 0) << e.run.output << e.run.errors;
   EXPECT_EQ(claimedScore(e.cabrillo), points * 2 * static_cast<long long>(mults.size())) << e.run.output;
   EXPECT_EQ(e.run.output.find("SENT LOCATION"), std::string::npos) << e.run.output;
-  EXPECT_NE(qsoLines(e.cabrillo)[0].find("W8AA          599 FRAN"), std::string::npos) << e.cabrillo;
+  EXPECT_NE(rulesQsoLines(e.cabrillo)[0].find("W8AA          599 FRAN"), std::string::npos) << e.cabrillo;
 }
 
 // IARU HF: ITU zones and member societies per band and mode, the points
@@ -258,7 +258,7 @@ TEST(RulesExport, IaruCountsZonesAndSocietiesAndSendsTheStationsZone) {
   ASSERT_EQ(e.run.exitCode, 0) << e.run.output << e.run.errors;
   EXPECT_EQ(claimedScore(e.cabrillo), points * static_cast<long long>(mults.size())) << e.run.output;
   EXPECT_EQ(e.run.output.find("SENT ITU ZONE"), std::string::npos) << e.run.output;
-  EXPECT_NE(qsoLines(e.cabrillo)[0].find("W1AW          599 8 "), std::string::npos) << e.cabrillo;
+  EXPECT_NE(rulesQsoLines(e.cabrillo)[0].find("W1AW          599 8 "), std::string::npos) << e.cabrillo;
 }
 
 // What cannot be read is refused before any question, naming it.

@@ -33,9 +33,9 @@ class TimedConsole : public ScriptedConsole {
 };
 
 // Sheets 20, 40 and FD (no band: answered with <CR>), hard copy on.
-const std::vector<std::string> kNewContest = {"N",  "N", "Y", "",  "FIELD DAY", "3", "20", "1",   "40", "1",
-                                              "FD", "1", "N", "N", "06/25/26",  "",  "20", "SSB", "",   "1200"};
-const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
+const std::vector<std::string> kRadioNewContest = {"N",  "N", "Y", "",  "FIELD DAY", "3", "20", "1",   "40", "1",
+                                                   "FD", "1", "N", "N", "06/25/26",  "",  "20", "SSB", "",   "1200"};
+const std::vector<std::string> kRadioResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
 
 struct RadioRun {
   std::string screen;
@@ -66,7 +66,7 @@ std::uint64_t frequencyOf(MemoryDisk& disk, int n) {
   return companion ? companion->frequencyHz : 1;
 }
 
-int count(const std::string& text, const std::string& part) {
+int timesSeen(const std::string& text, const std::string& part) {
   int found = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
   return found;
@@ -76,7 +76,7 @@ TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFreq
   MemoryDisk disk;
   ScriptedRadio radio(7'025'000, "CW");
   RadioRun run =
-      play(disk, &radio, kNewContest,
+      play(disk, &radio, kRadioNewContest,
            {"W1AB 59 CT 1201", "K3AX 59 MD 1202", "QSY 40", "N2BB 59 NY 1203", "RIG", "?", "STAT", "W4CC 59 GA 1204"},
            {
                {"K3AX 59 MD 1202", [&radio] { radio.put(14'200'000, "USB"); }},
@@ -97,7 +97,7 @@ TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFreq
   EXPECT_NE(screen.find("RIG\n\nRADIO SCRIPTED RADIO\nLINKED: 7200.000 KHZ LSB, LOG SHEET 40\n"), std::string::npos);
   EXPECT_NE(screen.find(" 'RIG' SHOWS THE RADIO'S STATE         \n <> DENOTES OPTIONAL ENTRIES"), std::string::npos);
   // Gone when STAT was typed: W4CC is logged as typed, on 40 without a frequency.
-  EXPECT_EQ(count(screen, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
+  EXPECT_EQ(timesSeen(screen, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
   EXPECT_NE(screen.find("LOGGER READY FOR QSO # 5 -40-SSB\n"), std::string::npos);
 
   EXPECT_EQ(frequencyOf(disk, 1), 7'025'000u);
@@ -109,7 +109,7 @@ TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFreq
   // A resume asks nothing new, keeps each frequency, and follows the radio again.
   radio.answer(true);
   radio.put(14'030'000, "CW");
-  RadioRun resumed = play(disk, &radio, kResume, {"K9DD 59 IL 1301"});
+  RadioRun resumed = play(disk, &radio, kRadioResume, {"K9DD 59 IL 1301"});
   EXPECT_EQ(resumed.screen.find("ON THE RADIO"), std::string::npos);
   EXPECT_NE(resumed.screen.find("LOGGER READY FOR QSO # 5 -20-CW\n"), std::string::npos);
   for (int n = 1; n <= 3; ++n) EXPECT_NE(frequencyOf(disk, n), 0u) << n;
@@ -122,7 +122,7 @@ TEST(WholeProgramWithARadio, TheSheetAndModeFollowTheRadioAndEachQsoKeepsItsFreq
 TEST(WholeProgramWithARadio, ALineTypedAsTheRadioMovesIsShownAndWhatItTypesWins) {
   MemoryDisk disk;
   ScriptedRadio radio(14'025'000, "CW");
-  RadioRun run = play(disk, &radio, kNewContest, {"W1AB 59 CT 1201", "QSY 20 CW", "QSY 40", "QSY FD"},
+  RadioRun run = play(disk, &radio, kRadioNewContest, {"W1AB 59 CT 1201", "QSY 20 CW", "QSY 40", "QSY FD"},
                       {
                           {"W1AB 59 CT 1201", [&radio] { radio.put(7'025'000, "CW"); }},
                           {"QSY 20 CW", [&radio] { radio.put(7'025'000, "LSB"); }},
@@ -149,11 +149,11 @@ TEST(WholeProgramWithARadio, ALineTypedAsTheRadioMovesIsShownAndWhatItTypesWins)
 TEST(WholeProgramWithARadio, ARadioOnNoSheetsBandLeavesTheTypedSheet) {
   MemoryDisk disk;
   ScriptedRadio radio(21'025'000, "CW");
-  RadioRun run = play(disk, &radio, kNewContest, {"W1AB 59 CT 1201"});
+  RadioRun run = play(disk, &radio, kRadioNewContest, {"W1AB 59 CT 1201"});
   EXPECT_NE(run.screen.find("RADIO ON 15 M: NO LOG SHEET FOR THAT BAND\n\nLOGGER READY FOR QSO # 1 -20-CW\n"),
             std::string::npos)
       << run.screen;
-  EXPECT_EQ(count(run.screen, "NO LOG SHEET"), 1);
+  EXPECT_EQ(timesSeen(run.screen, "NO LOG SHEET"), 1);
   EXPECT_EQ(frequencyOf(disk, 1), 0u);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::ChildProgram;
 
-const std::vector<std::string> kSetUp = {"N", "N", "N", "CRASH TEST", "2", "20", "1", "40", "2", "N", "N"};
+const std::vector<std::string> kCrashSetUp = {"N", "N", "N", "CRASH TEST", "2", "20", "1", "40", "2", "N", "N"};
 const std::vector<std::string> kStart = {"06/25/26", "20", "SSB", "", "1200"};
 
 struct Qso {
@@ -62,7 +62,7 @@ TEST(QsokeeperKilled, EveryQsoWhoseNextPromptAppearedSurvivesTheKill) {
     int sheet = 1;
     {
       ChildProgram program(QSOKEEPER_PATH, folder, programEnvironment());
-      for (const std::string& line : kSetUp) program.send(line);
+      for (const std::string& line : kCrashSetUp) program.send(line);
       for (const std::string& line : kStart) program.send(line);
       ASSERT_TRUE(program.waitFor("COMMAND OR CALL:")) << program.output();
       for (int i = 0; i <= killAfter; ++i) {

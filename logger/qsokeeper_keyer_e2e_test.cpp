@@ -20,7 +20,7 @@ namespace {
 using testsupport::ChildProgram;
 
 // One sheet, 20 m, CW; the station's call asked after the contest is made.
-std::vector<std::string> newContest(const std::vector<std::string>& call) {
+std::vector<std::string> keyerNewContest(const std::vector<std::string>& call) {
   std::vector<std::string> lines = {"N", "N", "N", "KEYER TEST", "1", "20", "1", "N"};
   lines.insert(lines.end(), call.begin(), call.end());
   lines.insert(lines.end(), {"06/25/26", "CW", "", "1800"});
@@ -38,7 +38,7 @@ std::vector<std::string> keyed(keyer::FakeCwdaemon& daemon) {
 TEST(QsokeeperWithAKeyer, EnterSendsTheRightMessagesFromAScript) {
   testsupport::TempFolder temp("qsokeeper-keyer");
   keyer::FakeCwdaemon daemon;
-  std::vector<std::string> lines = newContest({"w1aw"});
+  std::vector<std::string> lines = keyerNewContest({"w1aw"});
   lines.insert(lines.end(), {"K1ABC", "599 CT", "1801", "K1ABC", "KEYER SP", "N2XYZ", "599 NY", "1802", "KEYER",
                              "QRT", "1805"});
   testsupport::ProgramRun run = ChildProgram::run(
@@ -73,7 +73,7 @@ TEST(QsokeeperWithAKeyer, AKeyerNotThereIsSaidOnceAndHoldsNothing) {
   ChildProgram keeper(QSOKEEPER_PATH, temp.path(),
                       programEnvironment({"QSOKEEPER_KEYER=cwdaemon:127.0.0.1:" + std::to_string(nobody),
                                           "QSOKEEPER_CALL=W1AW"}));
-  for (const std::string& line : newContest({})) keeper.send(line);
+  for (const std::string& line : keyerNewContest({})) keeper.send(line);
   ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:")) << keeper.recentOutput();
   bool said = false;
   for (int i = 0; i < 50 && !said; ++i) {
@@ -97,7 +97,7 @@ TEST(QsokeeperWithAKeyer, TheRadiosOwnKeyer) {
   Rigctld rigctld;
   rigctld.tune(14'025'000);
   rigctld.setMode("CW");
-  std::vector<std::string> lines = newContest({});
+  std::vector<std::string> lines = keyerNewContest({});
   lines.insert(lines.end(), {"KEYER F1", "K1ABC", "599 CT", "1801", "KEYER", "QRT", "1805"});
   testsupport::ProgramRun run =
       ChildProgram::run(QSOKEEPER_PATH, temp.path(), lines,
@@ -119,7 +119,7 @@ TEST(QsokeeperWithAKeyer, TheKeysAtATerminal) {
   editor::PtyProgram keeper(QSOKEEPER_PATH, temp.path(),
                             programEnvironment({"QSOKEEPER_KEYER=cwdaemon:127.0.0.1:" + std::to_string(daemon.port()),
                                                 "QSOKEEPER_CALL=W1AW"}));
-  for (const std::string& line : newContest({})) {
+  for (const std::string& line : keyerNewContest({})) {
     keeper.send(line + "\r");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -26,8 +26,9 @@
 namespace qso {
 namespace {
 
-const std::vector<std::string> kSetUp = {"N",  "N", "N", "MICROWAVE", "3",        "10GHZNB", "1",  "10GHZ", "2",
-                                         "20", "1", "Y", "N",         "08/15/26", "10GHZ",   "CW", "",      "1200"};
+const std::vector<std::string> kPowerCutSetUp = {"N", "N",        "N",     "MICROWAVE", "3", "10GHZNB",
+                                                 "1", "10GHZ",    "2",     "20",        "1", "Y",
+                                                 "N", "08/15/26", "10GHZ", "CW",        "",  "1200"};
 // Two sheets whose names share their first 5 characters; QSOs, X, QSY,
 // edits of the call, the band and to "*", SAVE and QRT.
 const std::vector<std::string> kContest = {"W1AB 599 FN42 1201",
@@ -89,7 +90,7 @@ const std::vector<std::string> kContest = {"W1AB 599 FN42 1201",
                                            "X",
                                            "QRT",
                                            "1210"};
-const std::vector<std::string> kResume = {"N", "R", "08/16/26", "20", "CW", "", "1300"};
+const std::vector<std::string> kPowerCutResume = {"N", "R", "08/16/26", "20", "CW", "", "1300"};
 
 // What a resume must give back: the contest as the disk held it at a prompt.
 struct Contest {
@@ -133,7 +134,7 @@ Contest savedContest(const MemoryDisk& disk) {
   return c;
 }
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+std::vector<std::string> joinedScripts(std::vector<std::string> first, const std::vector<std::string>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
@@ -171,7 +172,7 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
   // The contest without a cut: what the disk holds at each prompt.
   std::vector<Contest> atPrompts;
   MemoryDisk whole;
-  ASSERT_EQ(run(whole, joined(kSetUp, kContest), &atPrompts, nullptr, nullptr), kExitQrt);
+  ASSERT_EQ(run(whole, joinedScripts(kPowerCutSetUp, kContest), &atPrompts, nullptr, nullptr), kExitQrt);
   atPrompts.push_back(savedContest(whole));  // after QRT
   const int operations = whole.operations();
   ASSERT_GT(operations, 100);
@@ -184,7 +185,7 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
     MemoryDisk disk;
     disk.cutPowerAfter(cut);
     int prompts = 0;
-    run(disk, joined(kSetUp, kContest), nullptr, &prompts, nullptr);
+    run(disk, joinedScripts(kPowerCutSetUp, kContest), nullptr, &prompts, nullptr);
     if (disk.log.size() >= 2 && disk.log[disk.log.size() - 2].rfind("flush", 0) == 0) ++flushPoints;
 
     // Nothing saved yet is the one state before the first prompt that a
@@ -194,7 +195,7 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
       continue;
     }
     std::string screen;
-    int exit = run(disk, kResume, nullptr, nullptr, &screen);
+    int exit = run(disk, kPowerCutResume, nullptr, nullptr, &screen);
     ASSERT_EQ(exit, kExitStopped) << screen;
     Contest resumed = savedContest(disk);
     // The state at the last prompt seen, or the one the entry in flight
@@ -216,7 +217,7 @@ TEST(QsokeeperPowerCut, EveryQsoWhoseNextPromptAppearedSurvivesACutAtAnyOperatio
 // itself every kChangesPerSave changes.
 TEST(QsokeeperPowerCut, AQsoBetweenSavesIsOneFlushWithNoRenameOrFolderFlush) {
   const int qsos = 250;
-  std::vector<std::string> lines = kSetUp;
+  std::vector<std::string> lines = kPowerCutSetUp;
   for (int i = 0; i < qsos; ++i) {
     std::string call = "K" + std::to_string(i % 10) + std::string(1, static_cast<char>('A' + i / 10 % 26)) +
                        std::string(1, static_cast<char>('A' + i / 260 % 26)) + "X";
@@ -269,11 +270,11 @@ TEST(QsokeeperPowerCut, AResumedRunSavesNothingBeforeItsFirstPromptAndSurvivesAC
   MemoryDisk ended;
   std::vector<std::string> contest(kContest.begin(), kContest.end() - 2);
   ASSERT_EQ(contest.back(), "X");
-  ASSERT_EQ(run(ended, joined(kSetUp, contest), nullptr, nullptr, nullptr), kExitStopped);
+  ASSERT_EQ(run(ended, joinedScripts(kPowerCutSetUp, contest), nullptr, nullptr, nullptr), kExitStopped);
   const Contest before = savedContest(ended);
-  const std::vector<std::string> lines =
-      joined(kResume, {"N3CC 599 FN20 1301", "X", "N3CD 599 FN20 1302", "EDIT 7", "Y", "", "", "", "", "", "", "FN21",
-                       "N", "Y"});
+  const std::vector<std::string> lines = joinedScripts(
+      kPowerCutResume,
+      {"N3CC 599 FN20 1301", "X", "N3CD 599 FN20 1302", "EDIT 7", "Y", "", "", "", "", "", "", "FN21", "N", "Y"});
 
   MemoryDisk whole = ended;
   int renamesAtFirstPrompt = -1, flushesAtFirstPrompt = -1;
@@ -312,7 +313,7 @@ TEST(QsokeeperPowerCut, AResumedRunSavesNothingBeforeItsFirstPromptAndSurvivesAC
     int prompts = 0;
     run(disk, lines, nullptr, &prompts, nullptr);
     std::string screen;
-    ASSERT_EQ(run(disk, kResume, nullptr, nullptr, &screen), kExitStopped) << screen;
+    ASSERT_EQ(run(disk, kPowerCutResume, nullptr, nullptr, &screen), kExitStopped) << screen;
     Contest resumed = savedContest(disk);
     const Contest& last = prompts == 0 ? before : atPrompts[static_cast<std::size_t>(prompts - 1)];
     const Contest& inFlight = atPrompts[static_cast<std::size_t>(std::min<int>(prompts, 4))];

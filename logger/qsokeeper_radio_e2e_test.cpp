@@ -24,10 +24,10 @@ using testsupport::ChildProgram;
 using testsupport::readWholeFile;
 
 // Sheets 20 and 40, typed band 20 and mode SSB, times typed.
-std::vector<std::string> newContest(const std::string& sheet2 = "40") {
+std::vector<std::string> radioNewContest(const std::string& sheet2 = "40") {
   return {"N", "N", "N", "RADIO TEST", "2", "20", "1", sheet2, "1", "N", "N", "06/25/26", "20", "SSB", "", "1800"};
 }
-const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "", "1900"};
+const std::vector<std::string> kRadioE2eResume = {"N", "R", "06/25/26", "20", "SSB", "", "1900"};
 
 std::uint64_t frequencyOf(const std::string& folder, int n) {
   std::string companions = readWholeFile(folder + "/" + kCompanionFileName);
@@ -38,7 +38,7 @@ std::uint64_t frequencyOf(const std::string& folder, int n) {
   return companion && companion->qso == n ? companion->frequencyHz : 1;
 }
 
-int count(const std::string& text, const std::string& part) {
+int countInOutput(const std::string& text, const std::string& part) {
   int found = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
   return found;
@@ -73,7 +73,7 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
   rigctld.setMode("CW");
   {
     ChildProgram keeper(QSOKEEPER_PATH, folder, programEnvironment({"QSOKEEPER_RIG=" + rigctld.address()}), true);
-    typeInto(keeper, newContest());
+    typeInto(keeper, radioNewContest());
     ASSERT_TRUE(keeper.waitFor(prompt(1, "40-CW"))) << keeper.recentOutput();
     keeper.send("W1AB 59 CT 1801");
     ASSERT_TRUE(keeper.waitFor(prompt(2, "40-CW")));
@@ -117,8 +117,8 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
     keeper.send("K9DD 59 IL 1805");
     ASSERT_TRUE(keeper.waitFor(prompt(6, "40-SSB"))) << keeper.recentOutput();
     keeper.finish();
-    EXPECT_EQ(count(keeper.output(), "RADIO NOT ANSWERING"), 1);
-    EXPECT_EQ(count(keeper.output(), "RADIO BACK - BAND AND MODE FROM THE RADIO\n"), 1);
+    EXPECT_EQ(countInOutput(keeper.output(), "RADIO NOT ANSWERING"), 1);
+    EXPECT_EQ(countInOutput(keeper.output(), "RADIO BACK - BAND AND MODE FROM THE RADIO\n"), 1);
     EXPECT_EQ(keeper.errors(), "") << "nothing of hamlib on the operator's screen";
   }
   EXPECT_EQ(frequencyOf(folder, 1), 7'025'000u);
@@ -134,7 +134,7 @@ TEST(QsokeeperWithARadio, FollowsRigctldLosesItAndFindsItAgain) {
   testsupport::ProgramRun resumed = ChildProgram::run(
       QSOKEEPER_PATH, folder,
       [] {
-        std::vector<std::string> lines = kResume;
+        std::vector<std::string> lines = kRadioE2eResume;
         lines.push_back("W9EE 59 WI 1901");
         return lines;
       }(),
@@ -174,7 +174,7 @@ std::string withArguments(const std::string& folder, const std::string& argument
 TEST(QsokeeperWithARadio, OpensTheRadioByItsModelNumber) {
   testsupport::TempFolder temp("qsokeeper-radio");
   const std::string folder = temp.path();
-  std::vector<std::string> lines = newContest("2");
+  std::vector<std::string> lines = radioNewContest("2");
   lines.insert(lines.end(), {"W1AB 59 CT 1801", "RIG"});
   testsupport::ProgramRun run =
       ChildProgram::run(withArguments(folder, "--rig-model 1"), folder, lines, programEnvironment());
@@ -203,7 +203,7 @@ TEST(QsokeeperWithARadio, FollowsARigctldThatAnswersIn150Ms) {
   FakeRigctld fake;  // on 14.025 MHz CW
   fake.answerReads(FakeRigctld::Reads::late, std::chrono::milliseconds(150));
   ChildProgram keeper(QSOKEEPER_PATH, folder, programEnvironment({"QSOKEEPER_RIG=" + fake.address()}));
-  typeInto(keeper, newContest());
+  typeInto(keeper, radioNewContest());
   ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << keeper.recentOutput();
   ASSERT_TRUE(waitUntilLinked(keeper)) << keeper.recentOutput();
   for (const char* line : {"W1AB 59 CT 1801", "K3AX 59 MD 1802", "RIG"}) {
@@ -211,7 +211,7 @@ TEST(QsokeeperWithARadio, FollowsARigctldThatAnswersIn150Ms) {
     ASSERT_TRUE(keeper.waitFor("COMMAND OR CALL:", 10)) << line;
   }
   keeper.finish();
-  EXPECT_EQ(count(keeper.output(), "NOT ANSWERING"), 0) << keeper.output();
+  EXPECT_EQ(countInOutput(keeper.output(), "NOT ANSWERING"), 0) << keeper.output();
   EXPECT_NE(keeper.output().find(prompt(3, "20-CW")), std::string::npos) << keeper.output();
   EXPECT_EQ(frequencyOf(folder, 1), 14'025'000u);
   EXPECT_EQ(frequencyOf(folder, 2), 14'025'000u);
@@ -225,11 +225,11 @@ TEST(QsokeeperWithARadio, ARigctldThatFailsNeverStopsTheContest) {
   {
     // A port where nothing listens: the fake's, once it is gone.
     std::string nowhere = FakeRigctld().address();
-    std::vector<std::string> lines = newContest();
+    std::vector<std::string> lines = radioNewContest();
     lines.insert(lines.end(), {"W1AB 59 CT 1801", "RIG", "K3AX 59 MD 1802"});
     testsupport::ProgramRun run =
         ChildProgram::run(QSOKEEPER_PATH, folder, lines, programEnvironment({"QSOKEEPER_RIG=" + nowhere}));
-    EXPECT_EQ(count(run.output, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
+    EXPECT_EQ(countInOutput(run.output, "RADIO NOT ANSWERING - BAND AND MODE AS TYPED\n"), 1);
     EXPECT_NE(run.output.find("\nNOT LINKED (CONNECTION REFUSED) - BAND AND MODE AS TYPED\n"), std::string::npos);
     EXPECT_NE(run.output.find(prompt(3, "20-SSB") + "COMMAND OR CALL:\nEND OF INPUT. CONTEST SAVED.\n"),
               std::string::npos);
@@ -238,7 +238,7 @@ TEST(QsokeeperWithARadio, ARigctldThatFailsNeverStopsTheContest) {
 
   FakeRigctld fake;  // on 14.025 MHz CW
   ChildProgram keeper(QSOKEEPER_PATH, folder, programEnvironment({"QSOKEEPER_RIG=" + fake.address()}));
-  typeInto(keeper, kResume);
+  typeInto(keeper, kRadioE2eResume);
   ASSERT_TRUE(keeper.waitFor(prompt(3, "20-CW"))) << keeper.recentOutput();
   int qso = 3;
   auto logOne = [&](const std::string& call) {

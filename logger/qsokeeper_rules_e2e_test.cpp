@@ -22,7 +22,7 @@ using testsupport::ProgramRun;
 using testsupport::readWholeFile;
 
 const std::string kSystemCty = "/usr/share/hamradio-files/cty.dat";
-const std::string kDupe = "**  IT'S A DUPE  **  BOO  **  HISS  **";
+const std::string kDupeShown = "**  IT'S A DUPE  **  BOO  **  HISS  **";
 
 ProgramRun runRules(const std::string& folder, const std::vector<std::string>& arguments,
                     const std::vector<std::string>& lines, std::vector<std::string> environment = {}) {
@@ -33,7 +33,7 @@ ProgramRun runRules(const std::string& folder, const std::vector<std::string>& a
 
 // No clock, a new contest, no hard copy, the station's call and answers;
 // then the date, the sheet, the mode and the start.
-std::vector<std::string> newContest(const std::string& call, const std::vector<std::string>& answers,
+std::vector<std::string> startRules(const std::string& call, const std::vector<std::string>& answers,
                                     const std::string& sheet, const std::string& mode) {
   std::vector<std::string> lines = {"N", "N", "N", call};
   lines.insert(lines.end(), answers.begin(), answers.end());
@@ -82,7 +82,7 @@ std::vector<std::string> exactCallsOfCountryFile(std::size_t most) {
 TEST(QsokeeperRules, SweepstakesTakesTheExchangeAsHeardAndCountsEachStationOnce) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
-                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                 "W1AB 1 B 74 CT 2101",   // time after the section
                                 "K2CD 123B74 NNJ 2102",  // serial, precedence and check run together
                                 "K3EF 5 A 99 2103",      // no section: asked for by name
@@ -103,7 +103,7 @@ TEST(QsokeeperRules, SweepstakesTakesTheExchangeAsHeardAndCountsEachStationOnce)
   EXPECT_NE(run.output.find("SECTION? "), std::string::npos);
   EXPECT_NE(run.output.find("PRECEDENCE? "), std::string::npos);
   EXPECT_NE(run.output.find("UTC? "), std::string::npos);
-  EXPECT_NE(run.output.find(kDupe), std::string::npos);
+  EXPECT_NE(run.output.find(kDupeShown), std::string::npos);
   // K2CD is needed on no band at all.
   std::size_t needed = run.output.find("K2CD NEEDED ON:");
   ASSERT_NE(needed, std::string::npos);
@@ -122,7 +122,7 @@ TEST(QsokeeperRules, SweepstakesScoreOfSomeHundredsOfQsosMatchesARecount) {
   ASSERT_EQ(calls.size(), 300u);
   const std::vector<std::string> sections = {"CT", "EMA", "NNJ", "WPA", "OR", "SV", "STX", "NFL", "ONE", "AK", "PAC"};
   const std::vector<std::string> bands = {"20", "40", "80", "15"};
-  std::vector<std::string> lines = newContest("W1XYZ", {}, "20", "CW");
+  std::vector<std::string> lines = startRules("W1XYZ", {}, "20", "CW");
   std::set<std::string> worked, sectionsWorked;
   int serial = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -159,7 +159,7 @@ const Place kPlaces[] = {
 TEST(QsokeeperRules, CqWorldWideScoreOfSomeHundredsOfQsosMatchesARecount) {
   std::string cty = readWholeFile(kSystemCty);
   const std::vector<std::string> bands = {"20", "40", "15"};
-  std::vector<std::string> lines = newContest("W1XYZ", {}, "20", "CW");
+  std::vector<std::string> lines = startRules("W1XYZ", {}, "20", "CW");
   std::set<std::string> worked, mults;
   long long points = 0;
   int n = 0;
@@ -190,7 +190,7 @@ TEST(QsokeeperRules, CqWorldWideScoreOfSomeHundredsOfQsosMatchesARecount) {
 TEST(QsokeeperRules, FieldDayCountsPerBandAndModeWithItsPowerAndBonus) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-FD"},
-                            newContest("W1XYZ", {"2", "150"}, "20CW", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {"2", "150"}, "20CW", "CW") + std::vector<std::string>{
                                 "K2CD 3A NNJ 1801",
                                 "K3EF 1D EPA 1802",
                                 "K3EF",  // a dupe on this band and mode
@@ -204,7 +204,7 @@ TEST(QsokeeperRules, FieldDayCountsPerBandAndModeWithItsPowerAndBonus) {
                             });
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("CLASS? "), std::string::npos);
-  EXPECT_NE(run.output.find(kDupe), std::string::npos);
+  EXPECT_NE(run.output.find(kDupeShown), std::string::npos);
   // CW counts two, phone one; twice the points, and the bonus.
   EXPECT_EQ(claimedLine(run.output), "CLAIMED SCORE BY THE ARRL-FD RULES: " + std::to_string((3 * 2 + 1) * 2 + 150) +
                                          " = 7 QSO POINTS X 2 POWER + 150 BONUS");
@@ -228,7 +228,7 @@ TEST(QsokeeperRules, ArrlDxIsScoredFromEitherSide) {
   for (const Side& side : sides) {
     testsupport::TempFolder temp("qsokeeper-rules");
     ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-DX-CW"},
-                              newContest(side.call, {}, "20", "CW") + side.qsos + std::vector<std::string>{"SCORE", "QRT", "2359"});
+                              startRules(side.call, {}, "20", "CW") + side.qsos + std::vector<std::string>{"SCORE", "QRT", "2359"});
     EXPECT_EQ(claimedLine(run.output), side.line) << side.call << run.output.substr(run.output.size() - 2500);
   }
 }
@@ -236,7 +236,7 @@ TEST(QsokeeperRules, ArrlDxIsScoredFromEitherSide) {
 TEST(QsokeeperRules, XAndEditMoveTheCountWithThem) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
-                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                 "W1AB 1 B 74 CT 2101",
                                 "K2CD 2 B 74 NNJ 2102",
                                 "K3EF 3 B 74 EPA 2103",
@@ -249,7 +249,7 @@ TEST(QsokeeperRules, XAndEditMoveTheCountWithThem) {
                                 "QRT",
                                 "2359",
                             });
-  EXPECT_EQ(run.output.find(kDupe), std::string::npos);
+  EXPECT_EQ(run.output.find(kDupeShown), std::string::npos);
   EXPECT_EQ(claimedLine(run.output), claimed("ARRL-SS-CW", 2 * 3, 2)) << run.output.substr(run.output.size() - 3000);
 }
 
@@ -430,7 +430,7 @@ TEST(QsokeeperRules, APortableStationIsNoDupeOfItsHomeCall) {
 TEST(QsokeeperRules, WpxCountsPortablePrefixesOncePerContest) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WPX-CW"},
-                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                 "DL1ABC 599 1 2101",     // another continent: 3, DL1
                                 "W8ABC 599 2 2102",      // this country: 1, W8
                                 "VE3ABC 599 3 2103",     // North America: 2, VE3
@@ -470,7 +470,7 @@ TEST(QsokeeperRules, AQsoPartyIsScoredFromInsideAndOutsideTheState) {
   for (const Side& side : sides) {
     testsupport::TempFolder temp("qsokeeper-rules");
     ProgramRun run = runRules(temp.path(), {"--contest", "OH-QSO-PARTY"},
-                              newContest(side.call, side.answers, "20CW", "CW") + side.qsos +
+                              startRules(side.call, side.answers, "20CW", "CW") + side.qsos +
                                   std::vector<std::string>{"SCORE", "QRT", "2359"});
     EXPECT_EQ(claimedLine(run.output), side.line) << side.call << run.output.substr(run.output.size() - 2500);
   }
@@ -479,7 +479,7 @@ TEST(QsokeeperRules, AQsoPartyIsScoredFromInsideAndOutsideTheState) {
 TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun first = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
-                              newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{"W1AB 1 B 74 CT 2101", "QRT", "2102"});
+                              startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{"W1AB 1 B 74 CT 2101", "QRT", "2102"});
   ASSERT_EQ(first.exitCode, 0);
   const std::vector<std::string> resume = {"N", "R", "11/05/26", "40", "CW", "", "2200", "W1AB", "K2CD 2 A 71 NNJ 2201",
                                            "SCORE", "QRT", "2359"};
@@ -494,7 +494,7 @@ TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
         std::filesystem::copy_file(file.path(), copy / file.path().filename());
     ProgramRun again = runRules(copy.string(), arguments, resume);
     EXPECT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_NE(again.output.find(kDupe), std::string::npos);
+    EXPECT_NE(again.output.find(kDupeShown), std::string::npos);
     EXPECT_EQ(claimedLine(again.output), claimed("ARRL-SS-CW", 4, 2));
   }
   // Another contest's name is refused, naming both.

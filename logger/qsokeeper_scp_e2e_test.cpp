@@ -17,13 +17,13 @@ using testsupport::ChildProgram;
 using testsupport::ProgramRun;
 using testsupport::readWholeFile;
 
-const std::vector<std::string> kSetUp = {
+const std::vector<std::string> kScpSetUp = {
     "N", "N", "N", "FIELD DAY", "2", "20", "1", "40", "2", "N", "N",  // a new contest of two sheets
     "06/25/26", "20", "SSB", "", "1800",                              // date, band, mode, start
 };
 
 std::vector<std::string> script(std::vector<std::string> lines) {
-  lines.insert(lines.begin(), kSetUp.begin(), kSetUp.end());
+  lines.insert(lines.begin(), kScpSetUp.begin(), kScpSetUp.end());
   return lines;
 }
 

@@ -14,8 +14,8 @@ namespace qso {
 namespace {
 
 // Two sheets (20 and 40 m), on 20 m SSB.
-const std::vector<std::string> kSetUp = {"N",  "N",        "N",  "SCP TEST", "2", "20", "1",   "40",
-                                         "2",  "N",        "N",  "06/25/26", "20", "SSB", "", "1800"};
+const std::vector<std::string> kScpTerminalSetUp = {"N", "N", "N", "SCP TEST", "2",  "20",  "1", "40",
+                                                    "2", "N", "N", "06/25/26", "20", "SSB", "",  "1800"};
 
 const char* kMaster =
     "# a small list\n"
@@ -26,7 +26,7 @@ struct AtThePrompt {
   explicit AtThePrompt(const testsupport::TempFolder& folder, const std::vector<std::string>& arguments,
                        int cols = 80, int rows = 30)
       : rows(rows), keeper(QSOKEEPER_PATH, folder.path(), programEnvironment(), arguments, rows, cols) {
-    for (const std::string& line : kSetUp) {
+    for (const std::string& line : kScpTerminalSetUp) {
       keeper.send(line + "\r");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

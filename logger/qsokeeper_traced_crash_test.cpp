@@ -24,13 +24,13 @@ namespace {
 using testsupport::ChildProgram;
 
 const char* const kStrace = "/usr/bin/strace";
-const std::vector<std::string> kSetUp = {"N", "N", "N", "TRACED", "2", "20", "1", "40", "2", "N", "N",
-                                         "06/25/26", "20", "SSB", "", "1200"};
-const std::vector<std::string> kResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
+const std::vector<std::string> kTracedSetUp = {"N", "N", "N", "TRACED",   "2",  "20",  "1", "40",
+                                               "2", "N", "N", "06/25/26", "20", "SSB", "",  "1200"};
+const std::vector<std::string> kTracedResume = {"N", "R", "06/25/26", "20", "SSB", "", "1300"};
 
 // Enough QSOs for a save by itself after 100 changes, with X, SAVE and QSY.
 std::vector<std::string> contestLines(std::vector<std::string>* calls) {
-  std::vector<std::string> lines = kSetUp;
+  std::vector<std::string> lines = kTracedSetUp;
   for (int i = 0; i < 110; ++i) {
     if (i == 40) lines.push_back("SAVE");
     if (i == 60) lines.push_back("QSY 40");
@@ -281,7 +281,8 @@ TEST(QsokeeperTraced, EveryCrashStateOfATracedRunResumesEveryPromptedQso) {
     ++crashes;
     testsupport::TempFolder crashed("qsokeeper-crashed");
     disk.crashInto(crashed.path());
-    testsupport::ProgramRun resumed = ChildProgram::run(QSOKEEPER_PATH, crashed.path(), kResume, programEnvironment());
+    testsupport::ProgramRun resumed =
+        ChildProgram::run(QSOKEEPER_PATH, crashed.path(), kTracedResume, programEnvironment());
     int next = lastPromptQso(resumed.output);
     // The line in flight (one prompt answers each line) may or may not
     // have counted; nothing before it is lost.
@@ -289,7 +290,7 @@ TEST(QsokeeperTraced, EveryCrashStateOfATracedRunResumesEveryPromptedQso) {
     for (std::size_t at = screen.find("COMMAND OR CALL:"); at != std::string::npos;
          at = screen.find("COMMAND OR CALL:", at + 1))
       ++prompts;
-    std::size_t inFlight = kSetUp.size() + prompts - 1;
+    std::size_t inFlight = kTracedSetUp.size() + prompts - 1;
     int changed = inFlight < lines.size() && lines[inFlight] == "X" ? prompted - 1 : prompted + 1;
     ASSERT_TRUE(next == std::max(prompted, 1) || next == changed)
         << "resumed at QSO " << next << ":\n"

@@ -98,7 +98,7 @@ struct Events : DecodeEvents {
   void out_of_range(uint8_t byte) override { seen += std::to_string(byte) + ";"; }
 };
 
-struct Decoded {
+struct FastDecoded {
   bool header = false;
   DecodeStatus status = DecodeStatus::trailer_failure;
   Checksums computed;
@@ -106,8 +106,8 @@ struct Decoded {
   std::string output, events;
 };
 
-Decoded decode(const std::string& text, size_t chunk) {
-  Decoded d;
+FastDecoded fast_decode(const std::string& text, size_t chunk) {
+  FastDecoded d;
   MemorySource src(text, chunk);
   ByteReader in(src);
   if (!scan_header(in)) return d;
@@ -124,9 +124,9 @@ Decoded decode(const std::string& text, size_t chunk) {
   return d;
 }
 
-void expect_same_decoding_as(const Decoded& simple, const std::string& text, const std::string& what) {
+void expect_same_decoding_as(const FastDecoded& simple, const std::string& text, const std::string& what) {
   for (size_t chunk : {size_t{1} << 20, size_t{4099}, size_t{13}}) {
-    Decoded fast = decode(text, chunk);
+    FastDecoded fast = fast_decode(text, chunk);
     ASSERT_EQ(fast.header, simple.header) << what;
     ASSERT_EQ(fast.status, simple.status) << what << " chunk " << chunk;
     ASSERT_EQ(fast.computed.e, simple.computed.e) << what;
@@ -142,7 +142,7 @@ void expect_same_decoding_as(const Decoded& simple, const std::string& text, con
 // Both ways the fast paths can go, the vector forms (where the processor
 // has them) and the portable ones, each against the character path.
 void expect_same_decoding(const std::string& text, const std::string& what) {
-  Decoded simple = decode(text, 1);
+  FastDecoded simple = fast_decode(text, 1);
   for (bool portable : {false, true}) {
     std::optional<PortableCodecOnly> only;
     if (portable) only.emplace();
@@ -154,7 +154,7 @@ TEST(CodecFastPaths, DecodingGoodFilesMatchesByteAtATime) {
   std::mt19937 rng(4);
   for (size_t n = 0; n <= 1200; ++n) {
     std::string text = encode(mixed_bytes(rng, n), size_t{1} << 20).text;
-    Decoded simple = decode(text, 1);
+    FastDecoded simple = fast_decode(text, 1);
     ASSERT_EQ(simple.status, DecodeStatus::good) << n;
     expect_same_decoding(text, "length " + std::to_string(n));
   }

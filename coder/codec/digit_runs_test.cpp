@@ -10,10 +10,10 @@ namespace coder {
 
 namespace {
 
-using Way = size_t (*)(const uint8_t*, size_t);
+using DigitRunWay = size_t (*)(const uint8_t*, size_t);
 
-std::vector<std::pair<const char*, Way>> ways() {
-  std::vector<std::pair<const char*, Way>> w{{"chosen", digit_run}, {"portable", digit_run_portable}};
+std::vector<std::pair<const char*, DigitRunWay>> digit_run_ways() {
+  std::vector<std::pair<const char*, DigitRunWay>> w{{"chosen", digit_run}, {"portable", digit_run_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", digit_run_avx2});
 #endif
@@ -28,7 +28,7 @@ TEST(DigitRun, StopsAtTheFirstByteThatIsNoDigit) {
     for (size_t at = 0; at < 70; ++at) {
       std::vector<uint8_t> bytes(70, 'A');
       bytes[at] = static_cast<uint8_t>(b);
-      for (auto [name, way] : ways()) {
+      for (auto [name, way] : digit_run_ways()) {
         ASSERT_EQ(way(bytes.data(), bytes.size()), digit ? bytes.size() : at) << name << " byte " << b << " at " << at;
         ASSERT_EQ(way(bytes.data(), at), at) << name;
       }

@@ -14,18 +14,18 @@ namespace coder {
 
 namespace {
 
-using Way = size_t (*)(const uint8_t*, size_t, uint8_t*);
+using GroupDecodingWay = size_t (*)(const uint8_t*, size_t, uint8_t*);
 
-std::vector<std::pair<const char*, Way>> ways() {
-  std::vector<std::pair<const char*, Way>> w{{"chosen", decode_digit_groups},
-                                             {"portable", decode_digit_groups_portable}};
+std::vector<std::pair<const char*, GroupDecodingWay>> group_decoding_ways() {
+  std::vector<std::pair<const char*, GroupDecodingWay>> w{{"chosen", decode_digit_groups},
+                                                          {"portable", decode_digit_groups_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", decode_digit_groups_avx2});
 #endif
   return w;
 }
 
-struct NoEvents : DecodeEvents {
+struct NoGroupEvents : DecodeEvents {
   void z_inside_group() override {}
   void out_of_range(uint8_t) override {}
 };
@@ -33,7 +33,7 @@ struct NoEvents : DecodeEvents {
 // The bytes the decoder's character path makes of these digits.
 std::string by_decode_char(const std::string& digits) {
   MemorySink sink;
-  NoEvents events;
+  NoGroupEvents events;
   Decoder dec(sink, events);
   for (char c : digits) dec.decode_char(static_cast<uint8_t>(c));
   dec.finish_output(0);
@@ -46,7 +46,7 @@ std::string by_decode_char(const std::string& digits) {
 // first byte that is none.
 void expect_groups(const std::string& text, const std::string& bytes, size_t groups, size_t whole,
                    const std::string& what) {
-  for (auto [name, way] : ways()) {
+  for (auto [name, way] : group_decoding_ways()) {
     std::vector<uint8_t> in(text.begin(), text.begin() + static_cast<long>(std::min(text.size(), 5 * groups)));
     std::vector<uint8_t> out(4 * groups);
     size_t got = way(in.data(), groups, out.data());

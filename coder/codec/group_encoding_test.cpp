@@ -26,10 +26,11 @@ std::string by_put_group(const std::vector<uint32_t>& words) {
   return chars;
 }
 
-using Way = size_t (*)(const uint8_t*, size_t, uint8_t*);
+using GroupEncodingWay = size_t (*)(const uint8_t*, size_t, uint8_t*);
 
-std::vector<std::pair<const char*, Way>> ways() {
-  std::vector<std::pair<const char*, Way>> w{{"chosen", encode_groups}, {"portable", encode_groups_portable}};
+std::vector<std::pair<const char*, GroupEncodingWay>> group_encoding_ways() {
+  std::vector<std::pair<const char*, GroupEncodingWay>> w{{"chosen", encode_groups},
+                                                          {"portable", encode_groups_portable}};
 #if TEXTCODER_AVX2
   if (vector_codec_available()) w.push_back({"avx2", encode_groups_avx2});
   if (wide_vector_codec_available()) w.push_back({"avx512", encode_groups_avx512});
@@ -42,7 +43,7 @@ void expect_like_put_group(const std::vector<uint32_t>& words, const std::string
   for (uint32_t w : words)
     for (int shift = 24; shift >= 0; shift -= 8) in.push_back(static_cast<uint8_t>(w >> shift));
   std::string want = by_put_group(words);
-  for (auto [name, way] : ways()) {
+  for (auto [name, way] : group_encoding_ways()) {
     std::vector<uint8_t> out(5 * words.size() + group_encoding_slack, 0xee);
     size_t len = way(in.data(), words.size(), out.data());
     ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(len)), want) << name << ": " << what;

@@ -11,7 +11,7 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-const std::string kDupeBanner =
+const std::string kEditDupeBanner =
     "\a\n[REV]**************************************\n"
     "**  IT'S A DUPE  **  BOO  **  HISS  **\n"
     "**************************************\n[NOR]";
@@ -148,7 +148,7 @@ TEST_F(EditQsoTest, RefusalsAfterOkChangeNeitherTablesNorRecord) {
     std::string ending;
   };
   const Refusal cases[] = {
-      {{.call = "W1AB/4", .multiplier = "NH"}, kDupeBanner},  // already on the sheet
+      {{.call = "W1AB/4", .multiplier = "NH"}, kEditDupeBanner},  // already on the sheet
       {{.call = "K1A"}, "OK (Y/N) ? Y\n\aINVALID CALL SIGN\n"},
       {{.call = "K3AX?"}, "OK (Y/N) ? Y\n\aINVALID CALL SIGN\n"},
       {{.band = "15"}, "OK (Y/N) ? Y\n\aINVALID BAND\n"},

@@ -8,17 +8,17 @@
 namespace qso {
 namespace {
 
-const char* const kHeading = "BAND      QSO'S X Q-PTS = POINTS  M'PLRS";
-const char* const kUnderline = "          -----           ------    ---";
+const char* const kTableHeading = "BAND      QSO'S X Q-PTS = POINTS  M'PLRS";
+const char* const kTableUnderline = "          -----           ------    ---";
 
 TEST(ScoreTable, ColumnsWithSeparateMultipliers) {
   ContestState s = reportContest();
   std::vector<std::string> lines = scoreTable(s, scoreFigures(s)).lines();
   std::vector<std::string> expected = {
-      kHeading,
+      kTableHeading,
       "20" + blanks(8) + " 10 " + blanks(5) + " 1 " + blanks(4) + " 10 " + blanks(6) + " 6 ",
       "40" + blanks(8) + " 3 " + blanks(6) + " 2 " + blanks(4) + " 6 " + blanks(7) + " 0 ",
-      kUnderline,
+      kTableUnderline,
       "TOTAL" + blanks(5) + " 13 " + blanks(12) + " 16 " + blanks(6) + " 6 ",
   };
   EXPECT_EQ(lines, expected);

@@ -15,8 +15,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-struct Contest : StationRig {
-  Contest() {
+struct PartContest : StationRig {
+  PartContest() {
     createNewContest(state, 2, 1e7);
     state.bandName[1] = "20";
     state.bandName[2] = "40";
@@ -29,7 +29,7 @@ struct Contest : StationRig {
 // line, not the line's reading again; after a typed QSY it shows where the
 // radio went, after the orders.
 TEST(RadioPart, EachPromptShowsTheRadioAsItIsNow) {
-  Contest contest;
+  PartContest contest;
   ScriptedRadio radio(14'025'000, "CW");
   RadioPart part(contest.station, contest.disk, radio, {milliseconds(300), milliseconds(5)});
   part.settleSheetBands();
@@ -59,7 +59,7 @@ TEST(RadioPart, ARigctldThatAnswersIn150MsIsFollowed) {
   std::unique_ptr<HamlibRadio> radio =
       HamlibRadio::create(*rigctldAddress(fake.address(), &error), RadioTiming{}.answerLimit, &error);
   ASSERT_TRUE(radio) << error;
-  Contest contest;
+  PartContest contest;
   RadioPart part(contest.station, contest.disk, *radio, RadioTiming{});
   part.settleSheetBands();
   ASSERT_TRUE(part.link().TEST_waitUntilLinked(true, std::chrono::seconds(5)));
@@ -85,7 +85,7 @@ TEST(RadioPart, ARigctldOn0HzStaysLinkedAndKeepsNoFrequency) {
   std::unique_ptr<HamlibRadio> radio =
       HamlibRadio::create(*rigctldAddress(rigctld.address(), &error), RadioTiming{}.answerLimit, &error);
   ASSERT_TRUE(radio) << error;
-  Contest contest;
+  PartContest contest;
   RadioPart part(contest.station, contest.disk, *radio, RadioTiming{});
   part.settleSheetBands();
   part.lineTaken();

@@ -9,8 +9,8 @@
 namespace qso {
 namespace {
 
-struct Contest : StationRig {
-  Contest(const std::vector<std::string>& sheets, std::vector<std::string> answers, std::string name = "FD")
+struct SheetContest : StationRig {
+  SheetContest(const std::vector<std::string>& sheets, std::vector<std::string> answers, std::string name = "FD")
       : StationRig(std::move(answers)) {
     createNewContest(state, static_cast<int>(sheets.size()), 1e7);
     for (std::size_t p = 0; p < sheets.size(); ++p) state.bandName[p + 1] = sheets[p];
@@ -20,7 +20,7 @@ struct Contest : StationRig {
 };
 
 TEST(SheetBands, APlainBandNameIsItsBandAndNothingIsAsked) {
-  Contest contest({"20", "40M", "10GHZ", "1296"}, {});
+  SheetContest contest({"20", "40M", "10GHZ", "1296"}, {});
   MemoryDisk disk;
   SheetBands bands(contest.state);
   bands.settle(contest.station, disk);
@@ -36,7 +36,7 @@ TEST(SheetBands, APlainBandNameIsItsBandAndNothingIsAsked) {
 // Asked once, kept for a resume of the same contest, asked anew for another.
 TEST(SheetBands, AnOtherNameIsAskedOnceAndKeptForTheSameContest) {
   MemoryDisk disk;
-  Contest first({"20", "40CW", "FD"}, {"41", "40", ""});
+  SheetContest first({"20", "40CW", "FD"}, {"41", "40", ""});
   SheetBands bands(first.state);
   bands.settle(first.station, disk);
   EXPECT_EQ(first.console.transcript(),
@@ -48,14 +48,14 @@ TEST(SheetBands, AnOtherNameIsAskedOnceAndKeptForTheSameContest) {
   EXPECT_EQ(bands.bandOf(3), nullptr);
   EXPECT_EQ(bands.sheetOf(bandNamed("40")), 2);
 
-  Contest resumed({"20", "40CW", "FD"}, {});
+  SheetContest resumed({"20", "40CW", "FD"}, {});
   SheetBands again(resumed.state);
   again.settle(resumed.station, disk);
   EXPECT_EQ(resumed.console.transcript(), "");
   EXPECT_EQ(again.bandOf(2), bandNamed("40"));
   EXPECT_EQ(again.bandOf(3), nullptr);
 
-  Contest other({"20", "40CW"}, {"80"}, "SPRINT");
+  SheetContest other({"20", "40CW"}, {"80"}, "SPRINT");
   SheetBands theirs(other.state);
   theirs.settle(other.station, disk);
   EXPECT_EQ(theirs.bandOf(2), bandNamed("80"));
@@ -63,7 +63,7 @@ TEST(SheetBands, AnOtherNameIsAskedOnceAndKeptForTheSameContest) {
 }
 
 TEST(SheetBands, TheFileKeepsNamesWithBlanksAndDropsWhatItCannotRead) {
-  Contest contest({"40 CW", "X"}, {});
+  SheetContest contest({"40 CW", "X"}, {});
   std::string text = formatSheetAnswers(contest.state, {{"40 CW", bandNamed("40")}, {"X", nullptr}});
   std::vector<SheetAnswer> back = parseSheetAnswers(contest.state, text);
   ASSERT_EQ(back.size(), 2u);
