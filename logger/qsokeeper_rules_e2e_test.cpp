@@ -299,7 +299,7 @@ TEST(QsokeeperRules, ScoreAndTheFinalReportShowTheRulesFiguresSheetBySheet) {
   for (const Case& c : cases) {
     testsupport::TempFolder temp("qsokeeper-rules");
     // With hard copy, whose end prints the table too.
-    std::vector<std::string> lines = newContest("W1XYZ", c.answers, c.sheet, "CW");
+    std::vector<std::string> lines = startRules("W1XYZ", c.answers, c.sheet, "CW");
     lines[2] = "Y";
     lines.insert(lines.begin() + 3, "");
     ProgramRun run = runRules(temp.path(), {"--contest", c.contest},
@@ -324,7 +324,7 @@ TEST(QsokeeperRules, ScoreAndTheFinalReportShowTheRulesFiguresSheetBySheet) {
 TEST(QsokeeperRules, QsyAndStatShowTheMultipliersThatCountOnTheSheet) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WW-CW"},
-                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                 "DL1ABC 599 14 2101", "K5ABC 599 4 2102", "QSY 40", "JA1ABC 599 25 2103",
                                 "QSY 20", "STAT", "QRT", "2359"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -346,7 +346,7 @@ TEST(QsokeeperRules, QsyAndStatShowTheMultipliersThatCountOnTheSheet) {
 TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
-                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                            startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                 "W1AB 1 B 74 CT 2101",
                                 "K2CD 2 A 71 NNJ 2102",
                                 "K3EF 3 A 71 EPA 2103",
@@ -374,7 +374,7 @@ TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
             std::string::npos)
       << run.output;
   EXPECT_NE(edits.find("PRECEDENCE? "), std::string::npos);
-  EXPECT_NE(edits.find(kDupe), std::string::npos);
+  EXPECT_NE(edits.find(kDupeShown), std::string::npos);
   // CT twice and EPA: two sections; QSO 3 now counts on 40.
   EXPECT_EQ(lineStarting(run.output, "20 "), "20         2        2      4         1 ");
   EXPECT_EQ(lineStarting(run.output, "40 "), "40         1        2      2         1 ");
@@ -405,7 +405,7 @@ TEST(QsokeeperRules, APortableStationIsNoDupeOfItsHomeCall) {
   for (const Case& c : cases) {
     testsupport::TempFolder temp("qsokeeper-rules");
     ProgramRun run = runRules(temp.path(), {"--contest", c.contest},
-                              newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                              startRules("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
                                   "N8BJQ " + c.exchanges[0] + " 2101",
                                   "N8BJQ/KH9 " + c.exchanges[1] + " 2102",
                                   "PA/N8BJQ " + c.exchanges[2] + " 2103",
@@ -415,13 +415,13 @@ TEST(QsokeeperRules, APortableStationIsNoDupeOfItsHomeCall) {
                                   "2359",
                               });
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find(kDupe), std::string::npos) << c.contest << run.output;
+    EXPECT_EQ(run.output.find(kDupeShown), std::string::npos) << c.contest << run.output;
     EXPECT_NE(run.output.find(" DELETED"), std::string::npos);
     EXPECT_EQ(claimedLine(run.output), c.line);
     // Resumed: each whole call is a dupe on its band, and the count holds.
     for (const char* call : {"N8BJQ", "N8BJQ/KH9", "PA/N8BJQ"}) {
       ProgramRun again = runRules(temp.path(), {}, {"N", "R", "11/05/26", "20", "CW", "", "2200", call, "SCORE", "QRT", "2359"});
-      EXPECT_NE(again.output.find(kDupe), std::string::npos) << c.contest << " " << call;
+      EXPECT_NE(again.output.find(kDupeShown), std::string::npos) << c.contest << " " << call;
       EXPECT_EQ(claimedLine(again.output), c.line) << c.contest << " " << call;
     }
   }
@@ -563,7 +563,7 @@ TEST(QsokeeperRules, ContestsThatLookNoCallUpRunWithoutTheCountryFile) {
     std::ofstream(temp.path() + "/bad.dat") << "not a country file\n";
     std::vector<std::string> env = {"QSOKEEPER_CTY=" + temp.path() + "/bad.dat"};
     ProgramRun run = runRules(temp.path(), {"--contest", c.name},
-                              newContest(c.call, c.answers, c.sheet, "CW") +
+                              startRules(c.call, c.answers, c.sheet, "CW") +
                                   std::vector<std::string>{c.qso, "SCORE", "QRT", "2359"},
                               env);
     EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
@@ -581,7 +581,7 @@ TEST(QsokeeperRules, ContestsThatLookNoCallUpRunWithoutTheCountryFile) {
 TEST(QsokeeperRules, NaqpTakesATimeAfterANameAloneAsTheTime) {
   testsupport::TempFolder temp("qsokeeper-rules");
   ProgramRun run = runRules(temp.path(), {"--contest", "NAQP-CW"},
-                            newContest("W1AW", {}, "20", "CW") +
+                            startRules("W1AW", {}, "20", "CW") +
                                 std::vector<std::string>{"DL1ABC HANS 2101", "K3AX BOB MD 2102", "SCORE", "QRT", "2359"});
   // The QSO's own question, not the start's or the end's "ENTER THE TIME IN UTC?".
   for (std::size_t at = 0; (at = run.output.find("UTC?", at)) != std::string::npos; ++at)
