@@ -94,6 +94,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
     answers.values["CONTEST"] = setup.rules.name;
     for (const auto& [label, value] : rules->knownSent(templateFor(setup.rules.name)))
       answers.values["SENT " + label] = value;
+    std::vector<std::string> sheets(state.bandName.begin() + 1, state.bandName.begin() + 1 + state.sheets());
+    for (const auto& [key, band] : sheetBandAnswers(setup.rules, sheets)) answers.values[key] = band;
   }
   Questions ask(screen, answers);
   ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));

@@ -66,6 +66,15 @@ contest::CountryList countryListOf(const contest::Rules& rules) {
   return rules.name.starts_with("CQ-") ? contest::CountryList::cq : contest::CountryList::dxcc;
 }
 
+std::map<std::string, std::string> sheetBandAnswers(const contest::Rules& rules, const std::vector<std::string>& sheets) {
+  std::map<std::string, std::string> answers;
+  for (const std::string& sheet : sheets)
+    for (const std::string& band : rules.bands)
+      for (const std::string& mode : rules.modes)
+        if (sheet == band + mode && bandNamed(band)) answers["BAND OF " + sheet] = band;
+  return answers;
+}
+
 RulesExport::RulesExport(contest::ContestSetup setup, contest::CallLookup lookup)
     : setup_(std::move(setup)),
       lookup_(lookup ? std::move(lookup) : [](std::string_view) { return std::optional<contest::CallInfo>(); }),

@@ -35,6 +35,11 @@ bool rulesNeedCountries(const contest::Rules& rules);
 // CQ's contests count the WAE entities as countries; the others DXCC's.
 contest::CountryList countryListOf(const contest::Rules& rules);
 
+// The band of each log sheet the rules name by band and mode ("20CW" is
+// 20 m), by its question's key ("BAND OF 20CW"): the rules know it, so it
+// is not asked.
+std::map<std::string, std::string> sheetBandAnswers(const contest::Rules& rules, const std::vector<std::string>& sheets);
+
 class RulesExport {
  public:
   RulesExport(contest::ContestSetup setup, contest::CallLookup lookup);
