@@ -39,9 +39,10 @@ struct Logged {
 namespace cases {
 
 inline const std::pair<const char*, const char*> kStateSections[] = {
-    {"CT", "CT"}, {"MA", "EMA"}, {"NY", "ENY"}, {"CA", "SV"}, {"TX", "NTX"}, {"OH", "OH"},
-    {"FL", "NFL"}, {"WA", "WWA"}, {"CO", "CO"}, {"GA", "GA"}, {"IL", "IL"}, {"MN", "MN"}};
-inline const std::pair<const char*, const char*> kProvinces[] = {{"ON", "ONS"}, {"QC", "QC"}, {"BC", "BC"}, {"AB", "AB"}};
+    {"CT", "CT"},  {"MA", "EMA"}, {"NY", "ENY"}, {"CA", "SV"}, {"TX", "NTX"}, {"OH", "OH"},
+    {"FL", "NFL"}, {"WA", "WWA"}, {"CO", "CO"},  {"GA", "GA"}, {"IL", "IL"},  {"MN", "MN"}};
+inline const std::pair<const char*, const char*> kProvinces[] = {
+    {"ON", "ONS"}, {"QC", "QC"}, {"BC", "BC"}, {"AB", "AB"}};
 inline const char* const kGrids[] = {"FN31", "FN42pr", "EM12", "DM79", "CN87", "EN52", "FM18kw", "DN70"};
 inline const char* const kNames[] = {"BOB", "ANN", "HANS", "YUKI", "JOSE", "PAT"};
 inline const char* const kOhio[] = {"FRAN", "CUYA", "HAMI", "VANW", "LAKE", "ASHT", "WOOD", "ROSS"};
@@ -57,21 +58,23 @@ inline std::vector<Op> pool() {
     for (int i = 0; i < n; ++i) s += static_cast<char>('A' + pick(26));
     return s;
   };
-  const char* weighted[] = {"K", "K", "K", "K", "W", "N", "VE", "VA", "KH6", "KL7", "KP4", "XE", "HI",
-                            "DL", "G", "F", "JA", "VK", "PY", "ZS", "DL", "G"};
+  const char* weighted[] = {"K",  "K",  "K",  "K", "W", "N",  "VE", "VA", "KH6", "KL7", "KP4",
+                            "XE", "HI", "DL", "G", "F", "JA", "VK", "PY", "ZS",  "DL",  "G"};
   // Digits that make another country of the prefix in the field's country
-  // file: VK9 and VK0 are islands, PY0 too, ZS8 Marion Island.
+  // file: VK9 and VK0 are islands, PY0 too, ZS7 Antarctica and ZS8 Marion Island.
   auto otherCountry = [](const std::string& head, int digit) {
-    return (head == "VK" && (digit == 9 || digit == 0)) || (head == "PY" && digit == 0) || (head == "ZS" && digit == 8);
+    return (head == "VK" && (digit == 9 || digit == 0)) || (head == "PY" && digit == 0) ||
+           (head == "ZS" && (digit == 7 || digit == 8));
   };
   std::vector<Op> ops;
   std::set<std::string> calls;
-  while (ops.size() < 160) {
+  while (ops.size() < 320) {
     std::string head = weighted[pick(std::size(weighted))];
     int digit = pick(10);
     bool digitInHead = std::isdigit(static_cast<unsigned char>(head.back()));
     Op op;
-    op.call = digitInHead ? head + letters(2 + pick(2)) : head + std::to_string(digit) + letters(1 + pick(3));
+    // Suffixes of two letters or three: the logger takes no one-letter suffix ("K3M").
+    op.call = digitInHead ? head + letters(2 + pick(2)) : head + std::to_string(digit) + letters(2 + pick(2));
     if (!digitInHead && otherCountry(head, digit)) continue;
     if (!calls.insert(op.call).second) continue;
     op.wpx = digitInHead ? head : head + std::to_string(digit);
@@ -94,7 +97,7 @@ inline std::vector<Op> pool() {
     } else if (op.country == "KH6") {
       op.state = "HI";
       op.section = "PAC";
-    } else if (op.country == "KL7") {
+    } else if (op.country == "KL") {  // Alaska, as the country file names it
       op.state = "AK";
       op.section = "AK";
     } else if (op.country == "KP4") {
@@ -137,7 +140,8 @@ inline std::vector<Op> pool() {
 }
 
 // The first QSO of each dupe group, the group keyed as KEY says.
-inline std::vector<Logged> firsts(const std::vector<Logged>& log, const std::function<std::string(const Logged&)>& key) {
+inline std::vector<Logged> firsts(const std::vector<Logged>& log,
+                                  const std::function<std::string(const Logged&)>& key) {
   std::set<std::string> seen;
   std::vector<Logged> out;
   for (const Logged& q : log)
@@ -242,7 +246,7 @@ inline long long arrlTen(const std::vector<Logged>& log) {
   for (const Logged& q : firsts(log, perMode)) {
     const Op& op = *q.op;
     points += q.mode == "CW" ? 4 : 2;
-    bool sendsQth = op.wve() || op.country == "KH6" || op.country == "KL7" || op.country == "XE";
+    bool sendsQth = op.wve() || op.country == "KH6" || op.country == "KL" || op.country == "XE";
     mults.insert(q.mode + (sendsQth ? op.state + op.province + op.mexState : op.country));
   }
   return points * static_cast<long long>(mults.size());
@@ -349,30 +353,53 @@ inline const std::vector<ContestCase>& shippedContestCases() {
     auto cqwwTyped = [](const Op& op, const std::string&, int) {
       return op.cqZone % 2 ? "599 " + z(op.cqZone) : z(op.cqZone);  // the report may be left out
     };
-    c.push_back({"CQ-WW-CW", "W1AW", {}, kHf, {"CW"}, false, any, cqwwTyped, perBand,
-                 [](auto& l) { return cqww(l, false); }});
-    c.push_back({"CQ-WW-SSB", "W1AW", {}, kHf, {"PH"}, false, any, cqwwTyped, perBand,
-                 [](auto& l) { return cqww(l, false); }});
-    c.push_back({"CQ-WW-RTTY", "W1AW", {}, {"80", "40", "20", "15", "10"}, {"RY"}, false, any,
+    c.push_back(
+        {"CQ-WW-CW", "W1AW", {}, kHf, {"CW"}, false, any, cqwwTyped, perBand, [](auto& l) { return cqww(l, false); }});
+    c.push_back(
+        {"CQ-WW-SSB", "W1AW", {}, kHf, {"PH"}, false, any, cqwwTyped, perBand, [](auto& l) { return cqww(l, false); }});
+    c.push_back({"CQ-WW-RTTY",
+                 "W1AW",
+                 {},
+                 {"80", "40", "20", "15", "10"},
+                 {"RY"},
+                 false,
+                 any,
                  [](const Op& op, const std::string&, int) {
                    return "599 " + z(op.cqZone) + (op.wve() ? " " + op.state + op.province : "");
                  },
-                 perBand, [](auto& l) { return cqww(l, true); }});
+                 perBand,
+                 [](auto& l) { return cqww(l, true); }});
 
     auto wpxTyped = [](const Op&, const std::string&, int n) { return "599 " + z(n); };
-    c.push_back({"CQ-WPX-CW", "W1AW", {}, kHf, {"CW"}, false, any, wpxTyped, perBand,
-                 [](auto& l) { return wpx(l, false); }});
-    c.push_back({"CQ-WPX-SSB", "W1AW", {}, kHf, {"PH"}, false, any, wpxTyped, perBand,
-                 [](auto& l) { return wpx(l, false); }});
-    c.push_back({"CQ-WPX-RTTY", "W1AW", {}, {"80", "40", "20", "15", "10"}, {"RY"}, false, any, wpxTyped, perBand,
-                 [](auto& l) { return wpx(l, true); }});
+    c.push_back(
+        {"CQ-WPX-CW", "W1AW", {}, kHf, {"CW"}, false, any, wpxTyped, perBand, [](auto& l) { return wpx(l, false); }});
+    c.push_back(
+        {"CQ-WPX-SSB", "W1AW", {}, kHf, {"PH"}, false, any, wpxTyped, perBand, [](auto& l) { return wpx(l, false); }});
+    c.push_back(
+        {"CQ-WPX-RTTY", "W1AW", {}, {"80", "40", "20", "15", "10"}, {"RY"}, false, any, wpxTyped, perBand, [](auto& l) {
+           return wpx(l, true);
+         }});
 
     // W1AW logs everyone, his own side too: those QSOs count nothing.
-    c.push_back({"ARRL-DX-CW", "W1AW", {}, kHf, {"CW"}, false, any,
+    c.push_back({"ARRL-DX-CW",
+                 "W1AW",
+                 {},
+                 kHf,
+                 {"CW"},
+                 false,
+                 any,
                  [](const Op& op, const std::string&, int) { return std::string("599 ") + (op.wve() ? "CT" : "100"); },
-                 perBand, arrlDx(true)});
-    c.push_back({"ARRL-DX-SSB", "DL1ABC", {}, kHf, {"PH"}, false, [](const Op& op) { return op.wve(); },
-                 [](const Op& op, const std::string&, int) { return "59 " + op.state + op.province; }, perBand,
+                 perBand,
+                 arrlDx(true)});
+    c.push_back({"ARRL-DX-SSB",
+                 "DL1ABC",
+                 {},
+                 kHf,
+                 {"PH"},
+                 false,
+                 [](const Op& op) { return op.wve(); },
+                 [](const Op& op, const std::string&, int) { return "59 " + op.state + op.province; },
+                 perBand,
                  arrlDx(false)});
 
     auto ssTyped = [](const Op& op, const std::string&, int n) {
@@ -384,22 +411,43 @@ inline const std::vector<ContestCase>& shippedContestCases() {
     c.push_back({"ARRL-SS-SSB", "W1AW", {}, kHf, {"PH"}, false, inSection, ssTyped, once, sweepstakes});
 
     const std::vector<std::string> fdBands = {"80", "40", "20", "15", "6", "2", "SAT"};
-    c.push_back({"ARRL-FD", "W1AW", {{"power", "2"}, {"bonus", "300"}}, fdBands, {"CW", "PH", "DG"}, true, any,
+    c.push_back({"ARRL-FD",
+                 "W1AW",
+                 {{"power", "2"}, {"bonus", "300"}},
+                 fdBands,
+                 {"CW", "PH", "DG"},
+                 true,
+                 any,
                  [](const Op& op, const std::string&, int) {
                    return std::string(op.call.size() % 2 ? "3A " : "12F ") + (op.section.empty() ? "DX" : op.section);
                  },
-                 perBandMode, [](auto& l) { return fieldDayPoints(l) * 2 + 300; }});
-    c.push_back({"WFD", "W1AW", {{"objectives", "4"}}, fdBands, {"CW", "PH", "DG"}, true, any,
+                 perBandMode,
+                 [](auto& l) { return fieldDayPoints(l) * 2 + 300; }});
+    c.push_back({"WFD",
+                 "W1AW",
+                 {{"objectives", "4"}},
+                 fdBands,
+                 {"CW", "PH", "DG"},
+                 true,
+                 any,
                  [](const Op& op, const std::string&, int) {
                    return "2O " + (op.section.empty() ? std::string("DX") : op.section);
                  },
-                 perBandMode, [](auto& l) { return fieldDayPoints(l) * 4; }});
+                 perBandMode,
+                 [](auto& l) { return fieldDayPoints(l) * 4; }});
 
-    c.push_back({"IARU-HF", "W1AW", {}, kHf, {"CW", "PH"}, true, any,
+    c.push_back({"IARU-HF",
+                 "W1AW",
+                 {},
+                 kHf,
+                 {"CW", "PH"},
+                 true,
+                 any,
                  [](const Op& op, const std::string&, int) {
                    return "599 " + (op.society.empty() ? z(op.ituZone) : op.society);
                  },
-                 perBandMode, iaru});
+                 perBandMode,
+                 iaru});
 
     auto naqpTyped = [](const Op& op, const std::string&, int) {
       if (!op.state.empty() || !op.province.empty()) return op.name + " " + op.state + op.province;
@@ -411,12 +459,19 @@ inline const std::vector<ContestCase>& shippedContestCases() {
     c.push_back({"NAQP-SSB", "W1AW", {}, kHf, {"PH"}, false, naqpWorks, naqpTyped, perBand, naqp});
     c.push_back({"NAQP-RTTY", "W1AW", {}, kHf, {"RY"}, false, naqpWorks, naqpTyped, perBand, naqp});
 
-    c.push_back({"ARRL-10", "W1AW", {}, {"10"}, {"CW", "PH"}, true, any,
+    c.push_back({"ARRL-10",
+                 "W1AW",
+                 {},
+                 {"10"},
+                 {"CW", "PH"},
+                 true,
+                 any,
                  [](const Op& op, const std::string&, int) {
                    std::string qth = op.state + op.province + op.mexState;
                    return "599 " + (qth.empty() || (!op.wve() && op.country != "XE" && op.state.empty()) ? "123" : qth);
                  },
-                 perMode, arrlTen});
+                 perMode,
+                 arrlTen});
     auto typed160 = [](const Op& op, const std::string&, int) {
       return inSection(op) ? "599 " + op.section : std::string("599");
     };
@@ -429,26 +484,58 @@ inline const std::vector<ContestCase>& shippedContestCases() {
     c.push_back({"CQ-160-SSB", "W1AW", {}, {"160"}, {"PH"}, false, any, typedCq160, once, cq160});
 
     auto grid = [](const Op& op, const std::string&, int) { return op.grid; };
-    std::map<std::string, int> arrl = {{"50", 1}, {"144", 1}, {"222", 2}, {"432", 2},
+    std::map<std::string, int> arrl = {{"50", 1},  {"144", 1},  {"222", 2},  {"432", 2},
                                        {"902", 3}, {"1296", 3}, {"2304", 4}, {"10G", 4}};
-    std::map<std::string, int> january = {{"50", 1}, {"144", 1}, {"222", 2}, {"432", 2},
+    std::map<std::string, int> january = {{"50", 1},  {"144", 1},  {"222", 2},  {"432", 2},
                                           {"902", 4}, {"1296", 4}, {"2304", 8}, {"10G", 8}};
     c.push_back({"ARRL-VHF-JAN", "W1AW", {}, kVhf, {"CW", "PH", "FM"}, false, any, grid, perBand, vhf(january)});
     c.push_back({"ARRL-VHF-JUN", "W1AW", {}, kVhf, {"PH", "DG"}, false, any, grid, perBand, vhf(arrl)});
     c.push_back({"ARRL-VHF-SEP", "W1AW", {}, kVhf, {"PH"}, false, any, grid, perBand, vhf(arrl)});
-    c.push_back({"CQ-VHF", "W1AW", {}, {"50", "144"}, {"CW", "PH"}, false, any, grid, perBand,
-                 vhf({{"50", 1}, {"144", 2}})});
+    c.push_back(
+        {"CQ-VHF", "W1AW", {}, {"50", "144"}, {"CW", "PH"}, false, any, grid, perBand, vhf({{"50", 1}, {"144", 2}})});
 
     auto fromOhio = [](const Op& op) { return op.state == "OH" && !op.county.empty(); };
     auto fromFlorida = [](const Op& op) { return op.state == "FL" && !op.county.empty(); };
-    c.push_back({"OH-QSO-PARTY", "W8AB", {{"instate", "Y"}, {"county", "FRAN"}, {"power", "2"}}, kHf, {"CW", "PH"},
-                 true, any, partyTyped("OH"), perBandMode, qsoParty("OH", 2, true)});
-    c.push_back({"OH-QSO-PARTY", "W1AW", {{"instate", "N"}, {"power", "5"}}, kHf, {"CW", "PH"}, true, fromOhio,
-                 partyTyped("OH"), perBandMode, qsoParty("OH", 5, false)});
-    c.push_back({"FL-QSO-PARTY", "K4AB", {{"instate", "Y"}, {"county", "DAD"}}, kHf, {"CW", "PH"}, true, any,
-                 partyTyped("FL"), perBandMode, qsoParty("FL", 1, true)});
-    c.push_back({"FL-QSO-PARTY", "W1AW", {{"instate", "N"}}, kHf, {"CW", "PH"}, true, fromFlorida, partyTyped("FL"),
-                 perBandMode, qsoParty("FL", 1, false)});
+    c.push_back({"OH-QSO-PARTY",
+                 "W8AB",
+                 {{"instate", "Y"}, {"county", "FRAN"}, {"power", "2"}},
+                 kHf,
+                 {"CW", "PH"},
+                 true,
+                 any,
+                 partyTyped("OH"),
+                 perBandMode,
+                 qsoParty("OH", 2, true)});
+    c.push_back({"OH-QSO-PARTY",
+                 "W1AW",
+                 {{"instate", "N"}, {"power", "5"}},
+                 kHf,
+                 {"CW", "PH"},
+                 true,
+                 fromOhio,
+                 partyTyped("OH"),
+                 perBandMode,
+                 qsoParty("OH", 5, false)});
+    c.push_back({"FL-QSO-PARTY",
+                 "K4AB",
+                 {{"instate", "Y"}, {"county", "DAD"}},
+                 kHf,
+                 {"CW", "PH"},
+                 true,
+                 any,
+                 partyTyped("FL"),
+                 perBandMode,
+                 qsoParty("FL", 1, true)});
+    c.push_back({"FL-QSO-PARTY",
+                 "W1AW",
+                 {{"instate", "N"}},
+                 kHf,
+                 {"CW", "PH"},
+                 true,
+                 fromFlorida,
+                 partyTyped("FL"),
+                 perBandMode,
+                 qsoParty("FL", 1, false)});
     return c;
   }();
   return all;
