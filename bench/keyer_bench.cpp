@@ -18,7 +18,7 @@
 #include "figures.h"
 #include "keyer/testing/fake_cwdaemon.h"
 #include "line_editor/testing/pty_program.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/temp_folder.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
 #include "full_table.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

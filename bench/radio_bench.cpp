@@ -22,7 +22,7 @@
 #include "rig/hamlib_radio.h"
 #include "rig/radio_part.h"
 #include "logger/rig/testing/rigctld_process.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -19,7 +19,7 @@
 #include "figures.h"
 #include "contest/file_names.h"
 #include "full_table.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

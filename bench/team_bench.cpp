@@ -21,11 +21,11 @@
 
 #include "figures.h"
 #include "team/team_link.h"
-#include "team/team_names.h"
-#include "team/team_reader.h"
-#include "logger/team/testing/nats_server.h"
-#include "logger/testing/program_environment.h"
-#include "logger/team/testing/team_position.h"
+#include "contest/team_names.h"
+#include "contest/team_log_read.h"
+#include "testsupport/nats_server.h"
+#include "testsupport/program_environment.h"
+#include "testsupport/team_position.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

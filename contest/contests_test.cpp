@@ -91,5 +91,48 @@ TEST(ShippedContests, EveryRulesFileHasACase) {
   }
 }
 
+// A time typed after the exchange stays the time where the last field
+// could only take it as a free word: NAQP's station outside North America
+// sends its name alone, and "HANS 2101" was logged with 2101 as its
+// location.  A kind of digits still takes four digits, and what is no time
+// (2460) is still a word.
+TEST(ShippedContests, ATrailingTimeIsNoFreeWordOfTheExchange) {
+  struct Case {
+    const char* contest;
+    const char* call;
+    const char* typed;
+    const char* field;
+    const char* value;  // the field's value; "" when left out
+    const char* time;
+  };
+  const Case cases[] = {
+      {"NAQP-CW", "W1AW", "HANS 2101", "qth", "", "2101"},
+      {"NAQP-CW", "W1AW", "HANS", "qth", "", ""},
+      {"NAQP-CW", "W1AW", "BOB CT 2101", "qth", "CT", "2101"},
+      {"NAQP-CW", "W1AW", "BOB XE 0000", "qth", "XE", "0000"},
+      {"NAQP-CW", "W1AW", "HANS 2460", "qth", "2460", ""},
+      // ARRL 10 m: a DX station's serial is digits, so four digits are it.
+      {"ARRL-10", "W1AW", "599 2101", "qth", "2101", ""},
+      {"ARRL-10", "W1AW", "599 2101 2102", "qth", "2101", "2102"},
+      // ARRL DX: power is a number first.
+      {"ARRL-DX-CW", "W1AW", "599 1000", "power", "1000", ""},
+  };
+  for (const Case& c : cases) {
+    Engine engine(shipped(c.contest), Station{c.call, {}}, tableLookup(), nullptr);
+    ExchangeResult r = engine.parseExchange(c.typed);
+    ASSERT_TRUE(r.ok()) << c.contest << " " << c.typed << ": " << r.field << " " << r.word;
+    std::string value = "(none)";
+    for (const auto& [name, v] : r.fields)
+      if (name == c.field) value = v;
+    EXPECT_EQ(value, c.value) << c.contest << " " << c.typed;
+    EXPECT_EQ(r.time, c.time) << c.contest << " " << c.typed;
+  }
+  // A required free word is asked for rather than taken from the time.
+  Engine wfd(shipped("WFD"), Station{"W1AW", {}}, tableLookup(), nullptr);
+  ExchangeResult r = wfd.parseExchange("1O 2101");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.field, "section");
+}
+
 }  // namespace
 }  // namespace contest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 namespace contest {
 namespace {
@@ -62,9 +63,16 @@ struct Matcher {
     best.word = std::move(word);
   }
 
-  static std::optional<std::string> fits(const FieldRule& f, std::string_view piece, const ListKinds& lists) {
-    for (const auto& kind : f.kinds)
+  // A last word that is a time is the time, not a field's free word: NAQP's
+  // station outside North America sends a name and no location, and
+  // "HANS 2101" is a name and the time.  Kinds made of digits (a serial, a
+  // check, a number) still take it.
+  static std::optional<std::string> fits(const FieldRule& f, std::string_view piece, const ListKinds& lists,
+                                         bool lastWordWhole) {
+    for (const auto& kind : f.kinds) {
+      if (kind == "word" && lastWordWhole && isTime(piece)) continue;
       if (auto v = asKind(kind, piece, lists)) return v;
+    }
     return std::nullopt;
   }
 
@@ -97,7 +105,8 @@ struct Matcher {
     for (std::size_t i = off + 1; i < word.size(); ++i)
       if (std::isdigit((unsigned char)word[i]) != std::isdigit((unsigned char)word[i - 1])) ends.push_back(i);
     for (std::size_t end : ends) {
-      if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists)) {
+      bool lastWordWhole = off == 0 && end == word.size() && w + 1 == words.size();
+      if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists, lastWordWhole)) {
         taken.emplace_back(f.name, *v);
         defaulted.push_back(false);
         bool more = end < word.size();
@@ -317,6 +326,17 @@ Outcome Engine::replace(std::uint32_t id, const Qso& qso) {
   return add(id, qso);
 }
 
+Outcome Engine::edit(std::uint32_t id, const Qso& qso) {
+  std::unordered_map<std::string, int> before = multCounts_;
+  Outcome outcome = replace(id, qso);
+  std::erase_if(outcome.newMultipliers, [&](const NewMultiplier& news) {
+    std::string key = news.name + kSep + news.where + kSep + news.value;
+    auto found = before.find(key);
+    return found != before.end() && found->second > 0;
+  });
+  return outcome;
+}
+
 Score Engine::score() const {
   Score score;
   score.points = points_;
@@ -358,6 +378,12 @@ std::string Engine::claimedScoreLine() const {
   if (rules_.scoreText == "points x mults")
     return line + std::to_string(s.points) + " QSO POINTS X " + std::to_string(s.multipliers) + " MULTIPLIERS";
   // The contest's own formula, each of its words given its figure.
+  return line + formula(s, true);
+}
+
+std::string Engine::formulaInFigures() const { return formula(score(), false); }
+
+std::string Engine::formula(const Score& s, bool named) const {
   std::string formula;
   for (std::size_t t = 0; t < rules_.score.size(); ++t) {
     if (t > 0) formula += " + ";
@@ -365,18 +391,70 @@ std::string Engine::claimedScoreLine() const {
       const ScoreFactor& factor = rules_.score[t][f];
       if (f > 0) formula += " X ";
       switch (factor.kind) {
-        case ScoreFactor::Kind::points: formula += std::to_string(s.points) + " QSO POINTS"; break;
-        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers) + " MULTIPLIERS"; break;
+        case ScoreFactor::Kind::points: formula += std::to_string(s.points) + (named ? " QSO POINTS" : ""); break;
+        case ScoreFactor::Kind::mults: formula += std::to_string(s.multipliers) + (named ? " MULTIPLIERS" : ""); break;
         case ScoreFactor::Kind::number: formula += std::to_string(factor.number); break;
         case ScoreFactor::Kind::answer: {
           const std::string* answer = find(mine_, factor.key);
-          formula += (answer && !answer->empty() ? *answer : std::string("0")) + " " + upper(factor.key);
+          formula += answer && !answer->empty() ? *answer : std::string("0");
+          if (named) formula += " " + upper(factor.key);
           break;
         }
       }
     }
   }
-  return line + formula;
+  return formula;
+}
+
+bool Engine::scoresMultipliers() const {
+  for (const auto& term : rules_.score)
+    for (const auto& factor : term)
+      if (factor.kind == ScoreFactor::Kind::mults) return true;
+  return false;
+}
+
+std::map<std::pair<std::string, std::string>, SheetCount> Engine::countsByBandAndMode() const {
+  std::map<std::pair<std::string, std::string>, SheetCount> counts;
+  std::unordered_map<std::string, bool> brought;
+  // entries_ is in the log's order: a multiplier goes to the sheet of the
+  // first QSO that counts for it, as the live count gave it.
+  for (const auto& [id, entry] : entries_) {
+    const auto& ids = groups_.at(entry.dupeKey);
+    if (ids.front() != id || !entry.credit.valid) continue;
+    SheetCount& count = counts[{entry.qso.band, entry.qso.mode}];
+    if (count.qsos == 0 || entry.credit.points < count.leastPoints) count.leastPoints = entry.credit.points;
+    if (count.qsos == 0 || entry.credit.points > count.mostPoints) count.mostPoints = entry.credit.points;
+    count.qsos += 1;
+    count.points += entry.credit.points;
+    for (const auto& key : entry.credit.multKeys)
+      if (brought.emplace(key, true).second) count.multipliers += 1;
+  }
+  return counts;
+}
+
+std::vector<NewMultiplier> Engine::multipliersOn(const std::string& band, const std::string& mode) const {
+  std::vector<NewMultiplier> out;
+  for (const auto& [key, count] : multCounts_) {
+    if (count <= 0) continue;
+    std::size_t a = key.find(kSep), b = key.find(kSep, a + 1);
+    std::string where = key.substr(a + 1, b - a - 1);
+    if (!where.empty() && where != band && where != mode && where != band + " " + mode) continue;
+    out.push_back({key.substr(0, a), key.substr(b + 1), where});
+  }
+  auto rank = [this](const std::string& name) {
+    for (std::size_t i = 0; i < rules_.mults.size(); ++i)
+      if (rules_.mults[i].name == name) return i;
+    return rules_.mults.size();
+  };
+  std::sort(out.begin(), out.end(), [&](const NewMultiplier& x, const NewMultiplier& y) {
+    return std::make_tuple(rank(x.name), x.value.size(), x.value) < std::make_tuple(rank(y.name), y.value.size(), y.value);
+  });
+  return out;
+}
+
+const Qso* Engine::logged(std::uint32_t id) const {
+  auto found = entries_.find(id);
+  return found == entries_.end() ? nullptr : &found->second.qso;
 }
 
 ExchangeResult Engine::parseExchange(std::string_view text, std::string_view mode) const {

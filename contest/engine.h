@@ -63,6 +63,16 @@ struct ExchangeResult {
   bool ok() const { return problem == Problem::none; }
 };
 
+// What the QSOs of one band and mode bring: those that count (the first of
+// each dupe group, valid by the rules), their points, and the multipliers
+// they were the first to bring, in the log's order.
+struct SheetCount {
+  long long qsos = 0;
+  long long points = 0;
+  long long multipliers = 0;
+  int leastPoints = 0, mostPoints = 0;  // over the QSOs that count
+};
+
 class Engine {
  public:
   Engine(Rules rules, Station station, CallLookup lookup, PrefixOf prefixOf);
@@ -88,6 +98,9 @@ class Engine {
   void remove(std::uint32_t id);
   // Replaces QSO ID (an edit), keeping its place in the log.
   Outcome replace(std::uint32_t id, const Qso& qso);
+  // The same for EDIT, whose new multipliers are only those that no QSO
+  // gave before the edit (a QSO moved keeps its own from being new again).
+  Outcome edit(std::uint32_t id, const Qso& qso);
 
   // Whether the station's own values meet CONDITION (the set-up's asks).
   bool stationMeets(const Condition& condition) const { return holds(condition, {}, nullptr); }
@@ -95,6 +108,20 @@ class Engine {
   Score score() const;
   // "CLAIMED SCORE BY THE <NAME> RULES: <n> = <formula>"
   std::string claimedScoreLine() const;
+  // The formula in figures alone: "8 X 3", "7 X 2 + 150".
+  std::string formulaInFigures() const;
+  // Whether the formula multiplies by the multipliers (Field Day's does not).
+  bool scoresMultipliers() const;
+
+  // The count by band and mode ("20", "CW"), from the QSOs logged.
+  std::map<std::pair<std::string, std::string>, SheetCount> countsByBandAndMode() const;
+
+  // The multipliers worked that count on BAND and MODE (those of the whole
+  // contest too), in the rules' order, each name's values in order.
+  std::vector<NewMultiplier> multipliersOn(const std::string& band, const std::string& mode) const;
+
+  // QSO ID as logged, when it is.
+  const Qso* logged(std::uint32_t id) const;
 
  private:
   struct Credit {
@@ -117,6 +144,8 @@ class Engine {
   Credit creditOf(const Qso& qso) const;
   void apply(const Credit& credit, int sign, std::vector<NewMultiplier>* news);
   static std::string where(Scope per, const Qso& qso);
+  // The formula's terms with their figures, each with its word when NAMED.
+  std::string formula(const Score& s, bool named) const;
 
   Rules rules_;
   Station station_;

@@ -207,6 +207,35 @@ TEST(Engine, TheClaimedScoreLineGivesTheFormulaWithItsFigures) {
             "CLAIMED SCORE BY THE ARRL-FD RULES: 165 = 3 QSO POINTS X 5 POWER + 150 BONUS");
 }
 
+TEST(Engine, TheCountByBandAndModeGivesEachMultiplierToTheFirstQsoThatCounts) {
+  Engine ww = engineFor("CQ-WW-CW");
+  ww.add(1, qso("DL1ABC", "20", "CW", {{"cq-zone", "14"}}));
+  ww.add(2, qso("DL1ABC", "20", "CW", {{"cq-zone", "14"}}));  // a dupe: nothing
+  ww.add(3, qso("DL2XYZ", "20", "CW", {{"cq-zone", "14"}}));  // 3 points, no multiplier
+  ww.add(4, qso("K5ABC", "20", "CW", {{"cq-zone", "4"}}));     // 0 points, two multipliers
+  ww.add(5, qso("DL1ABC", "40", "CW", {{"cq-zone", "14"}}));
+  auto counts = ww.countsByBandAndMode();
+  const SheetCount& on20 = counts.at({"20", "CW"});
+  EXPECT_EQ(on20.qsos, 3);
+  EXPECT_EQ(on20.points, 6);
+  EXPECT_EQ(on20.multipliers, 4);
+  EXPECT_EQ(on20.leastPoints, 0);
+  EXPECT_EQ(on20.mostPoints, 3);
+  EXPECT_EQ(counts.at({"40", "CW"}).multipliers, 2);
+  // Taken back, the first one's multipliers go to the next that counts.
+  ww.remove(1);
+  counts = ww.countsByBandAndMode();
+  EXPECT_EQ(counts.at({"20", "CW"}).qsos, 3);
+  EXPECT_EQ(counts.at({"20", "CW"}).multipliers, 4);
+  long long sum = 0;
+  for (const auto& [sheet, count] : counts) sum += count.multipliers;
+  EXPECT_EQ(sum, ww.score().multipliers);
+  // An edit names new only what no QSO gave before it.
+  EXPECT_TRUE(ww.edit(5, qso("DL1ABC", "15", "CW", {{"cq-zone", "14"}})).newMultipliers.size() == 2u);
+  EXPECT_TRUE(ww.edit(4, qso("K5ABC", "20", "CW", {{"cq-zone", "4"}})).newMultipliers.empty());
+  EXPECT_EQ(ww.formulaInFigures(), std::to_string(ww.score().points) + " X " + std::to_string(ww.score().multipliers));
+}
+
 TEST(Engine, TheSetUpAsksOnlyWhatTheRulesNeedOfThisStation) {
   Rules oh = shipped("OH-QSO-PARTY");
   Station s{"W8AB", {}};

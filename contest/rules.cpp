@@ -96,6 +96,13 @@ class Parser {
     } else if (key == "dupe") {
       need(w, 2, 2, "dupe contest|band|mode|band-mode");
       rules_.dupe = scopeOf(w[1]);
+    } else if (key == "countries") {
+      need(w, 2, 2, "countries cq|dxcc");
+      if (rules_.countriesSaid) throw Failure{"the country list is said twice"};
+      if (w[1] == "cq") rules_.countries = CountryList::cq;
+      else if (w[1] == "dxcc") rules_.countries = CountryList::dxcc;
+      else throw Failure{"\"" + w[1] + "\" is no country list (cq: DXCC and WAE entities, as CQ counts them; dxcc: the DXCC list)"};
+      rules_.countriesSaid = true;
     } else if (key == "sheets") {
       need(w, 2, 2, "sheets band|band-mode");
       rules_.sheets = scopeOf(w[1]);
@@ -178,6 +185,8 @@ class Parser {
     if (rules_.bands.empty()) throw Failure{"the file lists no bands (bands NAME...)"};
     if (rules_.modes.empty()) throw Failure{"the file lists no modes (modes NAME...)"};
     if (rules_.points.empty()) throw Failure{"the file gives no points (points N)"};
+    if (!rules_.countriesSaid)
+      rules_.countries = rules_.name.rfind("CQ-", 0) == 0 ? CountryList::cq : CountryList::dxcc;
     if (rules_.score.empty()) {
       rules_.score = {{{ScoreFactor::Kind::points, 0, {}}, {ScoreFactor::Kind::mults, 0, {}}}};
       rules_.scoreText = "points x mults";
@@ -332,6 +341,55 @@ std::string_view scopeName(Scope scope) {
     case Scope::bandMode: return "band-mode";
   }
   return "band";
+}
+
+CountryList countryListOf(const Rules& rules) { return rules.countries; }
+
+namespace {
+
+const std::set<std::string, std::less<>> kCountryAttributes = {"dxcc", "entity", "continent", "cq-zone", "itu-zone"};
+
+// Whether a field of NAME is in every exchange, so that their.NAME never
+// falls back on the country file.
+bool alwaysSent(const Rules& rules, std::string_view name) {
+  return std::any_of(rules.fields.begin(), rules.fields.end(), [&](const FieldRule& f) {
+    return f.name == name && !f.optional && f.when.always();
+  });
+}
+
+bool looksUp(const Rules& rules, const Value& v) {
+  if (!kCountryAttributes.count(v.name)) return false;
+  switch (v.source) {
+    case Value::Source::mine:
+    case Value::Source::self: return true;
+    case Value::Source::theirs: return !alwaysSent(rules, v.name);
+    default: return false;
+  }
+}
+
+bool looksUp(const Rules& rules, const Condition& c) {
+  for (const auto& all : c.anyOf)
+    for (const auto& test : all)
+      if (looksUp(rules, test.left) || looksUp(rules, test.right)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool needsCountryFile(const Rules& rules) {
+  for (const auto& a : rules.asks)
+    if (looksUp(rules, a.when)) return true;
+  for (const auto& c : rules.classes)
+    if (looksUp(rules, c.when)) return true;
+  for (const auto& f : rules.fields)
+    if (looksUp(rules, f.when)) return true;
+  for (const auto& c : rules.valid)
+    if (looksUp(rules, c)) return true;
+  for (const auto& p : rules.points)
+    if (looksUp(rules, p.when)) return true;
+  for (const auto& m : rules.mults)
+    if (looksUp(rules, m.value) || looksUp(rules, m.when)) return true;
+  return false;
 }
 
 std::variant<std::set<std::string>, RulesError> parseList(std::string_view text, std::string_view file) {

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "contest/country_file.h"
 #include "contest/field_kind.h"
 
 namespace contest {
@@ -96,6 +97,12 @@ struct Rules {
   std::vector<std::string> modes;
   Scope dupe = Scope::band;
   Scope sheets = Scope::band;  // band or bandMode
+  // Which countries count ("countries cq" or "countries dxcc"); a file that
+  // does not say takes the list its name implied before the statement was
+  // there (CQ's for a CQ- contest), so a contest kept with older rules
+  // scores the same on resume.
+  CountryList countries = CountryList::dxcc;
+  bool countriesSaid = false;
   ListKinds lists;
   std::vector<Ask> asks;
   std::vector<ClassRule> classes;
@@ -131,5 +138,15 @@ std::variant<Rules, RulesError> parseRules(std::string_view text, std::string_vi
 std::variant<std::set<std::string>, RulesError> parseList(std::string_view text, std::string_view file);
 
 std::string_view scopeName(Scope scope);
+
+// The list of countries the rules count, for both programs' country lookups.
+CountryList countryListOf(const Rules& rules);
+
+// Whether the rules look a call up in the country file: a country, a
+// continent or a zone of the call (ours or the worked station's, in a
+// condition, a class, a question, the points or a multiplier) that no
+// exchange field always sent stands in for.  The call itself and its WPX
+// prefix need no file.
+bool needsCountryFile(const Rules& rules);
 
 }  // namespace contest

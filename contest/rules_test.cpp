@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "contest/rules_library.h"
@@ -57,6 +59,10 @@ TEST(RulesFile, WhatItCannotTakeIsNamedWithItsFileAndLine) {
       {std::string("contest T\nmodes CW\npoints 1\n"), 0, "no bands"},
       {std::string("contest T\nbands 20\nmodes CW\n"), 0, "no points"},
       {std::string(kSmallest) + std::string("title a\0b\n", 10), 5, "NUL"},
+      {std::string(kSmallest) + "countries wae\n", 5, "\"wae\" is no country list"},
+      {std::string(kSmallest) + "countries CQ\n", 5, "no country list"},
+      {std::string(kSmallest) + "countries cq\ncountries dxcc\n", 6, "said twice"},
+      {std::string(kSmallest) + "countries\n", 5, "countries cq|dxcc"},
   };
   for (const Case& c : cases) {
     auto parsed = parse(c.text);
@@ -83,6 +89,57 @@ TEST(RulesFile, AListFileMakesAKindAndConditionsJoinWithAndAndOr) {
   EXPECT_EQ(rules.valid[0].anyOf[1].size(), 2u);
 }
 
+TEST(RulesFile, TheCountryListIsSaidOrFollowsTheNameAsBeforeTheStatement) {
+  struct Case {
+    std::string text;
+    CountryList list;
+  };
+  const Case cases[] = {
+      {std::string(kSmallest) + "countries cq\n", CountryList::cq},
+      {std::string(kSmallest) + "countries dxcc\n", CountryList::dxcc},
+      {kSmallest, CountryList::dxcc},
+      // Rules kept with a contest set up before the statement scored a
+      // CQ- contest by CQ's list; they still do on resume.
+      {"contest CQ-TEST\nbands 20\nmodes CW\npoints 1\n", CountryList::cq},
+      {"contest CQ-TEST\nbands 20\nmodes CW\npoints 1\ncountries dxcc\n", CountryList::dxcc},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse(c.text);
+    ASSERT_TRUE(std::holds_alternative<Rules>(parsed)) << std::get<RulesError>(parsed).text();
+    EXPECT_EQ(countryListOf(std::get<Rules>(parsed)), c.list) << c.text;
+  }
+}
+
+TEST(RulesFile, TheCountryFileIsNeededOnlyWhereACallIsLookedUp) {
+  struct Case {
+    const char* lines;
+    bool needs;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"mult PREFIX their.prefix per contest\npoints 2 when their.call = W1AW\n", false},
+      {"field section section\nmult S their.section per contest\n", false},
+      // A zone always received stands in for the file's; one that may be
+      // left out does not.
+      {"field cq-zone cq-zone\nmult ZONE their.cq-zone per band\n", false},
+      {"field cq-zone cq-zone optional\nmult ZONE their.cq-zone per band\n", true},
+      {"ask side word \"SIDE ?\"\nfield cq-zone cq-zone when my.side = A\nmult Z their.cq-zone per band\n", true},
+      {"points 3 when their.continent != my.continent\n", true},
+      {"mult COUNTRY their.dxcc per band\n", true},
+      {"valid when their.entity != X\n", true},
+      {"class side W when dxcc in K,VE\n", true},
+      {"class side W when call = W1AW\n", false},
+      {"ask zone cq-zone \"ZONE ?\" when my.itu-zone = 8\n", true},
+      {"ask power number \"POWER ?\"\nfield qth state when my.power = 5\n", false},
+      {"ask power number \"POWER ?\"\nfield qth state when my.continent = NA\n", true},
+  };
+  for (const Case& c : cases) {
+    auto parsed = parse(std::string(kSmallest) + c.lines);
+    ASSERT_TRUE(std::holds_alternative<Rules>(parsed)) << std::get<RulesError>(parsed).text();
+    EXPECT_EQ(needsCountryFile(std::get<Rules>(parsed)), c.needs) << c.lines;
+  }
+}
+
 TEST(RulesFile, EveryShippedContestParsesUnderItsOwnNameAndNamesItsSource) {
   std::vector<std::string> folders = {CONTEST_RULES_DIR};
   std::vector<std::string> names = knownContests(folders);
@@ -97,6 +154,23 @@ TEST(RulesFile, EveryShippedContestParsesUnderItsOwnNameAndNamesItsSource) {
     ASSERT_TRUE(std::holds_alternative<Rules>(rules)) << std::get<RulesError>(rules).text();
     EXPECT_FALSE(std::get<Rules>(rules).sources.empty()) << name;
     EXPECT_NE(std::get<Rules>(rules).sources[0].find("http"), std::string::npos) << name;
+    EXPECT_TRUE(std::get<Rules>(rules).countriesSaid) << name << " says no country list";
+  }
+}
+
+TEST(RulesFile, TheShippedContestsThatNeedTheCountryFileAndTheListTheyCount) {
+  // By the sponsors' rules: none of these looks at a call's country,
+  // continent or zone; the others do (WPX's continents, IARU's own zone,
+  // NAQP's North America, the VHF contests' W/VE).
+  const std::set<std::string> without = {"ARRL-SS-CW", "ARRL-SS-SSB", "ARRL-FD", "WFD", "CQ-VHF", "OH-QSO-PARTY"};
+  const std::set<std::string> cqList = {"CQ-WW-CW", "CQ-WW-SSB", "CQ-WW-RTTY", "CQ-WPX-CW", "CQ-WPX-SSB",
+                                        "CQ-WPX-RTTY", "CQ-160-CW", "CQ-160-SSB", "CQ-VHF"};
+  std::vector<std::string> folders = {CONTEST_RULES_DIR};
+  for (const auto& name : knownContests(folders)) {
+    auto rules = loadRules(name, folders);
+    ASSERT_TRUE(std::holds_alternative<Rules>(rules)) << std::get<RulesError>(rules).text();
+    EXPECT_EQ(needsCountryFile(std::get<Rules>(rules)), !without.count(name)) << name;
+    EXPECT_EQ(countryListOf(std::get<Rules>(rules)), cqList.count(name) ? CountryList::cq : CountryList::dxcc) << name;
   }
 }
 

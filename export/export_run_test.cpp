@@ -17,7 +17,7 @@
 #include "export/testing/export_test_contest.h"
 #include "export/testing/fixture_contests.h"
 #include "export_steps.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

@@ -10,7 +10,7 @@
 #include "export/testing/export_test_contest.h"
 #include "export/testing/fixture_contests.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "export/testing/export_test_contest.h"
 #include "export/testing/fixture_contests.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -57,17 +57,7 @@ RulesOfLog readRulesOfLog(Disk& disk) {
   return result;
 }
 
-bool rulesNeedCountries(const contest::Rules& rules) {
-  // A class tests a station's attributes by their bare names ("dxcc in K,VE").
-  if (!rules.classes.empty()) return true;
-  for (const char* attribute : {".dxcc", ".entity", ".continent", ".cq-zone", ".itu-zone"})
-    if (rules.text.find(attribute) != std::string::npos) return true;
-  return false;
-}
-
-contest::CountryList countryListOf(const contest::Rules& rules) {
-  return rules.name.starts_with("CQ-") ? contest::CountryList::cq : contest::CountryList::dxcc;
-}
+bool rulesNeedCountries(const contest::Rules& rules) { return contest::needsCountryFile(rules); }
 
 std::string loadRulesExport(Screen& screen, contest::ContestSetup setup, const std::string& source,
                             std::optional<RulesExport>& rules) {

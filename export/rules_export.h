@@ -35,8 +35,8 @@ RulesOfLog readRulesOfLog(Disk& disk);
 // cannot be counted without the country file.
 bool rulesNeedCountries(const contest::Rules& rules);
 
-// CQ's contests count the WAE entities as countries; the others DXCC's.
-contest::CountryList countryListOf(const contest::Rules& rules);
+// The list the rules say they count ("countries cq" or "countries dxcc").
+using contest::countryListOf;
 
 // The band of each log sheet the rules name by band and mode ("20CW" is
 // 20 m), by its question's key ("BAND OF 20CW"): the rules know it, so it

@@ -21,7 +21,7 @@
 #include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 #ifdef EXPORT_WITH_RULES
 #include "contest/rules_library.h"
 #include "contest/setup_file.h"

@@ -4,7 +4,8 @@
 // as typed, each logged on the first band and mode when it is taken.  The
 // reader must name a line or give rules; an exchange taken must fill every
 // field the station hears; and once every QSO is taken back the score is
-// empty again.
+// empty again.  Rules that need no country file score the same without
+// one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rules.bands.empty() || rules.modes.empty() || rules.points.empty() || rules.score.empty()) std::abort();
   contest::Engine engine(rules, contest::Station{"W1AW", {}}, lookup,
                          [](std::string_view call) { return std::string(call.substr(0, 2)); });
+  // Rules that say they look no call up score alike with no lookup at all.
+  bool lookupFree = !contest::needsCountryFile(rules);
+  contest::Engine without(rules, contest::Station{"W1AW", {}}, contest::CallLookup(),
+                          [](std::string_view call) { return std::string(call.substr(0, 2)); });
   std::uint32_t id = 0;
   std::size_t start = 0;
   while (start < lines.size() && id < 64) {
@@ -52,9 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!exchange.ok()) continue;
     if (exchange.fields.size() != engine.fields().size()) std::abort();
     std::string call = "K" + std::to_string(id % 7) + "AB";
-    engine.add(++id, contest::Qso{call, rules.bands[0], rules.modes[0], exchange.fields});
-    engine.preview(contest::Qso{call, rules.bands[0], rules.modes[0], exchange.fields});
+    contest::Qso qso{call, rules.bands[0], rules.modes[0], exchange.fields};
+    contest::Outcome outcome = engine.add(++id, qso);
+    engine.preview(qso);
+    if (lookupFree) {
+      contest::Outcome alone = without.add(id, qso);
+      if (alone.points != outcome.points || alone.counts != outcome.counts ||
+          alone.newMultipliers.size() != outcome.newMultipliers.size())
+        std::abort();
+    }
   }
+  if (lookupFree && without.score().claimed != engine.score().claimed) std::abort();
   for (std::uint32_t n = 1; n <= id; ++n) engine.remove(n);
   contest::Score score = engine.score();
   if (score.points != 0 || score.multipliers != 0) std::abort();

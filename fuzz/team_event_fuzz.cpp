@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "contest/team_files.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "team/team_state.h"
 
 namespace {

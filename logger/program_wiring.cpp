@@ -320,8 +320,8 @@ void addTeam(Program& p, const team::TeamOptions& options) {
 }
 
 // The contest's rules: their set-up in place of the questions they answer,
-// the rules kept with a resumed contest, the call entry, X and SCORE by
-// them.  A contest without rules goes on as without this part.
+// the rules kept with a resumed contest, the call entry, X, EDIT, QSY's and
+// STAT's status, SCORE and QRT's report by them.  A contest without rules goes on as without this part.
 void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
   p.rules = std::make_unique<rules::RulesPart>(p.station, p.disk, p.log, std::move(chosen));
   rules::RulesPart& part = *p.rules;
@@ -339,21 +339,36 @@ void addRulesRows(Program& p, std::optional<contest::Rules> chosen) {
   });
   p.table.wrap("EDIT", [&part](std::function<void()> run) {
     return [&part, run] {
-      run();
-      if (part.active()) part.edited();
+      if (part.active()) part.edit();
+      else run();
+    };
+  });
+  // The sheet's status by the rules' count, after STAT and QSY alike.
+  p.table.wrap("STAT", [&part](std::function<void()> run) {
+    return [&part, run] {
+      if (part.active()) part.showStatus(true);
+      else run();
+    };
+  });
+  p.table.wrap("QSY", [&part, &p](std::function<void()> run) {
+    return [&part, &p, run] {
+      if (!part.active()) return run();
+      changeBand(p.station);
+      part.showStatus(false);
     };
   });
   p.table.wrap("SCORE", [&part](std::function<void()> run) {
     return [&part, run] {
-      run();
-      if (part.active()) part.showClaimedScore();
+      if (part.active()) part.showScore();
+      else run();
     };
   });
-  p.table.wrap("QRT", [&part, &state](std::function<void()> run) {
-    return [&part, &state, run] {
-      if (part.active()) state.claimedScoreLine = part.engine()->claimedScoreLine();
-      run();
-      if (part.active()) part.showClaimedScore();
+  p.table.wrap("QRT", [&part, &state, &p](std::function<void()> run) {
+    return [&part, &state, &p, run] {
+      if (!part.active()) return run();
+      state.claimedScoreLine = part.engine()->claimedScoreLine();
+      RulesScore score = part.rulesScore();
+      quitContest(p.station, p.log, p.disk, [&part] { part.showScore(); }, &score);
     };
   });
 }

@@ -8,7 +8,7 @@
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
 #include "logger/testing/recording_printer.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -16,7 +16,7 @@
 #include "logger/testing/fixed_clock.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include "keyer/testing/fake_cwdaemon.h"
 #include "line_editor/testing/pty_program.h"
 #include "logger/rig/testing/rigctld_process.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"

@@ -13,7 +13,7 @@
 #include "contest/qso_companion.h"
 #include "logger/rig/testing/fake_rigctld.h"
 #include "logger/rig/testing/rigctld_process.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

@@ -3,13 +3,14 @@
 // the claimed score compared with a count the test makes from its own table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 
@@ -243,13 +244,187 @@ TEST(QsokeeperRules, XAndEditMoveTheCountWithThem) {
                                 "K3EF",     // no dupe once taken back
                                 "3 B 74 EMA 2104",
                                 "EDIT 2",   // NNJ becomes CT: one multiplier fewer
-                                "Y", "", "", "", "", "", "", "CT", "N", "Y",
+                                "Y", "", "", "", "", "", "", "", "", "CT", "Y",
                                 "SCORE",
                                 "QRT",
                                 "2359",
                             });
   EXPECT_EQ(run.output.find(kDupe), std::string::npos);
   EXPECT_EQ(claimedLine(run.output), claimed("ARRL-SS-CW", 2 * 3, 2)) << run.output.substr(run.output.size() - 3000);
+}
+
+// The whole line of TEXT that starts with START, the last one; empty when none does.
+std::string lineStarting(const std::string& text, const std::string& start) {
+  for (std::size_t at = text.size(); (at = text.rfind(start, at)) != std::string::npos; --at) {
+    if (at == 0 || text[at - 1] == '\n') {
+      std::size_t end = text.find_first_of("\r\n", at);
+      return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    if (at == 0) break;
+  }
+  return "";
+}
+
+TEST(QsokeeperRules, ScoreAndTheFinalReportShowTheRulesFiguresSheetBySheet) {
+  struct Case {
+    std::string contest;
+    std::vector<std::string> answers;
+    std::string sheet;
+    std::vector<std::string> qsos;
+    std::vector<std::string> lines;  // the same in SCORE's table and the report's
+    std::string score;               // SCORE's own line
+    std::string box;                 // the report's boxed line
+  };
+  const Case cases[] = {
+      // Points differ on 20 (3, 2 and 0): no one figure per QSO there.
+      {"CQ-WW-CW",
+       {},
+       "20",
+       {"DL1ABC 599 14 2101", "VE3ABC 599 4 2102", "K5ABC 599 4 2103", "QSY 40", "DL1ABC 599 14 2104"},
+       {"40         1        3      3         2 ", "20         3               5         5 ",
+        "80         0               0         0 ", "TOTAL      4               8         7 "},
+       "         SCORE = 56 ",
+       "SCORE = 8 X 7           *  56     *"},
+      // Sheets by band and mode; no multipliers in the formula, the power
+      // and the bonus in the box.
+      {"ARRL-FD",
+       {"2", "150"},
+       "20CW",
+       {"K2CD 3A NNJ 1801", "K3EF 1D EPA 1802", "QSY 20PH", "K3EF 1D EPA 1804"},
+       {"20CW       2        2      4 ", "20PH       1        1      1 ", "40CW       0               0 ",
+        "TOTAL      3               5 "},
+       "         SCORE = 160 ",
+       "SCORE = 5 X 2 + 150     *  160    *"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempFolder temp("qsokeeper-rules");
+    // With hard copy, whose end prints the table too.
+    std::vector<std::string> lines = newContest("W1XYZ", c.answers, c.sheet, "CW");
+    lines[2] = "Y";
+    lines.insert(lines.begin() + 3, "");
+    ProgramRun run = runRules(temp.path(), {"--contest", c.contest},
+                              lines + c.qsos + std::vector<std::string>{"SCORE", "QRT", "2359"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string report = readWholeFile(temp.path() + "/DUPELOGA");
+    std::string hardCopy = readWholeFile(temp.path() + "/HARDCOPY");
+    for (const std::string& line : c.lines) {
+      std::string start = line.substr(0, line.find(' '));
+      EXPECT_EQ(lineStarting(run.output, start), line) << c.contest;
+      EXPECT_EQ(lineStarting(report, start), line) << c.contest;
+      EXPECT_EQ(lineStarting(hardCopy, start), line) << c.contest;
+    }
+    EXPECT_EQ(lineStarting(run.output, "         SCORE ="), c.score) << c.contest;
+    EXPECT_EQ(lineStarting(report, "SCORE ="), c.box) << c.contest;
+    EXPECT_EQ(lineStarting(hardCopy, "SCORE ="), "SCORE = " + c.score.substr(c.score.find('=') + 1)) << c.contest;
+  }
+}
+
+// Found typing a CQ WW session: QSY and STAT showed the plain set-up's
+// " SECTIONS WORKED=  0" however many zones and countries were worked.
+TEST(QsokeeperRules, QsyAndStatShowTheMultipliersThatCountOnTheSheet) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "CQ-WW-CW"},
+                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                "DL1ABC 599 14 2101", "K5ABC 599 4 2102", "QSY 40", "JA1ABC 599 25 2103",
+                                "QSY 20", "STAT", "QRT", "2359"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // Back on 20, after 40's QSO.
+  std::size_t back = run.output.find("BAND= 20", run.output.find("NEW MULTIPLIER: ZONE 25"));
+  ASSERT_NE(back, std::string::npos);
+  const std::string status = " MULTIPLIERS WORKED=  4   CONTACTS=  2 \n";
+  std::size_t qsy = run.output.find(status, back);
+  ASSERT_NE(qsy, std::string::npos) << run.output.substr(back, 400);
+  // QSY shows the count alone; STAT the list too, 40's zone 25 not on it.
+  EXPECT_NE(run.output.find(status + "\n------ MULTIPLIERS WORKED ------\n"
+                            "ZONE 4          ZONE 14         COUNTRY K       COUNTRY DL\n",
+                            qsy + status.size()),
+            std::string::npos)
+      << run.output.substr(qsy, 600);
+  EXPECT_EQ(run.output.find("SECTIONS WORKED"), std::string::npos);
+}
+
+TEST(QsokeeperRules, EditAsksTheExchangesFieldsByNameAndMovesTheCount) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "ARRL-SS-CW"},
+                            newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                "W1AB 1 B 74 CT 2101",
+                                "K2CD 2 A 71 NNJ 2102",
+                                "K3EF 3 A 71 EPA 2103",
+                                // date, time, call, band, mode, then serial,
+                                // precedence (Z is none: asked again), check, section
+                                "EDIT 2", "Y", "", "", "", "", "", "", "Z", "", "CT", "B", "Y",
+                                "EDIT 1", "Y", "", "", "K2CD", "", "", "", "", "", "", "Y",  // once a contest: a dupe
+                                "EDIT 3", "Y", "", "", "", "40", "", "", "", "", "", "Y",    // to another band
+                                "EDIT 3", "Y", "", "", "*", "", "", "", "", "", "", "Y",     // deleted
+                                "SCORE",
+                                "EDIT 3", "Y", "", "", "K3EF", "", "", "", "", "", "", "Y",  // and back, its fields kept
+                                "SCORE",
+                                "QRT",
+                                "2359",
+                            });
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::size_t first = run.output.find("CHANGE THIS RECORD");
+  std::string edits = run.output.substr(first, run.output.find("SCORE SUMMARY") - first);
+  // Nothing the rules decide is asked: no multiplier, new or not.
+  EXPECT_EQ(edits.find("MULTIPLIER"), std::string::npos) << edits;
+  EXPECT_EQ(edits.find("M'PLIER"), std::string::npos) << edits;
+  // The record shown by the rules' fields, a long name pushing its value on.
+  EXPECT_NE(run.output.find("    CALL:    K2CD\n    BAND:    20\n    MODE:    CW\n    SERIAL:  2\n"
+                            "    PRECEDENCE: A\n    CHECK:   71\n    SECTION: NNJ\n\nCHANGE THIS RECORD (Y/N) ? "),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(edits.find("PRECEDENCE? "), std::string::npos);
+  EXPECT_NE(edits.find(kDupe), std::string::npos);
+  // CT twice and EPA: two sections; QSO 3 now counts on 40.
+  EXPECT_EQ(lineStarting(run.output, "20 "), "20         2        2      4         1 ");
+  EXPECT_EQ(lineStarting(run.output, "40 "), "40         1        2      2         1 ");
+  EXPECT_NE(run.output.find(claimed("ARRL-SS-CW", 4, 1) + "\n"), std::string::npos);
+  EXPECT_EQ(claimedLine(run.output), claimed("ARRL-SS-CW", 6, 2));
+  std::string log = readWholeFile(temp.path() + "/CONTSTLG");
+  EXPECT_NE(log.find("2102K2CD      20   CW   2 B 71 - CT"), std::string::npos) << log;
+  EXPECT_NE(log.find("W1AB"), std::string::npos);  // the dupe edit left it
+  // The companion as the entry line writes it: a resume counts the same.
+  ProgramRun again = runRules(temp.path(), {}, {"N", "R", "11/05/26", "20", "CW", "", "2200", "SCORE", "QRT", "2359"});
+  EXPECT_EQ(claimedLine(again.output), claimed("ARRL-SS-CW", 6, 2)) << again.output;
+}
+
+// The dupe table packs a portable call as the home call; the rules weigh
+// the whole call as logged, on their own sheets.
+TEST(QsokeeperRules, APortableStationIsNoDupeOfItsHomeCall) {
+  struct Case {
+    std::string contest;
+    std::vector<std::string> exchanges;  // for N8BJQ, N8BJQ/KH9, PA/N8BJQ
+    std::string line;
+  };
+  const Case cases[] = {
+      // W8, Wake and the Netherlands: 1 + 3 + 3 points, three prefixes.
+      {"CQ-WPX-CW", {"599 1", "599 2", "599 3"}, claimed("CQ-WPX-CW", 7, 3)},
+      // 0 + 3 + 3 points; zones 4, 31, 14 and countries K, KH9, PA.
+      {"CQ-WW-CW", {"599 4", "599 31", "599 14"}, claimed("CQ-WW-CW", 6, 6)},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempFolder temp("qsokeeper-rules");
+    ProgramRun run = runRules(temp.path(), {"--contest", c.contest},
+                              newContest("W1XYZ", {}, "20", "CW") + std::vector<std::string>{
+                                  "N8BJQ " + c.exchanges[0] + " 2101",
+                                  "N8BJQ/KH9 " + c.exchanges[1] + " 2102",
+                                  "PA/N8BJQ " + c.exchanges[2] + " 2103",
+                                  "X",  // the last one taken back, and logged again
+                                  "PA/N8BJQ " + c.exchanges[2] + " 2104",
+                                  "QRT",
+                                  "2359",
+                              });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find(kDupe), std::string::npos) << c.contest << run.output;
+    EXPECT_NE(run.output.find(" DELETED"), std::string::npos);
+    EXPECT_EQ(claimedLine(run.output), c.line);
+    // Resumed: each whole call is a dupe on its band, and the count holds.
+    for (const char* call : {"N8BJQ", "N8BJQ/KH9", "PA/N8BJQ"}) {
+      ProgramRun again = runRules(temp.path(), {}, {"N", "R", "11/05/26", "20", "CW", "", "2200", call, "SCORE", "QRT", "2359"});
+      EXPECT_NE(again.output.find(kDupe), std::string::npos) << c.contest << " " << call;
+      EXPECT_EQ(claimedLine(again.output), c.line) << c.contest << " " << call;
+    }
+  }
 }
 
 TEST(QsokeeperRules, WpxCountsPortablePrefixesOncePerContest) {
@@ -333,7 +508,12 @@ TEST(QsokeeperRules, AResumeKeepsTheRulesItWasSetUpWith) {
   std::ofstream(temp.path() + "/QSORULES.TXT") << kept.replace(points, 8, "points x");
   ProgramRun damaged = runRules(temp.path(), {}, resume);
   EXPECT_EQ(damaged.exitCode, 1);
-  EXPECT_NE(damaged.output.find("QSORULES.TXT (the rules ARRL-SS-CW as set up):15:"), std::string::npos) << damaged.output;
+  // The line within the rules' text, which follows the "rules NAME LINES" line.
+  std::size_t rulesStart = kept.find('\n', kept.find("\nrules ") + 1) + 1;
+  std::string line = std::to_string(std::count(kept.begin() + static_cast<long>(rulesStart),
+                                               kept.begin() + static_cast<long>(points), '\n') + 1);
+  EXPECT_NE(damaged.output.find("QSORULES.TXT (the rules ARRL-SS-CW as set up):" + line + ":"), std::string::npos)
+      << damaged.output;
 }
 
 TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
@@ -362,6 +542,51 @@ TEST(QsokeeperRules, RefusesWhatItCannotScoreBy) {
     EXPECT_NE(run.output.find(cty), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("hamradio-files"), std::string::npos);
   }
+}
+
+// Rules that never look a call up neither read nor need the country file:
+// a damaged one named by QSOKEEPER_CTY is not even opened, at set-up or
+// at resume, and the start says no country file's version.
+TEST(QsokeeperRules, ContestsThatLookNoCallUpRunWithoutTheCountryFile) {
+  struct Case {
+    std::string name, call;
+    std::vector<std::string> answers;
+    std::string sheet, qso, line;
+  };
+  const Case cases[] = {
+      {"ARRL-SS-CW", "W1AW", {}, "20", "K1ABC 1 B 74 CT 2101", claimed("ARRL-SS-CW", 2, 1)},
+      {"ARRL-FD", "W1AW", {"2", "100"}, "20CW", "K1ABC 3A CT 2101",
+       "CLAIMED SCORE BY THE ARRL-FD RULES: 104 = 2 QSO POINTS X 2 POWER + 100 BONUS"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempFolder temp("qsokeeper-rules");
+    std::ofstream(temp.path() + "/bad.dat") << "not a country file\n";
+    std::vector<std::string> env = {"QSOKEEPER_CTY=" + temp.path() + "/bad.dat"};
+    ProgramRun run = runRules(temp.path(), {"--contest", c.name},
+                              newContest(c.call, c.answers, c.sheet, "CW") +
+                                  std::vector<std::string>{c.qso, "SCORE", "QRT", "2359"},
+                              env);
+    EXPECT_EQ(run.exitCode, 0) << c.name << run.output;
+    EXPECT_EQ(claimedLine(run.output), c.line) << c.name << run.output;
+    EXPECT_EQ(run.output.find("COUNTRY FILE"), std::string::npos) << c.name << run.output;
+    ProgramRun resumed = runRules(temp.path(), {}, {"N", "R", "11/05/26", c.sheet, "CW", "", "2200", "SCORE", "QRT", "2359"}, env);
+    EXPECT_EQ(resumed.exitCode, 0) << c.name << resumed.output;
+    EXPECT_EQ(claimedLine(resumed.output), c.line) << c.name << resumed.output;
+  }
+}
+
+// NAQP: a station outside North America sends its name alone; the time
+// typed after it is the QSO's time, not its location (UTC? was asked, and
+// took the next QSO's line for an answer).
+TEST(QsokeeperRules, NaqpTakesATimeAfterANameAloneAsTheTime) {
+  testsupport::TempFolder temp("qsokeeper-rules");
+  ProgramRun run = runRules(temp.path(), {"--contest", "NAQP-CW"},
+                            newContest("W1AW", {}, "20", "CW") +
+                                std::vector<std::string>{"DL1ABC HANS 2101", "K3AX BOB MD 2102", "SCORE", "QRT", "2359"});
+  // The QSO's own question, not the start's or the end's "ENTER THE TIME IN UTC?".
+  for (std::size_t at = 0; (at = run.output.find("UTC?", at)) != std::string::npos; ++at)
+    EXPECT_EQ(run.output.compare(at >= 3 ? at - 3 : 0, 3, "IN "), 0) << run.output;
+  EXPECT_EQ(claimedLine(run.output), claimed("NAQP-CW", 2, 1)) << run.output;
 }
 
 // The operator's guide names every contest the program knows: a name it

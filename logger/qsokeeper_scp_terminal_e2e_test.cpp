@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "line_editor/testing/pty_program.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

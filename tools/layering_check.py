@@ -19,10 +19,8 @@ COMMAND = re.compile(r'\b(add_library|add_executable|target_link_libraries|qso_a
 # Folders a program's own code never includes, whatever it links: what the
 # programs share lives in a library of its own (contest/, console/).  Each
 # rule: the including files, the included, and the folders that still may
-# (the export's merged log and its main reach the logger's team part, and
-# its test support the logger's).
-FORBIDDEN = [('export/', 'logger/', {'export/merged/': 'logger/team/', 'export/program/': 'logger/team/',
-                                     'export/testing/': 'logger/'})]
+# (the export's test support runs the logger to make its contests).
+FORBIDDEN = [('export/', 'logger/', {'export/testing/': 'logger/'})]
 KEYWORDS = {'STATIC', 'SHARED', 'MODULE', 'INTERFACE', 'OBJECT', 'PUBLIC', 'PRIVATE', 'EXCLUDE_FROM_ALL',
             'SOURCES', 'LIBRARIES'}
 

@@ -52,6 +52,13 @@ class LayeringCheck(unittest.TestCase):
                                        'target_link_libraries(qsoexport_lib PUBLIC logger_core)\n',
               'export/run.cpp': '#include "logger/core/screen.h"\n'},
              'export/run.cpp: includes logger/core/screen.h, which export/ may not include'),
+            ('the merged export reaching into the logger\'s team part',
+             {'logger/team/CMakeLists.txt': 'add_library(logger_team STATIC team_state.cpp)\n',
+              'logger/team/team_state.h': '', 'logger/team/team_state.cpp': '',
+              'export/CMakeLists.txt': 'add_library(qsoexport_merged STATIC merged/log.cpp)\n'
+                                       'target_link_libraries(qsoexport_merged PUBLIC logger_team)\n',
+              'export/merged/log.cpp': '#include "team/team_state.h"\n'},
+             'export/merged/log.cpp: includes logger/team/team_state.h, which export/ may not include'),
         ]
         for name, change, message in cases:
             with self.subTest(name):

@@ -341,6 +341,7 @@ struct ContestCase {
   std::function<std::string(const Op&, const std::string& mode, int n)> typed;
   std::function<std::string(const Logged&)> dupe;  // a QSO is a dupe of one logged with the same key
   std::function<long long(const std::vector<Logged>&)> recount;
+  int fields = 2;  // the exchange's fields this station hears, in the sponsor's order
 
   std::map<std::string, std::string> answerMap() const { return {answers.begin(), answers.end()}; }
 };
@@ -369,6 +370,7 @@ inline const std::vector<ContestCase>& shippedContestCases() {
                  },
                  perBand,
                  [](auto& l) { return cqww(l, true); }});
+    c.back().fields = 3;  // report, zone, and a W/VE station's state or province
 
     auto wpxTyped = [](const Op&, const std::string&, int n) { return "599 " + z(n); };
     c.push_back(
@@ -408,7 +410,9 @@ inline const std::vector<ContestCase>& shippedContestCases() {
       return n % 2 ? z(n) + prec + "74 " + op.section : z(n) + " " + prec + " 74 " + op.section;
     };
     c.push_back({"ARRL-SS-CW", "W1AW", {}, kHf, {"CW"}, false, inSection, ssTyped, once, sweepstakes});
+    c.back().fields = 4;  // serial, precedence, check, section
     c.push_back({"ARRL-SS-SSB", "W1AW", {}, kHf, {"PH"}, false, inSection, ssTyped, once, sweepstakes});
+    c.back().fields = 4;  // serial, precedence, check, section
 
     const std::vector<std::string> fdBands = {"80", "40", "20", "15", "6", "2", "SAT"};
     c.push_back({"ARRL-FD",
@@ -489,10 +493,14 @@ inline const std::vector<ContestCase>& shippedContestCases() {
     std::map<std::string, int> january = {{"50", 1},  {"144", 1},  {"222", 2},  {"432", 2},
                                           {"902", 4}, {"1296", 4}, {"2304", 8}, {"10G", 8}};
     c.push_back({"ARRL-VHF-JAN", "W1AW", {}, kVhf, {"CW", "PH", "FM"}, false, any, grid, perBand, vhf(january)});
+    c.back().fields = 1;  // the grid
     c.push_back({"ARRL-VHF-JUN", "W1AW", {}, kVhf, {"PH", "DG"}, false, any, grid, perBand, vhf(arrl)});
+    c.back().fields = 1;  // the grid
     c.push_back({"ARRL-VHF-SEP", "W1AW", {}, kVhf, {"PH"}, false, any, grid, perBand, vhf(arrl)});
+    c.back().fields = 1;  // the grid
     c.push_back(
         {"CQ-VHF", "W1AW", {}, {"50", "144"}, {"CW", "PH"}, false, any, grid, perBand, vhf({{"50", 1}, {"144", 2}})});
+    c.back().fields = 1;  // the grid
 
     auto fromOhio = [](const Op& op) { return op.state == "OH" && !op.county.empty(); };
     auto fromFlorida = [](const Op& op) { return op.state == "FL" && !op.county.empty(); };

@@ -4,7 +4,7 @@
 
 #include "export/questions/header_questions.h"
 #include "export/testing/fixture_contests.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

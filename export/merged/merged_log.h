@@ -11,8 +11,8 @@
 #include "export/formats/logged_qso.h"
 #include "contest/setup_file.h"
 #include "contest/team_event.h"
-#include "team/team_log.h"
-#include "team/team_reader.h"
+#include "contest/team_log.h"
+#include "contest/team_log_read.h"
 
 namespace qso {
 

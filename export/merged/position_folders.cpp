@@ -7,10 +7,9 @@
 #include "export/rules_export.h"
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
-#include "team/own_log.h"
 #include "contest/team_files.h"
-#include "team/team_reader.h"
-#include "team/team_screen.h"
+#include "contest/team_log_read.h"
+#include "contest/team_setup.h"
 #include "export/formats/text_cleanup.h"
 
 namespace qso {

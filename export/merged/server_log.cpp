@@ -1,6 +1,6 @@
 #include "merged/server_log.h"
 
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 
 namespace qso {
 

@@ -6,7 +6,7 @@
 
 #include "merged/merged_log.h"
 #include "contest/team_options.h"
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 
 namespace qso {
 

@@ -12,13 +12,13 @@
 
 #include "merged/team_export.h"
 #include "contest/team_event.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_disk.h"
-#include "logger/team/testing/nats_server.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/nats_server.h"
+#include "testsupport/scripted_console.h"
 #include "export/testing/team_contest.h"
-#include "logger/team/testing/team_position.h"
+#include "testsupport/team_position.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 

@@ -15,7 +15,7 @@
 #include "contest/team_files.h"
 #include "export/testing/export_test_contest.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 #include "export/testing/team_contest.h"
 
 namespace qso {

@@ -14,8 +14,8 @@
 #include <regex>
 
 #include "contest/file_names.h"
-#include "logger/team/testing/nats_server.h"
-#include "logger/team/testing/team_position.h"
+#include "testsupport/nats_server.h"
+#include "testsupport/team_position.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {

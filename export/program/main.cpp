@@ -12,7 +12,7 @@
 #include "contest/folder_lock.h"
 #include "merged/team_export.h"
 #include "project_version.h"
-#include "team/nats_module.h"
+#include "contest/team_stream.h"
 
 // A command line the program cannot take, as other tools say it.
 constexpr int kUsageError = 2;

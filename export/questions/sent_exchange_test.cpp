@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

@@ -16,7 +16,7 @@
 #include "contest/rules_library.h"
 #include "contest/setup_file.h"
 #include "export/testing/fixture_contests.h"
-#include "logger/testing/program_environment.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/child_program.h"
 #include "testsupport/temp_folder.h"
 

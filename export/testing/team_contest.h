@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "export/testing/fixture_contests.h"
-#include "logger/team/testing/team_position.h"
+#include "testsupport/team_position.h"
 
 namespace qso {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "contest/program_end.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 namespace {

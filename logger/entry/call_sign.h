@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "contest/call_packing.h"  // packCall, for calls from elsewhere
 #include "contest/contest_state.h"
 
 namespace qso {
@@ -16,9 +17,5 @@ namespace qso {
 // dropped from `checkedCall` and `callToLog`; a one-character prefix gets a
 // blank in front of it in `checkedCall`.
 void checkCall(ContestState& state);
-
-// What `call` packs to, as checkCall packs it; none when it is no call
-// sign.  For calls that come from elsewhere (another position's log).
-std::optional<PackedCall> packCall(std::string call);
 
 }  // namespace qso

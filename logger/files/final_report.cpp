@@ -66,12 +66,15 @@ void multiplierSummary(const ContestState& s, Report& report) {
 
 }  // namespace
 
-std::vector<ReportLine> finalReport(const ContestState& s) {
+namespace {
+
+// The report from the table and the score: FORMULA in figures ("4  X  1")
+// and SCORE as the box and the printer show them.
+std::vector<ReportLine> reportOf(const ContestState& s, const ScoreTable& table, const std::string& formula,
+                                 const std::string& score) {
   Report report(s.hardCopy());
   multiplierSummary(s, report);
 
-  ScoreFigures figures = scoreFigures(s, true);
-  ScoreTable table = scoreTable(s, figures);
   LineComposer line;
   report.file("\a");
   report.file(line.at(14, "SCORE SUMMARY").end().take());
@@ -94,19 +97,31 @@ std::vector<ReportLine> finalReport(const ContestState& s) {
 
   report.file(line.at(25, "***********").end().take());
   report.file(line.at(25, "*         *").end().take());
-  line.put("SCORE = " + formatReal(figures.totalPoints) + " X " + formatReal(figures.totalMultipliers));
-  line.at(25, "* " + formatReal(figures.score)).at(35, "*");
+  line.put("SCORE = " + formula);
+  line.at(25, "* " + score).at(35, "*");
   report.file(line.end().take());
   report.file(line.at(25, "*         *").end().take());
   report.file(line.at(25, "***********").end().take());
 
-  report.printer("SCORE = " + formatReal(figures.score));
+  report.printer("SCORE = " + score);
   if (!s.claimedScoreLine.empty()) {
     report.file("");
     report.file(s.claimedScoreLine);
     report.printer(s.claimedScoreLine);
   }
   return report.take();
+}
+
+}  // namespace
+
+std::vector<ReportLine> finalReport(const ContestState& s) {
+  ScoreFigures figures = scoreFigures(s, true);
+  return reportOf(s, scoreTable(s, figures), formatReal(figures.totalPoints) + " X " + formatReal(figures.totalMultipliers),
+                  formatReal(figures.score));
+}
+
+std::vector<ReportLine> finalReport(const ContestState& s, const RulesScore& rules) {
+  return reportOf(s, scoreTable(s, rules), rules.formula, formatNumber(static_cast<long>(rules.claimed)));
 }
 
 std::string reportFileText(const std::vector<ReportLine>& report) {
@@ -119,23 +134,36 @@ std::string reportFileText(const std::vector<ReportLine>& report) {
   return text;
 }
 
-void writeFinalReport(Station& station, Disk& disk) {
-  std::vector<ReportLine> report = finalReport(station.state);
+namespace {
+
+void writeReport(Station& station, Disk& disk, const std::vector<ReportLine>& report) {
   // Saved first: a printer fault then loses nothing.
   saveContest(station, disk, reportFileText(report));
   for (const ReportLine& line : report)
     if (line.to == ReportLine::To::printer) station.printer.printLine(line.text);
 }
 
+}  // namespace
+
+void writeFinalReport(Station& station, Disk& disk) { writeReport(station, disk, finalReport(station.state)); }
+
+void writeFinalReport(Station& station, Disk& disk, const RulesScore& rules) {
+  writeReport(station, disk, finalReport(station.state, rules));
+}
+
+void quitContest(Station& station, ContestLog& log, Disk& disk, const std::function<void()>& show,
+                 const RulesScore* rules) {
+  closePeriod(station);
+  show();
+  closeAllFiles(log);
+  if (rules) writeFinalReport(station, disk, *rules);
+  else writeFinalReport(station, disk);
+  station.finished = true;
+}
+
 void addScoreCommands(CommandTable& table, Station& station, ContestLog& log, Disk& disk) {
   table.add("SCORE", [&station] { showScore(station); });
-  table.add("QRT", [&station, &log, &disk] {
-    closePeriod(station);
-    showScore(station);
-    closeAllFiles(log);
-    writeFinalReport(station, disk);
-    station.finished = true;
-  });
+  table.add("QRT", [&station, &log, &disk] { quitContest(station, log, disk, [&station] { showScore(station); }); });
 }
 
 }  // namespace qso

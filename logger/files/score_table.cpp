@@ -29,20 +29,51 @@ ScoreTable scoreTable(const ContestState& s, const ScoreFigures& f) {
   return table;
 }
 
-void showScore(Station& station) {
+ScoreTable scoreTable(const ContestState& s, const RulesScore& score) {
+  ScoreTable table;
+  table.heading = "BAND      QSO'S X Q-PTS = POINTS  M'PLRS";
+  table.underline = "          -----           ------    ---";
+  LineComposer line;
+  for (int i = 1; i <= s.sheets() && i <= static_cast<int>(score.sheets.size()); ++i) {
+    const SheetScore& sheet = score.sheets[static_cast<std::size_t>(i - 1)];
+    line.put(s.bandName[i]).at(11, formatNumber(sheet.qsos));
+    if (sheet.pointsPerQso >= 0) line.at(20, formatNumber(sheet.pointsPerQso));
+    line.at(27, formatNumber(sheet.points));
+    if (score.showMultipliers) line.at(37, formatNumber(sheet.multipliers));
+    table.sheetLines.push_back(line.end().take());
+  }
+  line.put("TOTAL").at(11, formatNumber(score.totalQsos)).at(27, formatNumber(score.totalPoints));
+  if (score.showMultipliers) line.at(37, formatNumber(score.totalMultipliers));
+  table.totalLines = line.end().take();
+  return table;
+}
+
+namespace {
+
+void showSummary(Station& station, const std::vector<std::string>& table, const std::string& score) {
   Screen& screen = station.screen;
-  ScoreFigures figures = scoreFigures(station.state);
   screen.line();
   screen.line();
   screen.line();
   screen.at(22, "SCORE SUMMARY");
   screen.line();
   screen.line();
-  for (const std::string& text : scoreTable(station.state, figures).lines()) screen.line(text);
+  for (const std::string& text : table) screen.line(text);
   screen.line();
-  screen.at(10, "SCORE =" + formatReal(figures.score));
+  screen.at(10, "SCORE =" + score);
   screen.line();
   screen.line();
+}
+
+}  // namespace
+
+void showScore(Station& station, const RulesScore& score) {
+  showSummary(station, scoreTable(station.state, score).lines(), formatNumber(static_cast<long>(score.claimed)));
+}
+
+void showScore(Station& station) {
+  ScoreFigures figures = scoreFigures(station.state);
+  showSummary(station, scoreTable(station.state, figures).lines(), formatReal(figures.score));
 }
 
 }  // namespace qso

@@ -24,6 +24,29 @@ struct ScoreTable {
 
 ScoreTable scoreTable(const ContestState& state, const ScoreFigures& figures);
 
+// A contest's figures by its rules (--contest), sheet by sheet: the QSOs
+// that count, their points and the multipliers they brought.  A sheet's
+// points per QSO is shown only where every QSO on it counts the same; the
+// multipliers only where the rules' formula multiplies by them.
+struct SheetScore {
+  long qsos = 0;
+  long pointsPerQso = -1;  // -1: they differ, or there are none
+  long points = 0;
+  long multipliers = 0;
+};
+struct RulesScore {
+  std::vector<SheetScore> sheets;  // [i - 1] for sheet i
+  bool showMultipliers = true;
+  long totalQsos = 0, totalPoints = 0, totalMultipliers = 0;
+  std::string formula;  // in figures, for the final report's box: "8 X 3"
+  long long claimed = 0;
+};
+
+ScoreTable scoreTable(const ContestState& state, const RulesScore& score);
+
+// SCORE by the rules: the same screen, the rules' table and score.
+void showScore(Station& station, const RulesScore& score);
+
 // SCORE: the table and the score on the screen.
 void showScore(Station& station);
 

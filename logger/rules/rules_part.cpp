@@ -1,8 +1,11 @@
 #include "rules/rules_part.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
+#include "contest/call_parts.h"
 #include "contest/call_prefix.h"
 #include "contest/country_file_source.h"
 #include "contest/field_kind.h"
@@ -18,6 +21,8 @@
 #include "entry/qso_entry.h"
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
+#include "contest/qso_companion.h"
+#include "core/clock.h"
 
 namespace qso::rules {
 
@@ -94,6 +99,16 @@ void checkCallAsTyped(ContestState& s) {
   s.callToLog = call;
 }
 
+// A call the dupe table found on the sheet that the rules took as no dupe
+// (N8BJQ/KH9 after N8BJQ): it gets an entry of its own at the end of the
+// chain, so that the table keeps one entry per QSO, as X, EDIT and the
+// resume expect.
+void toChainEnd(ContestState& s) {
+  if (s.entryStatus != kStatusStop) return;
+  while (s.slotLink[s.currentSlot] != 0) s.currentSlot = s.slotLink[s.currentSlot];
+  s.entryStatus = kStatusNewChain;
+}
+
 }  // namespace
 
 RulesPart::RulesPart(Station& station, Disk& disk, ContestLog& log, std::optional<contest::Rules> chosen)
@@ -111,10 +126,14 @@ void RulesPart::loadCountryFile() {
 }
 
 void RulesPart::makeEngine(contest::Rules rules, contest::Station station) {
-  // CQ's contests count the WAE list's countries; the others the DXCC list.
-  countryList_ = rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc;
-  engine_ = std::make_unique<contest::Engine>(std::move(rules), std::move(station),
-                                              contest::callLookupOf(countryFile_, countryList_), &contest::wpxPrefix);
+  countryList_ = contest::countryListOf(rules);
+  engine_ = std::make_unique<contest::Engine>(std::move(rules), std::move(station), lookup(countryList_),
+                                              &contest::wpxPrefix);
+}
+
+// No lookup where the rules read no country file.
+contest::CallLookup RulesPart::lookup(contest::CountryList list) const {
+  return countryFile_ ? contest::callLookupOf(countryFile_, list) : contest::CallLookup();
 }
 
 bool RulesPart::setUp(double freeBytes) {
@@ -123,7 +142,7 @@ bool RulesPart::setUp(double freeBytes) {
   Screen& screen = station_.screen;
   const contest::Rules& rules = *chosen_;
   screen.line();
-  loadCountryFile();
+  if (contest::needsCountryFile(rules)) loadCountryFile();
   screen.line();
   s.hardCopyAnswer = screen.ask("WANT HARD COPY WHILE LOGGING (Y/N) ");
   if (s.hardCopy()) screen.ask("TURN ON PRINTER. <CR> WHEN READY ");
@@ -132,14 +151,16 @@ bool RulesPart::setUp(double freeBytes) {
   screen.line("CONTEST: " + rules.name + (rules.title.empty() ? "" : " (" + rules.title + ")"));
 
   contest::Station station;
-  contest::CallLookup lookup = contest::callLookupOf(
-      countryFile_, rules.name.rfind("CQ-", 0) == 0 ? contest::CountryList::cq : contest::CountryList::dxcc);
+  contest::CallLookup lookup = this->lookup(contest::countryListOf(rules));
   for (;;) {
     screen.line();
     std::string call = upper(screen.ask("YOUR CALL "));
     bool plain = !call.empty() && call.size() <= 12;
     for (char c : call) plain &= std::isalnum(static_cast<unsigned char>(c)) || c == '/';
-    if (plain && lookup(call)) {
+    // Without a country file, a call is a call by its form alone.
+    contest::CallParts parts = contest::splitCall(call);
+    bool known = lookup ? lookup(call).has_value() : parts.valid && !contest::upToLastDigit(parts.home).empty();
+    if (plain && known) {
       station.call = call;
       break;
     }
@@ -212,8 +233,8 @@ void RulesPart::resumed() {
   if (chosen_ && upper(chosen_->name) != upper(kept.rules.name))
     fault("THIS CONTEST WAS SET UP AS " + kept.rules.name + ", NOT " + chosen_->name);
   station_.screen.line();
-  loadCountryFile();
-  if (!kept.countryFileVersion.empty() && countryFile_->version() != kept.countryFileVersion)
+  if (contest::needsCountryFile(kept.rules)) loadCountryFile();
+  if (countryFile_ && !kept.countryFileVersion.empty() && countryFile_->version() != kept.countryFileVersion)
     station_.screen.line("SET UP WITH THE COUNTRY FILE OF VERSION " + kept.countryFileVersion);
   station_.screen.line("CONTEST RULES: " + kept.rules.name + " FOR " + kept.station.call);
   makeEngine(std::move(kept.rules), std::move(kept.station));
@@ -239,7 +260,7 @@ std::string RulesPart::ruleBand(int sheet) const { return ruleBand(station_.stat
 std::string RulesPart::ruleMode(int sheet) const { return ruleMode(station_.state.bandName[sheet]); }
 
 std::string RulesPart::teamScoreLine(const std::vector<TeamQso>& qsos) const {
-  contest::Engine team(engine_->rules(), engine_->station(), contest::callLookupOf(countryFile_, countryList_),
+  contest::Engine team(engine_->rules(), engine_->station(), lookup(countryList_),
                        &contest::wpxPrefix);
   std::uint32_t id = 0;
   for (const TeamQso& qso : qsos) {
@@ -267,20 +288,12 @@ void RulesPart::logOpened() {
   }
 }
 
-void RulesPart::edited() {
-  contest::Rules rules = engine_->rules();
-  contest::Station station = engine_->station();
-  makeEngine(std::move(rules), std::move(station));
-  logOpened();
-}
-
 // The exchange from TYPED, each field missing or of the wrong kind asked
 // for by its name.  False when a line read for it was aborted.
-bool RulesPart::takeExchange(const std::string& typedText, contest::ExchangeResult* result) {
+bool RulesPart::takeExchange(const std::string& typedText, const std::string& mode, contest::ExchangeResult* result) {
   ContestState& s = station_.state;
   Screen& screen = station_.screen;
   std::vector<std::string> words = wordsOf(upper(typedText));
-  std::string mode = ruleMode(s.sheet());
   for (;;) {
     if (words.empty()) {
       screen.print("REPORT (OR FULL EXCH)? ");
@@ -345,7 +358,10 @@ void RulesPart::logQso() {
   s.newMultiplierMark = std::string(kOldMultiplierMark);
   checkCallAsTyped(s);
   switch (s.entryStatus) {
-    case kStatusStop: showDupeBanner(station_); return;
+    case kStatusStop:
+      // The dupe table packs N8BJQ/KH9 and PA/N8BJQ as N8BJQ; the rules
+      // weigh the whole call, below.
+      break;
     case kStatusQuery: {
       std::string call = s.callToLog;
       if (!call.empty() && call.back() == '?') call.pop_back();
@@ -373,6 +389,7 @@ void RulesPart::logQso() {
     showDupeBanner(station_);
     return;
   }
+  toChainEnd(s);
   if (!hasRoomToStore(s)) {
     screen.print("DUPE TABLE FULL. QSO NOT LOGGED.");
     screen.bellLine();
@@ -382,7 +399,7 @@ void RulesPart::logQso() {
   std::string typed = restOfLine(s);
   if (typed.empty()) screen.print(" -OK- ");
   contest::ExchangeResult exchange;
-  if (!takeExchange(typed, &exchange)) return;
+  if (!takeExchange(typed, mode, &exchange)) return;
   if (s.clockInUse()) {
     readClock(station_);
   } else if (!exchange.time.empty()) {
@@ -422,6 +439,276 @@ void RulesPart::logQso() {
 
 void RulesPart::showClaimedScore() {
   station_.screen.line(engine_->claimedScoreLine());
+}
+
+RulesScore RulesPart::rulesScore() const {
+  const ContestState& s = station_.state;
+  const bool byMode = engine_->rules().sheets == contest::Scope::bandMode;
+  auto counts = engine_->countsByBandAndMode();
+  RulesScore score;
+  score.showMultipliers = engine_->scoresMultipliers();
+  for (int p = 1; p <= s.sheets(); ++p) {
+    SheetScore sheet;
+    std::string band = ruleBand(p), mode = byMode ? ruleMode(p) : std::string();
+    int least = 0, most = 0;
+    for (const auto& [key, count] : counts) {
+      if (key.first != band || (byMode && key.second != mode) || count.qsos == 0) continue;
+      least = sheet.qsos == 0 ? count.leastPoints : std::min(least, count.leastPoints);
+      most = sheet.qsos == 0 ? count.mostPoints : std::max(most, count.mostPoints);
+      sheet.qsos += static_cast<long>(count.qsos);
+      sheet.points += static_cast<long>(count.points);
+      sheet.multipliers += static_cast<long>(count.multipliers);
+    }
+    if (sheet.qsos > 0 && least == most) sheet.pointsPerQso = least;
+    score.totalQsos += sheet.qsos;
+    score.sheets.push_back(sheet);
+  }
+  contest::Score total = engine_->score();
+  score.totalPoints = static_cast<long>(total.points);
+  score.totalMultipliers = static_cast<long>(total.multipliers);
+  score.formula = engine_->formulaInFigures();
+  score.claimed = total.claimed;
+  return score;
+}
+
+void RulesPart::showStatus(bool listed) {
+  ContestState& s = station_.state;
+  Screen& screen = station_.screen;
+  int sheet = s.sheet();
+  RulesScore score = rulesScore();
+  std::vector<contest::NewMultiplier> worked = engine_->multipliersOn(ruleBand(sheet), ruleMode(sheet));
+  screen.clear();
+  screen.line();
+  screen.line("DATE= " + s.currentDate + "  BAND= " + s.bandName[sheet] + "  MODE= " + s.currentMode);
+  screen.line(" MULTIPLIERS WORKED= " + formatNumber(static_cast<long>(worked.size())) +
+              "  CONTACTS= " + formatNumber(score.sheets[static_cast<std::size_t>(sheet - 1)].qsos));
+  screen.line();
+  if (!listed) return;
+  screen.line("------ MULTIPLIERS WORKED ------");
+  // Five to a line: a name and its value ("COUNTRY DL") is wider than the
+  // plain table's words.
+  int column = 1;
+  for (const contest::NewMultiplier& m : worked) {
+    screen.at(column, m.text());
+    column += 16;
+    if (column > 65) {
+      column = 1;
+      screen.line();
+    }
+  }
+  if (column > 1) screen.line();
+}
+
+void RulesPart::showScore() {
+  qso::showScore(station_, rulesScore());
+  showClaimedScore();
+}
+
+namespace {
+
+// An item's label and value in the edit's columns; a longer label pushes
+// the value one blank beyond it.
+void showItem(Screen& screen, const std::string& label, const std::string& value) {
+  screen.at(5, label);
+  int end = 5 + static_cast<int>(label.size());
+  screen.at(end >= 14 ? end + 1 : 14, value);
+}
+
+void editItem(Screen& screen, const std::string& label, std::string& value) {
+  showItem(screen, label, value);
+  std::string answer = screen.ask("");
+  if (!answer.empty()) value = answer;
+}
+
+}  // namespace
+
+void RulesPart::edit() {
+  ContestState& s = station_.state;
+  Screen& screen = station_.screen;
+  nextToken(s);
+  std::string typedNumber = s.token;
+  if (typedNumber.empty()) typedNumber = screen.ask("WHAT QSO# DO YOU WANT TO EDIT ");
+  double number = std::floor(leadingNumber(typedNumber));
+  if (!(number > 0 && number < s.nextQsoNumber)) {
+    rejectQsoNumber(station_);
+    return;
+  }
+  const int n = static_cast<int>(number);
+
+  screen.clear();
+  QsoRecord record = log_.readQsoRecord(n);
+  std::optional<QsoCompanion> companion = log_.readCompanion(n);
+  const int sheet = log_.recordSheet(n);
+  std::string date = fieldWord(record.date, 1), time = fieldWord(record.time, 1), call = fieldWord(record.call, 1);
+  std::string band = sheet != 0 ? s.bandName[sheet] : fieldWord(record.band, 1), mode = fieldWord(record.mode, 1);
+  const bool wasDeleted = call == "*";
+  // The exchange's fields as the rules read the companion's whole text; a
+  // text they cannot read (a deleted QSO's lost its last field) gives its
+  // words to the fields in order.
+  std::vector<std::pair<std::string, std::string>> fields;
+  if (companion && sheet != 0) {
+    contest::ExchangeResult read =
+        engine_->parseExchange(companion->report + " " + companion->multiplier, ruleMode(sheet));
+    if (read.ok()) fields = read.fields;
+  }
+  if (fields.empty()) {
+    std::vector<std::string> words = wordsOf(companion ? companion->report + " " + companion->multiplier : "");
+    std::erase(words, "*");
+    for (const contest::FieldRule* field : engine_->fields()) {
+      std::size_t at = fields.size();
+      fields.emplace_back(field->name, at < words.size() ? words[at] : std::string());
+    }
+  }
+  const std::string before[] = {date, time, call, band, mode};
+
+  screen.line();
+  const char* labels[] = {"DATE:", "TIME:", "CALL:", "BAND:", "MODE:"};
+  for (int i = 0; i < 5; ++i) {
+    showItem(screen, labels[i], before[i]);
+    screen.line();
+  }
+  for (const auto& [name, value] : fields) {
+    showItem(screen, upper(name) + ":", value);
+    screen.line();
+  }
+  screen.line();
+  if (screen.ask("CHANGE THIS RECORD (Y/N) ") != "Y") {
+    screen.clear();
+    return;
+  }
+  if (sheet == 0) {
+    screen.bell();
+    screen.line("INVALID BAND");
+    return;
+  }
+  s.undoSlot = 0;
+
+  screen.line();
+  screen.at(12, "INSTRUCTIONS");
+  screen.line();
+  screen.line();
+  screen.line("HIT <CR> TO LEAVE AN ITEM UNCHANGED.");
+  screen.line("TO CHANGE, ENTER NEW VALUE <CR>.");
+  screen.line("TO DELETE THIS ENTRY, CHANGE CALL TO '*'.");
+  screen.line();
+  editItem(screen, "DATE:", date);
+  editItem(screen, "TIME:", time);
+  editItem(screen, "CALL:", call);
+  editItem(screen, "BAND:", band);
+  editItem(screen, "MODE:", mode);
+  call = upper(call);
+  band = upper(band);
+  for (auto& [name, value] : fields) editItem(screen, upper(name) + ":", value);
+
+  // The sheet it goes to, as the Parts' EDIT tells it.
+  int target = band == before[3] ? sheet : sheetNamed(s, band);
+  if (target == 0 && band == fieldWord(record.band, 1)) target = sheet;
+  if (target == 0) {
+    screen.bell();
+    screen.line("INVALID BAND");
+    return;
+  }
+  const bool toDelete = call == "*";
+  // The fields as the entry line takes them: one missing or of the wrong
+  // kind is asked for by its name.
+  contest::ExchangeResult exchange;
+  std::vector<std::string> values;
+  for (const auto& field : fields) values.push_back(field.second);
+  if (!toDelete && !takeExchange(joined(values), ruleMode(target), &exchange)) return;
+  // A deleted QSO keeps every field in the report, for an edit that brings
+  // it back; the multiplier's place holds the mark of a deleted one.
+  std::string multiplier = "*";
+  if (!toDelete) {
+    values.clear();
+    for (const auto& field : exchange.fields) values.push_back(field.second);
+    multiplier = values.empty() ? std::string() : values.back();
+    if (!values.empty()) values.pop_back();
+  }
+  std::string report = joined(wordsOf(joined(values)));
+
+  screen.line("  " + date + "  " + time + "  " + call + "  " + band + "  " + mode + "  " + report + "  " + multiplier);
+  screen.line();
+  if (screen.ask("OK (Y/N) ") != "Y") {
+    screen.clear();
+    reportAborted(station_);
+    return;
+  }
+
+  const ContestState tablesBefore = s;
+  const real sheetBefore = s.currentSheet;
+  // The rules' dupe decision for the QSO as edited, weighed without itself.
+  const contest::Qso* wasCounted = engine_->logged(static_cast<std::uint32_t>(n));
+  const std::optional<contest::Qso> old = wasCounted ? std::optional<contest::Qso>(*wasCounted) : std::nullopt;
+  auto putBack = [&] {
+    if (old) engine_->add(static_cast<std::uint32_t>(n), *old);
+  };
+  contest::Qso edited{call, ruleBand(target), ruleMode(target), exchange.fields};
+  if (!toDelete) {
+    s.checkedCall = call;
+    s.currentSheet = static_cast<real>(target);
+    checkCallAsTyped(s);
+    bool invalid = s.entryStatus == kStatusInvalid || s.entryStatus == kStatusQuery;
+    engine_->remove(static_cast<std::uint32_t>(n));
+    bool dupe = engine_->preview(edited).dupe;
+    putBack();
+    if (invalid || dupe) {
+      s.currentSheet = sheetBefore;
+      if (invalid) {
+        screen.bell();
+        screen.line("INVALID CALL SIGN");
+      } else {
+        showDupeBanner(station_);
+      }
+      return;
+    }
+    if (wasDeleted || call != before[2] || target != sheet) {
+      toChainEnd(s);
+      if (!storeCall(s)) {
+        s = tablesBefore;
+        screen.bell();
+        screen.line("DUPE TABLE FULL. RECORD NOT CHANGED.");
+        return;
+      }
+      s.sheetQsoCount[target] += 1;
+    }
+  }
+  if (!wasDeleted && (toDelete || call != before[2] || target != sheet)) {
+    s.checkedCall = before[2];
+    s.currentSheet = static_cast<real>(sheet);
+    checkCallAsTyped(s);
+    if (s.entryStatus == kStatusStop) markCallRemoved(s);
+    s.sheetQsoCount[sheet] -= 1;
+  }
+  s.currentSheet = sheetBefore;
+  s.entryStatus = kStatusNewHead;
+  if (toDelete) {
+    engine_->remove(static_cast<std::uint32_t>(n));
+  } else {
+    contest::Outcome outcome = engine_->edit(static_cast<std::uint32_t>(n), edited);
+    for (const contest::NewMultiplier& news : outcome.newMultipliers)
+      screen.line(" * NEW MULTIPLIER: " + news.text() + " *");
+  }
+
+  QsoRecord rewritten;
+  rewritten.date = recordDate(date);
+  rewritten.time = time;
+  rewritten.call = call;
+  rewritten.band = target == sheet ? record.band : s.bandName[target];
+  rewritten.mode = mode;
+  rewritten.exchange = exchangeText(report, kOldMultiplierMark, multiplier);
+  QsoCompanion written;
+  written.sheet = target;
+  written.report = report;
+  written.multiplier = multiplier;
+  written.frequencyHz = companion ? companion->frequencyHz : 0;
+  // A QSO moved to another band is no longer on its frequency.
+  if (target != sheet && ruleBand(target) != ruleBand(sheet)) written.frequencyHz = 0;
+  log_.rewriteQso(n, rewritten, written, tablesCheck(tablesBefore));
+  if (s.hardCopy()) {
+    QsoRecord stored = parseQsoRecord(formatQsoRecord(rewritten));
+    station_.printer.printLine("  ** EDIT ON REC #" + formatNumber(n) + ": " + stored.date + " " + stored.time + " " +
+                               stored.call + " " + stored.band + " " + stored.mode + " " + stored.exchange);
+  }
 }
 
 }  // namespace qso::rules

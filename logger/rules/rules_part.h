@@ -15,6 +15,7 @@
 #include "contest/rules.h"
 #include "core/station.h"
 #include "files/contest_log.h"
+#include "files/score_table.h"
 #include "contest/disk.h"
 
 namespace qso::rules {
@@ -48,23 +49,33 @@ class RulesPart {
   void logQso();
   // After X took QSO NUMBER back.
   void tookBack(int number) { engine_->remove(static_cast<std::uint32_t>(number)); }
-  // After EDIT: the count made again from the log, as the edit left it.
-  void edited();
+  // EDIT by the rules: the record's items, then the exchange's fields by
+  // name; the dupe table, the sheet's count and the rules' count carried
+  // as the entry line would.
+  void edit();
   // TEAM: the team's claimed score by the same rules, over every
   // position's QSOs in the team's order (a dupe between positions counts once).
   std::string teamScoreLine(const std::vector<TeamQso>& qsos) const;
   void showTeamScore(const std::vector<TeamQso>& qsos) { station_.screen.line(teamScoreLine(qsos)); }
   // The claimed-score line (SCORE, the final report, TEAM).
   void showClaimedScore();
+  // The score table's figures by the rules, sheet by sheet.
+  RulesScore rulesScore() const;
+  // SCORE by the rules: their table and score, then the claimed line.
+  void showScore();
+  // STAT by the rules: the sheet's QSOs that count and the multipliers
+  // worked that count on it, listed when LISTED (QSY shows the count alone).
+  void showStatus(bool listed);
 
  private:
   void loadCountryFile();
   void makeEngine(contest::Rules rules, contest::Station station);
+  contest::CallLookup lookup(contest::CountryList list) const;
   std::string ruleMode(int sheet) const;
   std::string ruleBand(int sheet) const;
   std::string ruleMode(const std::string& sheetName) const;
   std::string ruleBand(const std::string& sheetName) const;
-  bool takeExchange(const std::string& typed, contest::ExchangeResult* result);
+  bool takeExchange(const std::string& typed, const std::string& mode, contest::ExchangeResult* result);
   void showPreview();
 
   Station& station_;

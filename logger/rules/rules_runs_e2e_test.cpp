@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "contest/testing/shipped_contest_cases.h"
-#include "logger/testing/program_environment.h"
 #include "testsupport/child_program.h"
+#include "testsupport/program_environment.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso {
@@ -41,11 +41,6 @@ bool listedWhole(const std::string& cty, const std::string& call) {
   return false;
 }
 
-// The logger's dupe table keeps a call without its portable designator:
-// on one sheet KH6/W1XYZ is a dupe of W1XYZ/4 there, though the rules
-// count them apart.  Only the first of the two is worked here.
-const std::string kSecondPortable = "KH6/W1XYZ";
-
 // The mode as the operator types it to the logger.
 std::string loggerMode(const std::string& mode) {
   if (mode == "PH") return "SSB";
@@ -67,16 +62,10 @@ struct Script {
   std::deque<Op> edited;       // the station as EDIT made it (Logged points at it)
 };
 
-// NAQP's last field is optional and takes any word: a time typed after a
-// DX station's name is read as its location, so there the time is given
-// when asked.
-bool timeAsked(const ContestCase& c) { return std::string_view(c.contest).starts_with("NAQP-"); }
-
 Script scriptOf(const ContestCase& c, const std::string& cty) {
   std::vector<const Op*> ops;
   for (const Op& op : contest::testing::allOps())
-    if (op.call != c.myCall && c.works(op) && !listedWhole(cty, op.call) && op.call != kSecondPortable)
-      ops.push_back(&op);
+    if (op.call != c.myCall && c.works(op) && !listedWhole(cty, op.call)) ops.push_back(&op);
   Script s;
   std::mt19937 random(11);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
@@ -113,8 +102,7 @@ Script scriptOf(const ContestCase& c, const std::string& cty) {
         s.lines.push_back(entry % 2 ? op->call : op->call + " " + exchange + " " + time);
         continue;
       }
-      if (timeAsked(c)) s.lines.insert(s.lines.end(), {op->call + " " + exchange, time});
-      else s.lines.push_back(op->call + " " + exchange + " " + time);
+      s.lines.push_back(op->call + " " + exchange + " " + time);
       keys.insert(c.dupe(q));
       s.logged.push_back(q);
       // Once, the QSO just logged is taken back: its station is new again.
@@ -126,9 +114,11 @@ Script scriptOf(const ContestCase& c, const std::string& cty) {
       }
     }
   }
-  // An exchange mended: a QSO's station (a W/VE one, whose exchange is
-  // whole) sent what another station sends, so that the count moves; EDIT
-  // takes the exchange without its last word, then that word.
+  // An exchange mended: a W/VE station's last field (its whole exchange
+  // typed, so that the last word is that field) was what another station
+  // of its country sends, the other fields the same, so that the count
+  // moves; EDIT asks the date, time, call, band and mode, then each field
+  // by name.
   auto lastWord = [](const std::string& text) { return text.substr(text.rfind(' ') + 1); };
   auto headWords = [](const std::string& text) {
     std::size_t blank = text.rfind(' ');
@@ -137,14 +127,15 @@ Script scriptOf(const ContestCase& c, const std::string& cty) {
   for (std::size_t target = 9; target < s.logged.size(); ++target) {
     const Logged& q = s.logged[target];
     if (!q.op->wve()) continue;
-    int number = static_cast<int>(target) + 1;
-    std::string before = c.typed(*q.op, q.mode, number);
     const long long unmended = c.recount(s.logged);
+    const std::string before = c.typed(*q.op, q.mode, 1);
     std::optional<Op> found;
     for (const Op* o : ops) {
-      if (!o->wve() || lastWord(c.typed(*o, q.mode, number)) == lastWord(before)) continue;
+      if (o->country != q.op->country) continue;
       Op mended = *o;
-      mended.call = q.op->call, mended.country = q.op->country, mended.wpx = q.op->wpx;
+      mended.call = q.op->call, mended.wpx = q.op->wpx, mended.name = q.op->name;
+      std::string after = c.typed(mended, q.mode, 1);
+      if (headWords(after) != headWords(before) || lastWord(after) == lastWord(before)) continue;
       std::vector<Logged> log = s.logged;
       log[target].op = &mended;
       if (c.recount(log) != unmended) {
@@ -153,12 +144,10 @@ Script scriptOf(const ContestCase& c, const std::string& cty) {
       }
     }
     if (!found) continue;
-    const Op& mended = *found;
-    std::string after = c.typed(mended, q.mode, number);
-    // Y to change; date, time, call, band and mode kept; the exchange, the multiplier; not new; OK.
-    s.lines.insert(s.lines.end(), {"EDIT " + std::to_string(number), "Y", "", "", "", "", "", headWords(after),
-                                   lastWord(after), "N", "Y"});
-    s.edited.push_back(mended);
+    s.lines.insert(s.lines.end(), {"EDIT " + std::to_string(target + 1), "Y", "", "", "", "", ""});
+    s.lines.insert(s.lines.end(), static_cast<std::size_t>(c.fields - 1), "");
+    s.lines.insert(s.lines.end(), {lastWord(c.typed(*found, q.mode, 1)), "Y"});
+    s.edited.push_back(*found);
     s.logged[target].op = &s.edited.back();
     break;
   }

@@ -1,20 +1,16 @@
 // The entry of team-nats.so.
 #include "team/nats_module.h"
+#include "team/team_reader.h"
 
 namespace {
 
-using qso::team::TeamLogRead;
-
 const qso::team::NatsModule module = {
-    {qso::moduleBuild()},
+    {{qso::moduleBuild()}, &qso::team::readStreamMessages},
     &qso::team::natsTeamLink,
-    &qso::team::readStreamMessages,
-    static_cast<TeamLogRead (*)(const qso::team::TeamOptions&, const std::string&)>(&qso::team::readTeamLog),
-    static_cast<TeamLogRead (*)(qso::Disk&)>(&qso::team::readTeamLog),
 };
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const qso::ModuleHeader* qsokeeper_nats_module() {
-  return &module.header;
+  return &module.stream.header;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "system/signals_blocked.h"
-#include "team/team_names.h"
+#include "contest/team_names.h"
 #include "contest/team_options.h"
 
 namespace qso::team {

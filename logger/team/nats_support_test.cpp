@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "logger/team/testing/nats_server.h"
+#include "testsupport/nats_server.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso::team {

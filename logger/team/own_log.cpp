@@ -39,13 +39,4 @@ OwnQso ownQsoOf(ContestLog& log, const ContestState& s, int n) {
   return own;
 }
 
-TeamSetup setupOf(const ContestState& s) {
-  TeamSetup setup;
-  setup.contest = printableText(s.contestName, 200);
-  for (int p = 1; p <= s.sheets(); ++p) setup.sheets.push_back({printableText(s.bandName[p], 8), s.pointsPerQso[p]});
-  setup.separateMultipliers = s.separateMultipliers != 0;
-  setup.wholeExchange = s.wholeExchange();
-  return setup;
-}
-
 }  // namespace qso::team

@@ -5,6 +5,7 @@
 #include "contest/contest_state.h"
 #include "files/contest_log.h"
 #include "contest/team_event.h"
+#include "contest/team_setup.h"  // setupOf
 
 namespace qso::team {
 
@@ -16,7 +17,5 @@ struct OwnQso {
 
 // QSO n of the log, as its record and companion hold it.
 OwnQso ownQsoOf(ContestLog& log, const ContestState& state, int n);
-
-TeamSetup setupOf(const ContestState& state);
 
 }  // namespace qso::team

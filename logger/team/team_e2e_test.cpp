@@ -17,10 +17,11 @@
 
 #include "contest/disk.h"
 #include "contest/team_event.h"
-#include "team/team_names.h"
-#include "team/team_reader.h"
-#include "logger/team/testing/nats_server.h"
-#include "logger/team/testing/team_position.h"
+#include "contest/team_names.h"
+#include "contest/team_log_read.h"
+#include "testsupport/nats_server.h"
+#include "testsupport/team_position.h"
+#include "logger/testing/fixed_clock.h"
 #include "testsupport/reserved_port.h"
 #include "testsupport/temp_folder.h"
 
@@ -86,7 +87,7 @@ std::map<std::string, std::vector<std::pair<int, int>>> eventsOnStream(const std
   options.url = url;
   std::string error;
   std::map<std::string, std::vector<std::pair<int, int>>> events;
-  for (const StreamMessage& m : readStreamMessages(options, kContest, &error)) {
+  for (const StreamMessage& m : serverStream(options)->messages(kContest, &error)) {
     std::optional<TeamEvent> event = parseEvent(m.data);
     if (event && isQsoEvent(event->kind)) events[event->position].push_back({event->qso, event->revision});
   }
@@ -630,6 +631,75 @@ TEST_F(TeamTest, AServerThatCannotStoreTheNextEventSaysWhy) {
   EXPECT_NE(lines.find("THIS POSITION: A, NOT LINKED (" + server->url() + ")"), std::string::npos) << lines;
 }
 
+// The reader's 30 s go by the clock's steady time: a stream it cannot
+// read (a work queue takes none of its consumers) is asked again till
+// then, and given up on as that time passes, however little real time went.
+TEST_F(TeamTest, TheReaderGivesUpOnAStreamItCannotReadWhenTheClocksSteadyTimePassesItsDeadline) {
+  startServer();
+  const TeamNames names = teamNamesFor(kContest);
+  testing::StreamPublisher publisher(server->url());
+  ASSERT_TRUE(publisher.makeWorkQueue(names.stream, names.kept()));
+  ASSERT_TRUE(publisher.publish(names.eventsOf("A"), "not an event"));
+  FixedClock clock;
+  clock.advanceSteady(0s);  // from here on it moves only when this test moves it
+  struct MovingClock : Clock {
+    FixedClock& held;
+    int reads = 0;
+    explicit MovingClock(FixedClock& c) : held(c) {}
+    ClockReading now() override { return held.now(); }
+    SteadyMoment steadyNow() override {  // 10 s more at every reading after the first
+      if (reads++ > 0) held.advanceSteady(10s);
+      return held.steadyNow();
+    }
+  } moving(clock);
+  TeamOptions reader;
+  reader.url = server->url();
+  std::string error;
+  const SteadyMoment began = clock.steadyNow();
+  auto steadyNow = [&] { return moving.steadyNow(); };
+  EXPECT_TRUE(serverStream(reader, steadyNow)->messages(kContest, &error).empty());
+  EXPECT_EQ(error, "THE STREAM CANNOT BE READ");
+  EXPECT_GE(clock.steadyNow() - began, 30s);
+  EXPECT_LT(clock.steadyNow() - began, 45s);  // given up at the first reading past the deadline
+  EXPECT_EQ(readTeamLog(reader, kContest, steadyNow).error, "THE STREAM CANNOT BE READ");
+}
+
+// The same for a stream that is read but never to its end: a reader whose
+// user may ask the server (its answers come on _INBOX.<mux>.<token>) but
+// not hear the messages pushed to its consumer's inbox (_INBOX.<token>).
+TEST_F(TeamTest, TheReaderGivesUpOnAStreamThatNeverReachesItsEndWhenTheClocksSteadyTimePassesItsDeadline) {
+  const std::string storeFolder = stores.path() + "/one";
+  server = std::make_unique<NatsServer>(NatsServer::Options{storeFolder, 0, "", 0, {}, {}});
+  server->configure(
+      "authorization {\n  users = [\n"
+      "    {user: WRITER, password: writer}\n"
+      "    {user: READER, password: reader, permissions: {subscribe: {allow: [\"_INBOX.*.*\"]}}}\n"
+      "  ]\n}\n");
+  ASSERT_TRUE(server->start()) << server->log();
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server->port());
+  const TeamNames names = teamNamesFor(kContest);
+  {
+    testing::StreamPublisher writer("nats://WRITER:writer@" + hostPort);
+    ASSERT_TRUE(writer.makeStream(names.stream, names.kept()));
+    ASSERT_TRUE(writer.publish(names.eventsOf("A"), "not an event"));
+  }
+  FixedClock clock;
+  clock.advanceSteady(0s);
+  int reads = 0;
+  auto steadyNow = [&] {  // 10 s more at every reading after the first
+    if (reads++ > 0) clock.advanceSteady(10s);
+    return clock.steadyNow();
+  };
+  TeamOptions reader;
+  reader.url = "nats://READER:reader@" + hostPort;
+  std::string error;
+  const SteadyMoment began = clock.steadyNow();
+  serverStream(reader, steadyNow)->messages(kContest, &error);
+  EXPECT_EQ(error, "THE STREAM WAS NOT READ TO ITS END IN TIME");
+  EXPECT_GE(clock.steadyNow() - began, 30s);
+  EXPECT_LT(clock.steadyNow() - began, 45s);
+}
+
 TEST_F(TeamTest, ATlsServerIsLinkedThroughTheCertificatesGiven) {
   // A station's own server, its certificate made for the test.
   const std::string cert = stores.file("cert.pem"), key = stores.file("key.pem");
@@ -654,7 +724,7 @@ std::uint64_t sequenceOf(const std::string& url, const std::string& part) {
   TeamOptions options;
   options.url = url;
   std::string error;
-  for (const StreamMessage& m : readStreamMessages(options, kContest, &error))
+  for (const StreamMessage& m : serverStream(options)->messages(kContest, &error))
     if (m.data.find(part) != std::string::npos) return m.sequence;
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "team/team_names.h"
+#include "contest/team_names.h"
 
 namespace qso::team {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "contest/program_end.h"
 #include "contest/file_names.h"
-#include "team/team_reader.h"
+#include "contest/team_log_read.h"
 #include "contest/testing/memory_disk.h"
 #include "logger/testing/station_rig.h"
 

@@ -48,15 +48,7 @@ TeamPart::~TeamPart() {
   endLink(kEndWait);
 }
 
-std::vector<TeamQso> TeamPart::liveQsos() {
-  sys::MutexLock lock(st_.mutex);
-  std::vector<const TeamQso*> live = st_.log.liveQsos();
-  std::sort(live.begin(), live.end(), [](const TeamQso* a, const TeamQso* b) { return a->order < b->order; });
-  std::vector<TeamQso> qsos;
-  qsos.reserve(live.size());
-  for (const TeamQso* qso : live) qsos.push_back(*qso);
-  return qsos;
-}
+std::vector<TeamQso> TeamPart::liveQsos() { return st_.liveQsosInOrder(); }
 
 void TeamPart::endLink(std::chrono::milliseconds drain) {
   if (link_) link_->stop(drain);
@@ -65,40 +57,15 @@ void TeamPart::endLink(std::chrono::milliseconds drain) {
 // The team's QSOs as last seen, and this position's own events.
 void TeamPart::load() {
   std::vector<TeamEvent> outbox = readOutbox(outboxFile_);
-  sys::MutexLock lock(st_.mutex);
-  // Every event tells the team's log; only the part after the last STREAM
-  // line is of the stream in use, read on from its last sequence.  Taken
-  // line by line, so a long contest's file is never held whole.
-  eachReceived(receivedFile_, [this](ReceivedLine&& line) REQUIRES(st_.mutex) {
-    if (line.streamCreated != 0) {
-      st_.streamCreated = line.streamCreated;
-      st_.lastSequence = 0;
-      st_.setupOnStream = false;
-      st_.onStream.clear();
-      return;
-    }
-    if (line.event) st_.log.apply(*line.event, true);
-    if (st_.streamCreated == 0) return;  // before any STREAM line: of no stream in use
-    st_.lastSequence = std::max(st_.lastSequence, line.sequence);
-    if (!line.event) return;
-    if (line.event->kind == EventKind::setup) st_.setupOnStream = true;
-    if (isQsoEvent(line.event->kind) && line.event->position == st_.position)
-      st_.onStream.insert({line.event->qso, line.event->revision});
-  });
-  for (const TeamEvent& event : outbox)
-    if (event.position == st_.position) st_.made(event);
-  st_.passSent();
+  // Taken line by line, so a long contest's file is never held whole.
+  eachReceived(receivedFile_, [this](ReceivedLine&& line) { st_.loadReceived(line); });
+  st_.loadOutbox(outbox);
 }
 
 void TeamPart::join() {
   ContestState& s = station_.state;
-  {
-    sys::MutexLock lock(st_.mutex);
-    st_.position = options_.position;
-    st_.names = teamNamesFor(s.contestName);
-    st_.ownSetup = setupOf(s);
-    st_.nonce = (static_cast<std::uint64_t>(std::random_device()()) << 32) | std::random_device()();
-  }
+  st_.begin(options_.position, teamNamesFor(s.contestName), setupOf(s),
+            (static_cast<std::uint64_t>(std::random_device()()) << 32) | std::random_device()());
   load();
   link_ = makeLink_(st_, options_);
   TeamLink::Started started = link_->start(kReplayWait);
@@ -107,13 +74,8 @@ void TeamPart::join() {
     fault("POSITION " + options_.position + " IS IN USE BY A LINKED POSITION OF THIS TEAM. START AGAIN WITH " +
           "ANOTHER --position NAME.");
   station_.otherLogs = this;
-  int teamQsos = 0;
-  std::string linkedTo;
-  {
-    sys::MutexLock lock(st_.mutex);
-    teamQsos = st_.log.liveCount();
-    linkedTo = st_.linkedTo;
-  }
+  int teamQsos = st_.liveCount();
+  std::string linkedTo = st_.linkedServer();
   screen.line();
   if (started.outcome == TeamLink::Outcome::linked) {
     screen.line("TEAM: POSITION " + options_.position + ", LINKED TO " + linkedTo + ". THE TEAM HAS " +
@@ -128,12 +90,7 @@ void TeamPart::join() {
 }
 
 void TeamPart::logOpened() {
-  int highest = 0;
-  {
-    sys::MutexLock lock(st_.mutex);
-    highest = st_.log.highestQso(st_.position);
-  }
-  reconcileUpTo(highest);
+  reconcileUpTo(st_.highestOwnQso());
   if (link_) link_->wake();
 }
 
@@ -147,31 +104,14 @@ void TeamPart::reconcileUpTo(int highest) {
 // it: when they differ, one more event, on the disk before it may go.
 void TeamPart::reconcile(int n) {
   OwnQso own = ownQsoOf(log_, station_.state, n);
-  TeamEvent event;
-  event.qso = n;
-  {
-    sys::MutexLock lock(st_.mutex);
-    const TeamQso* told = st_.log.find(st_.position, n);
-    bool toldLive = told && told->live();
-    if (own.is == OwnQso::Is::live ? toldLive && told->fields == own.fields : !toldLive) return;
-    event.position = st_.position;
-    event.revision = told ? told->revision + 1 : 1;
-    switch (own.is) {
-      case OwnQso::Is::live:
-        // A number taken back by X and logged anew is a new QSO; any other change an edit.
-        event.kind = !told || told->kind == EventKind::takenBack ? EventKind::qso : EventKind::edit;
-        event.fields = own.fields;
-        break;
-      case OwnQso::Is::deleted: event.kind = EventKind::deleted; break;
-      case OwnQso::Is::none: event.kind = EventKind::takenBack; break;
-    }
-  }
+  std::optional<TeamEvent> change =
+      st_.changeOf(n, own.is == OwnQso::Is::live ? std::optional(own.fields) : std::nullopt,
+                   own.is == OwnQso::Is::deleted);
+  if (!change) return;
+  const TeamEvent& event = *change;
   outboxFile_.append(encodeEvent(event) + "\n");
   outboxFile_.flush();
-  {
-    sys::MutexLock lock(st_.mutex);
-    st_.made(event);
-  }
+  st_.madeNow(event);
   if (link_) link_->wake();
 }
 
@@ -186,11 +126,7 @@ void TeamPart::tookBack(real qsoBefore) {
 void TeamPart::edited() { reconcileUpTo(0); }
 
 void TeamPart::record(bool flushNow) {
-  std::vector<std::string> lines;
-  {
-    sys::MutexLock lock(st_.mutex);
-    lines.swap(st_.toRecord);
-  }
+  std::vector<std::string> lines = st_.takeToRecord();
   if (!receivedFile_.isOpen()) return;
   if (!lines.empty()) {
     std::string text;
@@ -207,73 +143,47 @@ void TeamPart::record(bool flushNow) {
 }
 
 void TeamPart::tellSetup() {
-  std::vector<std::string> lines;
-  {
-    sys::MutexLock lock(st_.mutex);
-    st_.setupToTell = false;
-    if (setupTold_ || !st_.log.setup()) return;
-    setupTold_ = true;
-    lines = setupDifferences(*st_.log.setup(), st_.log.setupPosition(), st_.ownSetup);
-  }
-  for (const std::string& line : lines) station_.screen.line(line);
+  std::optional<TeamState::SetupSeen> seen = st_.takeSetup();
+  if (setupTold_ || !seen) return;
+  setupTold_ = true;
+  for (const std::string& line : setupDifferences(seen->setup, seen->position, st_.ownSetup))
+    station_.screen.line(line);
 }
 
 void TeamPart::beforePrompt() {
   record(false);
-  std::vector<std::string> notes;
-  std::set<int> toReconcile;
-  int skipped = 0;
-  {
-    sys::MutexLock lock(st_.mutex);
-    notes.swap(st_.notes);
-    toReconcile.swap(st_.toReconcile);
-    skipped = st_.skipped;
-    st_.skipped = 0;
-  }
-  for (int n : toReconcile) reconcile(n);
+  TeamState::ToTell told = st_.takeToTell();
+  for (int n : told.toReconcile) reconcile(n);
   Screen& screen = station_.screen;
-  for (const std::string& note : notes) screen.line(note);
-  if (skipped > 0)
-    screen.line("TEAM: " + plural(skipped, "MESSAGE", "MESSAGES") +
+  for (const std::string& note : told.notes) screen.line(note);
+  if (told.skipped > 0)
+    screen.line("TEAM: " + plural(told.skipped, "MESSAGE", "MESSAGES") +
                 " ON THE TEAM'S STREAM SKIPPED: NOT AN EVENT OF THIS VERSION.");
   tellSetup();
 }
 
 void TeamPart::showTeam() {
-  std::vector<std::string> lines;
-  {
-    sys::MutexLock lock(st_.mutex);
-    lines = teamLines(st_, shownUrl(options_.url), station_.clock.steadyNow());
-  }
-  for (const std::string& line : lines) station_.screen.line(line);
+  for (const std::string& line : teamLines(st_, shownUrl(options_.url), station_.clock.steadyNow()))
+    station_.screen.line(line);
 }
 
 void TeamPart::closing() {
   endLink(kDrainWait);
   record(true);
-  int waiting = 0;
-  {
-    sys::MutexLock lock(st_.mutex);
-    waiting = st_.waiting();
-  }
+  int waiting = st_.eventsWaiting();
   if (waiting > 0)
     station_.screen.line("TEAM: " + plural(waiting, "EVENT", "EVENTS") +
                          " NOT SENT YET: THEY GO WHEN THIS POSITION STARTS AGAIN.");
 }
 
 std::optional<OtherQso> TeamPart::workedOn(const std::string& sheetName, PackedCall call) {
-  sys::MutexLock lock(st_.mutex);
-  const TeamQso* qso = st_.log.workedOn(sheetName, call, st_.position);
+  std::optional<TeamQso> qso = st_.workedByOther(sheetName, call);
   if (!qso) return std::nullopt;
   return OtherQso{qso->position, qso->qso, qso->fields.time};
 }
 
 std::vector<std::string> TeamPart::workedCalls() {
-  sys::MutexLock lock(st_.mutex);
-  std::vector<std::string> calls;
-  for (const TeamQso* qso : st_.log.liveQsos())
-    if (qso->position != st_.position) calls.push_back(qso->fields.call);
-  return calls;
+  return st_.othersCalls();
 }
 
 }  // namespace qso::team

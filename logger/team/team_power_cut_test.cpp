@@ -15,13 +15,13 @@
 #include "program_wiring.h"
 #include "team/own_log.h"
 #include "contest/team_files.h"
-#include "team/team_log.h"
+#include "contest/team_log.h"
 #include "logger/testing/fixed_clock.h"
 #include "contest/testing/memory_disk.h"
 #include "contest/testing/memory_folder_lock.h"
-#include "logger/team/testing/nats_server.h"
+#include "testsupport/nats_server.h"
 #include "logger/testing/recording_printer.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 #include "testsupport/reserved_port.h"
 
 namespace qso::team {

@@ -1,20 +1,20 @@
 #include "team/team_reader.h"
 
-#include <map>
+#include <thread>
 
-#include "contest/file_names.h"
+#include "contest/team_names.h"
 #include "system/mutex.h"
 #include "team/nats_support.h"
-#include "contest/team_files.h"
-#include "team/team_log.h"
-#include "team/team_names.h"
 
 namespace qso::team {
 
 namespace {
 
-// How long the reader waits for a stream to reach it, at most.
+// How long the reader waits for a stream to reach it, at most, in the
+// clock's steady time; its waits in real time are cut into slices so that
+// it looks at that time again after each.
 constexpr std::chrono::seconds kReadWait{30};
+constexpr std::chrono::milliseconds kWaitSlice{50};
 
 struct Reading {
   sys::Mutex mutex;
@@ -48,18 +48,12 @@ void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closu
   natsMsg_Destroy(message);
 }
 
-TeamLogRead readOf(const TeamLog& log) {
-  TeamLogRead read;
-  for (const TeamQso* qso : log.liveQsos()) read.qsos.push_back({qso->position, qso->qso, qso->revision, qso->fields});
-  read.setup = log.setup();
-  read.setupPosition = log.setupPosition();
-  return read;
-}
 
 }  // namespace
 
 std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const std::string& contestName,
-                                              std::string* error) {
+                                              std::string* error, const SteadyTime& steadyTime) {
+  const SteadyTime steadyNow = steadyTime ? steadyTime : SteadyTime([] { return std::chrono::steady_clock::now(); });
   sys::SignalsBlocked held;  // the client's threads inherit the mask
   error->clear();
   NatsOptionsPtr options = clientOptions(server, "qsokeeper reader", error);
@@ -92,18 +86,21 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
     subscribe.Ordered = true;
     natsSubscription* subscription = nullptr;
     // A cluster choosing a new leader takes a moment to make a consumer.
-    auto deadline = std::chrono::steady_clock::now() + kReadWait;
+    const auto deadline = steadyNow() + kReadWait;
     for (;;) {
       jsErrCode jsError = static_cast<jsErrCode>(0);
       if (js_Subscribe(&subscription, js, names.kept().c_str(), onMessage, &reading, nullptr, &subscribe, &jsError) ==
           NATS_OK)
         break;
       subscription = nullptr;
-      if (std::chrono::steady_clock::now() >= deadline) break;
+      if (steadyNow() >= deadline) break;
+      std::this_thread::sleep_for(kWaitSlice);  // the server is not asked again at once
     }
     if (subscription) {
       sys::MutexLock lock(reading.mutex);
-      if (!reading.done.waitUntil(reading.mutex, deadline, [&]() REQUIRES(reading.mutex) { return reading.whole; })) {
+      auto whole = [&]() REQUIRES(reading.mutex) { return reading.whole; };
+      while (!reading.done.waitFor(reading.mutex, kWaitSlice, whole)) {
+        if (steadyNow() < deadline) continue;
         *error = "THE STREAM WAS NOT READ TO ITS END IN TIME";
         reading.whole = true;  // nothing more is taken
       }
@@ -119,61 +116,6 @@ std::vector<StreamMessage> readStreamMessages(const TeamOptions& server, const s
   natsConnection_Destroy(connection);
   sys::MutexLock lock(reading.mutex);
   return std::move(reading.messages);
-}
-
-TeamLogRead readTeamLog(const TeamOptions& server, const std::string& contestName) {
-  std::string error;
-  std::vector<StreamMessage> messages = readStreamMessages(server, contestName, &error);
-  TeamNames names = teamNamesFor(contestName);
-  TeamLog log;
-  int skipped = 0;
-  std::vector<TeamEvent> events;
-  std::map<std::string, std::size_t> lastDigest;  // by position: its last digest among `events`
-  for (const StreamMessage& m : messages) {
-    std::optional<TeamEvent> event = names.eventOn(m.subject, m.data);
-    if (!event) {
-      ++skipped;
-      continue;
-    }
-    log.apply(*event, true);
-    if (event->kind == EventKind::digest) lastDigest[event->position] = events.size();
-    events.push_back(std::move(*event));
-  }
-  TeamLogRead read = readOf(log);
-  read.skipped = skipped;
-  read.error = error;
-  // A digest tells the position's log when all of it was on the stream:
-  // what came of it before the digest meets it, or what came in all
-  // (sent again after it) does.
-  for (const auto& [position, at] : lastDigest) {
-    const LogDigest& said = *events[at].digest;
-    TeamLog before;
-    for (std::size_t i = 0; i < at; ++i)
-      if (events[i].position == position) before.apply(events[i], true);
-    LogDigest upTo = before.digestOf(position), all = log.digestOf(position);
-    if (upTo != said && all != said) read.unmet.push_back({position, said.count, all.count});
-  }
-  return read;
-}
-
-TeamLogRead readTeamLog(Disk& disk) {
-  TeamLogRead read;
-  std::string received, outbox;
-  DiskStatus status = disk.readFile(kTeamReceivedFileName, &received);
-  if (!status.ok() && status != DiskFault::notFound) read.error = status.message();
-  status = disk.readFile(kTeamOutboxFileName, &outbox);
-  if (!status.ok() && status != DiskFault::notFound && read.error.empty()) read.error = status.message();
-  TeamLog log;
-  int skipped = 0;
-  for (const ReceivedLine& line : parseReceived(received)) {
-    if (line.event) log.apply(*line.event, true);
-    else if (line.streamCreated == 0) ++skipped;
-  }
-  for (const TeamEvent& event : parseOutbox(outbox)) log.apply(event, false);
-  TeamLogRead whole = readOf(log);
-  whole.skipped = skipped;
-  whole.error = read.error;
-  return whole;
 }
 
 }  // namespace qso::team

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <memory>
 
-#include "logger/team/testing/nats_server.h"
-#include "logger/team/testing/team_position.h"
+#include "testsupport/nats_server.h"
+#include "testsupport/team_position.h"
 #include "testsupport/temp_folder.h"
 
 namespace qso::team {

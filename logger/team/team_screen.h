@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contest/team_event.h"
+#include "contest/team_setup.h"  // setupDifferences
 #include "team/team_state.h"
 
 namespace qso::team {
@@ -16,12 +17,9 @@ inline constexpr const char* kTeamHelpRow = " 'TEAM' SHOWS THE TEAM AND ITS SCOR
 // The TEAM lines: one per position (name, QSOs, last QSO's time, linked
 // or not, events waiting to be sent), the team's QSOs and score under the
 // team's set-up (this position's until the team's is known), and this
-// position's link.  `serverUrl` is the one to show when not linked.
+// position's link.  `serverUrl` is the one to show when not linked.  Takes
+// the state's lock.
 std::vector<std::string> teamLines(const TeamState& state, const std::string& serverUrl,
-                                   std::chrono::steady_clock::time_point now) REQUIRES(state.mutex);
-
-// The lines telling how the team's set-up, given by position `from`,
-// differs from this position's; none when it does not.
-std::vector<std::string> setupDifferences(const TeamSetup& team, const std::string& from, const TeamSetup& own);
+                                   std::chrono::steady_clock::time_point now) EXCLUDES(state.mutex);
 
 }  // namespace qso::team

@@ -22,7 +22,7 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
   TeamState st;
-  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis
+  sys::MutexLock lock(st.mutex);  // alone here: held for the analysis, let go while the lines take it
   st.position = "RUN1";
   st.ownSetup = {"FIELD DAY", {{"20", 2}}, false, false};
   auto now = std::chrono::steady_clock::now();
@@ -33,6 +33,7 @@ TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
   st.heard({EventKind::beat, "S3", 0, 0, {}, {}, 0, true, 8}, now - std::chrono::seconds(10));  // gone quiet
   st.connected = true;
   st.linkedTo = "nats://127.0.0.1:4222";
+  lock.unlock();
   EXPECT_EQ(joined(teamLines(st, "nats://h:4222", now)),
             "\n"
             "TEAM OF FIELD DAY\n"
@@ -43,25 +44,13 @@ TEST(TeamScreen, TeamShowsEveryPositionTheScoreAndThisPositionsLink) {
             "TEAM: QSOS= 3  DUPES= 1  POINTS= 4  M'PLIERS= 1  SCORE= 4 \n"
             " (SCORED BY THIS POSITION'S SET-UP UNTIL THE TEAM'S IS KNOWN)\n"
             "THIS POSITION: RUN1, LINKED TO nats://127.0.0.1:4222, 2 EVENTS WAITING\n");
+  lock.lock();
   st.connected = false;
   st.sent = 2;
+  lock.unlock();
   std::string lines = joined(teamLines(st, "nats://h:4222", now));
   EXPECT_NE(lines.find("\nRUN1      2     1805  NOT LINKED   0 \n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("THIS POSITION: RUN1, NOT LINKED (nats://h:4222), 0 EVENTS WAITING\n"), std::string::npos);
-}
-
-TEST(TeamScreen, EachSheetAndRuleThatDiffersIsTold) {
-  TeamSetup team = {"FD", {{"20", 1}, {"40", 2}, {"15", 1}}, true, false};
-  TeamSetup own = {"FD", {{"20", 1}, {"40", 1}, {"80", 1}}, false, true};
-  EXPECT_EQ(joined(setupDifferences(team, "RUN1", own)),
-            "TEAM: THE TEAM'S SET-UP (FROM RUN1) DIFFERS FROM THIS POSITION'S:\n"
-            " SHEET 40: 2 POINTS PER QSO FOR THE TEAM, 1 HERE\n"
-            " SHEET 80 IS NOT IN THE TEAM'S SET-UP: ITS QSOS COUNT NOTHING\n"
-            " SHEET 15 IS ONLY IN THE TEAM'S SET-UP\n"
-            " MULTIPLIERS: SEPARATE ON EACH BAND FOR THE TEAM, NOT HERE\n"
-            " THE EXCHANGE IS A REPORT AND A MULTIPLIER FOR THE TEAM, NOT HERE\n"
-            "TEAM: THE TEAM'S SCORE FOLLOWS THE TEAM'S SET-UP.\n");
-  EXPECT_TRUE(setupDifferences(team, "RUN1", team).empty());
 }
 
 }  // namespace

@@ -120,4 +120,129 @@ bool TeamState::peerLinked(const std::string& name, std::chrono::steady_clock::t
   return found != peers.end() && found->second.linked && now - found->second.heard < kBeatLost;
 }
 
+void TeamState::begin(std::string name, TeamNames teamNames, TeamSetup setup, std::uint64_t runNonce) {
+  sys::MutexLock lock(mutex);
+  position = std::move(name);
+  names = std::move(teamNames);
+  ownSetup = std::move(setup);
+  nonce = runNonce;
+}
+
+// Every event tells the team's log; only the part after the last STREAM
+// line is of the stream in use, read on from its last sequence.
+void TeamState::loadReceived(const ReceivedLine& line) {
+  sys::MutexLock lock(mutex);
+  if (line.streamCreated != 0) {
+    streamCreated = line.streamCreated;
+    lastSequence = 0;
+    setupOnStream = false;
+    onStream.clear();
+    return;
+  }
+  if (line.event) log.apply(*line.event, true);
+  if (streamCreated == 0) return;  // before any STREAM line: of no stream in use
+  lastSequence = std::max(lastSequence, line.sequence);
+  if (!line.event) return;
+  if (line.event->kind == EventKind::setup) setupOnStream = true;
+  if (isQsoEvent(line.event->kind) && line.event->position == position)
+    onStream.insert({line.event->qso, line.event->revision});
+}
+
+void TeamState::loadOutbox(const std::vector<TeamEvent>& events) {
+  sys::MutexLock lock(mutex);
+  for (const TeamEvent& event : events)
+    if (event.position == position) made(event);
+  passSent();
+}
+
+void TeamState::madeNow(const TeamEvent& event) {
+  sys::MutexLock lock(mutex);
+  made(event);
+}
+
+std::optional<TeamEvent> TeamState::changeOf(int n, const std::optional<QsoFields>& own, bool deleted) {
+  sys::MutexLock lock(mutex);
+  const TeamQso* told = log.find(position, n);
+  bool toldLive = told && told->live();
+  if (own ? toldLive && told->fields == *own : !toldLive) return std::nullopt;
+  TeamEvent event;
+  event.qso = n;
+  event.position = position;
+  event.revision = told ? told->revision + 1 : 1;
+  if (own) {
+    // A number taken back by X and logged anew is a new QSO; any other change an edit.
+    event.kind = !told || told->kind == EventKind::takenBack ? EventKind::qso : EventKind::edit;
+    event.fields = *own;
+  } else {
+    event.kind = deleted ? EventKind::deleted : EventKind::takenBack;
+  }
+  return event;
+}
+
+std::vector<TeamQso> TeamState::liveQsosInOrder() const {
+  sys::MutexLock lock(mutex);
+  std::vector<const TeamQso*> live = log.liveQsos();
+  std::sort(live.begin(), live.end(), [](const TeamQso* a, const TeamQso* b) { return a->order < b->order; });
+  std::vector<TeamQso> qsos;
+  qsos.reserve(live.size());
+  for (const TeamQso* qso : live) qsos.push_back(*qso);
+  return qsos;
+}
+
+int TeamState::liveCount() const {
+  sys::MutexLock lock(mutex);
+  return log.liveCount();
+}
+
+int TeamState::highestOwnQso() const {
+  sys::MutexLock lock(mutex);
+  return log.highestQso(position);
+}
+
+int TeamState::eventsWaiting() const {
+  sys::MutexLock lock(mutex);
+  return waiting();
+}
+
+std::string TeamState::linkedServer() const {
+  sys::MutexLock lock(mutex);
+  return linkedTo;
+}
+
+std::optional<TeamQso> TeamState::workedByOther(const std::string& sheet, PackedCall call) const {
+  sys::MutexLock lock(mutex);
+  const TeamQso* qso = log.workedOn(sheet, call, position);
+  if (!qso) return std::nullopt;
+  return *qso;
+}
+
+std::vector<std::string> TeamState::othersCalls() const {
+  sys::MutexLock lock(mutex);
+  std::vector<std::string> calls;
+  for (const TeamQso* qso : log.liveQsos())
+    if (qso->position != position) calls.push_back(qso->fields.call);
+  return calls;
+}
+
+std::vector<std::string> TeamState::takeToRecord() {
+  sys::MutexLock lock(mutex);
+  return std::exchange(toRecord, {});
+}
+
+TeamState::ToTell TeamState::takeToTell() {
+  sys::MutexLock lock(mutex);
+  ToTell tell;
+  tell.notes.swap(notes);
+  tell.toReconcile.swap(toReconcile);
+  tell.skipped = std::exchange(skipped, 0);
+  return tell;
+}
+
+std::optional<TeamState::SetupSeen> TeamState::takeSetup() {
+  sys::MutexLock lock(mutex);
+  setupToTell = false;
+  if (!log.setup()) return std::nullopt;
+  return SetupSeen{*log.setup(), log.setupPosition()};
+}
+
 }  // namespace qso::team

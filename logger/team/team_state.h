@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "contest/team_event.h"
+#include "contest/team_files.h"
 #include "system/mutex.h"
 #include "system/thread_annotations.h"
-#include "team/team_log.h"
-#include "team/team_names.h"
+#include "contest/team_log.h"
+#include "contest/team_names.h"
 
 namespace qso::team {
 
 // The members below `nonce` are the link's and the prompt's both: read
 // and changed only with `mutex` held, which the compiler checks.
 struct TeamState {
-  sys::Mutex mutex;
+  mutable sys::Mutex mutex;
   sys::CondVar changed;  // the link's thread waits on it
 
   // Set before the link starts.
@@ -107,6 +108,43 @@ struct TeamState {
   void reread(const std::string& who, const std::vector<std::string>& messages) REQUIRES(mutex);
 
   int waiting() const REQUIRES(mutex) { return static_cast<int>(outbox.size() - sent + toResend.size()); }
+
+  // The prompt's side: each takes the lock itself.
+  void begin(std::string name, TeamNames teamNames, TeamSetup setup, std::uint64_t runNonce) EXCLUDES(mutex);
+  // One line of the file of received QSOs, as the position starts; then
+  // its own events of the outbox, in the order made.
+  void loadReceived(const ReceivedLine& line) EXCLUDES(mutex);
+  void loadOutbox(const std::vector<TeamEvent>& events) EXCLUDES(mutex);
+  // This position's event, just put in the outbox file.
+  void madeNow(const TeamEvent& event) EXCLUDES(mutex);
+  // The event that tells the team QSO n as the own log has it now (`own`:
+  // none when not live, `deleted` when deleted); none when the team was
+  // told that already.
+  std::optional<TeamEvent> changeOf(int n, const std::optional<QsoFields>& own, bool deleted) EXCLUDES(mutex);
+  // Every QSO of the team, copied, in the order the team logged them.
+  std::vector<TeamQso> liveQsosInOrder() const EXCLUDES(mutex);
+  int liveCount() const EXCLUDES(mutex);
+  int highestOwnQso() const EXCLUDES(mutex);
+  int eventsWaiting() const EXCLUDES(mutex);
+  std::string linkedServer() const EXCLUDES(mutex);
+  // The first QSO of another position on `sheet` whose call packs to `call`.
+  std::optional<TeamQso> workedByOther(const std::string& sheet, PackedCall call) const EXCLUDES(mutex);
+  std::vector<std::string> othersCalls() const EXCLUDES(mutex);
+  // What the next prompt tells, taken: the lines for the file of received
+  // QSOs, the notes (with own QSO numbers to reconcile and messages
+  // skipped), and the team's set-up once it became known.
+  std::vector<std::string> takeToRecord() EXCLUDES(mutex);
+  struct ToTell {
+    std::vector<std::string> notes;
+    std::set<int> toReconcile;
+    int skipped = 0;
+  };
+  ToTell takeToTell() EXCLUDES(mutex);
+  struct SetupSeen {
+    TeamSetup setup;
+    std::string position;  // that gave it
+  };
+  std::optional<SetupSeen> takeSetup() EXCLUDES(mutex);
   // Whether another position counts as linked: its last beat is recent.
   bool peerLinked(const std::string& name, std::chrono::steady_clock::time_point now) const REQUIRES(mutex);
 };

@@ -10,7 +10,7 @@
 #include "core/station.h"
 #include "logger/testing/fixed_clock.h"
 #include "logger/testing/recording_printer.h"
-#include "logger/testing/scripted_console.h"
+#include "testsupport/scripted_console.h"
 
 namespace qso {
 

@@ -1,11 +1,11 @@
-#include "team/team_log.h"
+#include "contest/team_log.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 #include <set>
 
-#include "entry/call_sign.h"
+#include "contest/call_packing.h"
 
 namespace qso::team {
 

@@ -1,8 +1,8 @@
-#include "team/team_log.h"
+#include "contest/team_log.h"
 
 #include <gtest/gtest.h>
 
-#include "entry/call_sign.h"
+#include "contest/call_packing.h"
 
 namespace qso::team {
 namespace {

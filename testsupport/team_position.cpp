@@ -1,4 +1,4 @@
-#include "logger/team/testing/team_position.h"
+#include "testsupport/team_position.h"
 
 namespace qso::team::testing {
 

@@ -1,4 +1,4 @@
-#include "team/team_names.h"
+#include "contest/team_names.h"
 
 #include <zlib.h>
 

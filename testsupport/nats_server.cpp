@@ -1,4 +1,4 @@
-#include "logger/team/testing/nats_server.h"
+#include "testsupport/nats_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "team/nats_support.h"
-#include "team/team_names.h"
+#include "system/signals_blocked.h"
+#include "contest/team_names.h"
 #include "testsupport/reserved_port.h"
 
 namespace qso::team::testing {
@@ -261,8 +261,10 @@ bool StreamPublisher::publish(const std::string& subject, const std::string& dat
 
 namespace {
 
-// A request to the JetStream API; whether it answered success.
-bool askJetStream(natsConnection* nc, const std::string& subject, const std::string& request) {
+// A request to the JetStream API; whether it answered success (`done`:
+// a stream made answers with what it is).
+bool askJetStream(natsConnection* nc, const std::string& subject, const std::string& request,
+                  const std::string& done = "\"success\":true") {
   if (!nc) return false;
   natsMsg* reply = nullptr;
   if (natsConnection_Request(&reply, nc, subject.c_str(), request.data(), static_cast<int>(request.size()), 2000) !=
@@ -270,7 +272,7 @@ bool askJetStream(natsConnection* nc, const std::string& subject, const std::str
     return false;
   std::string answer(natsMsg_GetData(reply), static_cast<std::size_t>(natsMsg_GetDataLength(reply)));
   natsMsg_Destroy(reply);
-  return answer.find("\"success\":true") != std::string::npos;
+  return answer.find(done) != std::string::npos && answer.find("\"error\"") == std::string::npos;
 }
 
 }  // namespace
@@ -282,6 +284,26 @@ bool StreamPublisher::remove(const std::string& stream, std::uint64_t sequence) 
 
 bool StreamPublisher::removeStream(const std::string& stream) {
   return askJetStream(connection_->nc, "$JS.API.STREAM.DELETE." + stream, "");
+}
+
+namespace {
+
+bool makeStreamOf(natsConnection* nc, const std::string& stream, const std::string& subjects,
+                  const std::string& retention) {
+  return askJetStream(nc, "$JS.API.STREAM.CREATE." + stream,
+                      "{\"name\":\"" + stream + "\",\"subjects\":[\"" + subjects + "\"],\"retention\":\"" +
+                          retention + "\",\"storage\":\"memory\"}",
+                      "\"created\"");
+}
+
+}  // namespace
+
+bool StreamPublisher::makeStream(const std::string& stream, const std::string& subjects) {
+  return makeStreamOf(connection_->nc, stream, subjects, "limits");
+}
+
+bool StreamPublisher::makeWorkQueue(const std::string& stream, const std::string& subjects) {
+  return makeStreamOf(connection_->nc, stream, subjects, "workqueue");
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds wait) {

@@ -105,6 +105,11 @@ class StreamPublisher {
   bool remove(const std::string& stream, std::uint64_t sequence);
   // Deletes the whole stream the same way; the positions make it anew.
   bool removeStream(const std::string& stream);
+  // Makes `stream` of `subjects`, kept in memory; false when the server did not.
+  bool makeStream(const std::string& stream, const std::string& subjects);
+  // Makes `stream` of `subjects` a work queue, which takes no consumer of
+  // the team reader's kind; false when the server did not make it.
+  bool makeWorkQueue(const std::string& stream, const std::string& subjects);
 
  private:
   struct Connection;
