@@ -7,14 +7,12 @@
 // the case's plain re-count of the sponsor's rules.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <regex>
 #include <set>
-#include <thread>
 
 #include "contest/testing/shipped_contest_cases.h"
 #include "testsupport/child_program.h"
@@ -273,36 +271,40 @@ CaseRun runCase(const ContestCase& c, const std::string& cty) {
   return r;
 }
 
-TEST(QsokeeperRulesRuns, EveryShippedContestScoresAsItsRecountThroughTheBuiltPrograms) {
+// One case a test, so that ctest runs them side by side in processes of
+// their own (threads that start programs may fork while another holds a
+// lock the child then waits on).
+class QsokeeperRulesRuns : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(QsokeeperRulesRuns, ScoresAsItsRecountThroughTheBuiltPrograms) {
   const std::string cty = readWholeFile(kSystemCty);
   ASSERT_FALSE(cty.empty()) << kSystemCty;
-  const std::vector<ContestCase>& cases = contest::testing::shippedContestCases();
-  // Each case in its own folder, a few at a time.
-  std::vector<CaseRun> runs(cases.size());
-  std::vector<std::thread> workers;
-  std::atomic<std::size_t> next = 0;
-  for (int w = 0; w < 4; ++w)
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < cases.size();) runs[i] = runCase(cases[i], cty);
-    });
-  for (std::thread& worker : workers) worker.join();
-
-  for (const CaseRun& r : runs) {
-    SCOPED_TRACE(r.what);
-    EXPECT_GE(r.logged, 100u);
-    EXPECT_GT(r.expected, 0);
-    EXPECT_EQ(r.exitCode, 0) << r.tail;
-    // SCORE's line, then the final report's.
-    ASSERT_EQ(r.shown.size(), 2u) << r.tail;
-    EXPECT_EQ(r.shown[0], r.expected) << r.tail;
-    EXPECT_EQ(r.shown[1], r.expected);
-    EXPECT_EQ(claimedScores(r.report, cases[&r - runs.data()].contest), std::vector<long long>{r.expected});
-    EXPECT_EQ(r.exportFault, "") << r.exportScreen.substr(r.exportScreen.size() > 3000 ? r.exportScreen.size() - 3000
-                                                                                       : 0);
-    EXPECT_EQ(r.exported, r.expected) << r.exportScreen.substr(
-        r.exportScreen.size() > 3000 ? r.exportScreen.size() - 3000 : 0);
-  }
+  const ContestCase& c = contest::testing::shippedContestCases()[GetParam()];
+  const CaseRun r = runCase(c, cty);
+  SCOPED_TRACE(r.what);
+  EXPECT_GE(r.logged, 100u);
+  EXPECT_GT(r.expected, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.tail;
+  // SCORE's line, then the final report's.
+  ASSERT_EQ(r.shown.size(), 2u) << r.tail;
+  EXPECT_EQ(r.shown[0], r.expected) << r.tail;
+  EXPECT_EQ(r.shown[1], r.expected);
+  EXPECT_EQ(claimedScores(r.report, c.contest), std::vector<long long>{r.expected});
+  const std::string screen = r.exportScreen.substr(r.exportScreen.size() > 3000 ? r.exportScreen.size() - 3000 : 0);
+  EXPECT_EQ(r.exportFault, "") << screen;
+  EXPECT_EQ(r.exported, r.expected) << screen;
 }
+
+// Every shipped contest from each of its sides: "ARRL_160_as_DL1ABC".
+INSTANTIATE_TEST_SUITE_P(ShippedContests, QsokeeperRulesRuns,
+                         ::testing::Range<std::size_t>(0, contest::testing::shippedContestCases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           const ContestCase& c = contest::testing::shippedContestCases()[info.param];
+                           std::string name = std::string(c.contest) + "_as_" + c.myCall;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace qso
