@@ -142,7 +142,7 @@ TEST(Engine, InArrlDxKl7AndKh6AreDxForTheUsAndDxToDxCountsNothing) {
   EXPECT_TRUE(alaska.counts);
   EXPECT_EQ(alaska.points, 3);
   ASSERT_EQ(alaska.newMultipliers.size(), 1u);
-  EXPECT_EQ(alaska.newMultipliers[0].text(), "DXCC KL7");
+  EXPECT_EQ(alaska.newMultipliers[0].text(), "DXCC KL");  // Alaska as the country file names it
   EXPECT_FALSE(us.add(2, qso("K2AB", "20", "CW", {{"power", "100"}})).counts);  // W to W
   Engine germany = engineFor("ARRL-DX-CW", "DL1ABC");
   Outcome hawaii = germany.add(1, qso("KH6AB", "20", "CW", {{"qth", ""}}));

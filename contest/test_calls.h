@@ -19,7 +19,7 @@ inline const std::map<std::string, CallInfo, std::less<>>& countries() {
       {"K", {"United States", "K", "NA", 5, 8}},   {"W", {"United States", "K", "NA", 5, 8}},
       {"N", {"United States", "K", "NA", 5, 8}},   {"VE", {"Canada", "VE", "NA", 4, 9}},
       {"VA", {"Canada", "VE", "NA", 4, 9}},        {"KH6", {"Hawaii", "KH6", "OC", 31, 61}},
-      {"KL7", {"Alaska", "KL7", "NA", 1, 1}},      {"KP4", {"Puerto Rico", "KP4", "NA", 8, 11}},
+      {"KL7", {"Alaska", "KL", "NA", 1, 1}},  {"KL", {"Alaska", "KL", "NA", 1, 1}},      {"KP4", {"Puerto Rico", "KP4", "NA", 8, 11}},
       {"XE", {"Mexico", "XE", "NA", 6, 10}},       {"DL", {"Fed. Rep. of Germany", "DL", "EU", 14, 28}},
       {"G", {"England", "G", "EU", 14, 27}},       {"F", {"France", "F", "EU", 14, 27}},
       {"JA", {"Japan", "JA", "AS", 25, 45}},       {"VK", {"Australia", "VK", "OC", 30, 59}},

@@ -53,22 +53,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
   if (!rulesOfLog.fault.empty()) return failExport(screen, rulesOfLog.fault);
   std::optional<RulesExport> rules;
   if (rulesOfLog.setup) {
-    const contest::Rules& r = rulesOfLog.setup->rules;
-    // Read only where the rules look a call up: it is a third of a megabyte.
-    contest::CountryFileLoad cty;
-    if (rulesNeedCountries(r)) cty = contest::findCountryFile(".", std::getenv(contest::kCountryFileVariable));
-    if (!cty.file && rulesNeedCountries(r))
-      return failExport(screen, cty.error + " THE " + r.name +
-                                    " RULES NEED THE COUNTRY FILE: INSTALL hamradio-files OR NAME ONE IN " +
-                                    contest::kCountryFileVariable + ".");
-    if (cty.file) screen.line(contest::countryFileLine(*cty.file));
-    // Another file may put a call in another country than the logger did.
-    const std::string& kept = rulesOfLog.setup->countryFileVersion;
-    if (cty.file && !kept.empty() && kept != cty.file->version())
-      screen.line("THE CONTEST WAS LOGGED WITH COUNTRY FILE VERSION " + kept + ": ITS SCORE MAY DIFFER.");
-    screen.line("SCORED BY THE " + r.name + " RULES KEPT IN " + kContestRulesFileName);
-    rules.emplace(std::move(*rulesOfLog.setup),
-                  cty.file ? contest::callLookupOf(cty.file, countryListOf(r)) : contest::CallLookup());
+    std::string fault = loadRulesExport(screen, std::move(*rulesOfLog.setup), kContestRulesFileName, rules);
+    if (!fault.empty()) return failExport(screen, fault);
   }
   // Said before any question, not after the last: a name the folder takes
   // only cut to fewer characters than "CONTEST" names no contest.
@@ -88,12 +74,8 @@ ExportExit runExport(Screen& screen, Disk& disk, FolderLock& lock) {
     for (const SheetAnswer& kept : parseSheetAnswers(state, radioBandsText))
       if (kept.band && !answers.find("BAND OF " + kept.sheet)) answers.values["BAND OF " + kept.sheet] = kept.band->names[0];
   if (rules) {
-    // What the rules know is not asked: the kept answers give way to them.
-    const contest::ContestSetup& setup = rules->setup();
-    answers.values["CALLSIGN"] = setup.station.call;
-    answers.values["CONTEST"] = setup.rules.name;
-    for (const auto& [label, value] : rules->knownSent(templateFor(setup.rules.name)))
-      answers.values["SENT " + label] = value;
+    std::vector<std::string> sheets(state.bandName.begin() + 1, state.bandName.begin() + 1 + state.sheets());
+    giveRulesAnswers(answers, *rules, sheets);
   }
   Questions ask(screen, answers);
   ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, state));

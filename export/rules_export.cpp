@@ -1,6 +1,9 @@
 #include "export/rules_export.h"
 
+#include <cstdlib>
 #include <utility>
+
+#include "contest/country_file_source.h"
 
 #include "contest/call_prefix.h"
 #include "contest/file_names.h"
@@ -55,6 +58,44 @@ RulesOfLog readRulesOfLog(Disk& disk) {
 }
 
 bool rulesNeedCountries(const contest::Rules& rules) { return contest::needsCountryFile(rules); }
+
+std::string loadRulesExport(Screen& screen, contest::ContestSetup setup, const std::string& source,
+                            std::optional<RulesExport>& rules) {
+  const contest::Rules& r = setup.rules;
+  // Read only where the rules look a call up: it is a third of a megabyte.
+  contest::CountryFileLoad cty;
+  if (rulesNeedCountries(r)) cty = contest::findCountryFile(".", std::getenv(contest::kCountryFileVariable));
+  if (!cty.file && rulesNeedCountries(r))
+    return cty.error + " THE " + r.name + " RULES NEED THE COUNTRY FILE: INSTALL hamradio-files OR NAME ONE IN " +
+           contest::kCountryFileVariable + ".";
+  if (cty.file) screen.line(contest::countryFileLine(*cty.file));
+  // Another file may put a call in another country than the logger did.
+  const std::string& kept = setup.countryFileVersion;
+  if (cty.file && !kept.empty() && kept != cty.file->version())
+    screen.line("THE CONTEST WAS LOGGED WITH COUNTRY FILE VERSION " + kept + ": ITS SCORE MAY DIFFER.");
+  screen.line("SCORED BY THE " + r.name + " RULES KEPT IN " + source);
+  contest::CallLookup lookup = cty.file ? contest::callLookupOf(cty.file, countryListOf(r)) : contest::CallLookup();
+  rules.emplace(std::move(setup), std::move(lookup));
+  return "";
+}
+
+void giveRulesAnswers(ExportAnswers& answers, const RulesExport& rules, const std::vector<std::string>& sheets) {
+  const contest::ContestSetup& setup = rules.setup();
+  answers.values["CALLSIGN"] = setup.station.call;
+  answers.values["CONTEST"] = setup.rules.name;
+  for (const auto& [label, value] : rules.knownSent(templateFor(setup.rules.name)))
+    answers.values["SENT " + label] = value;
+  for (const auto& [key, band] : sheetBandAnswers(setup.rules, sheets)) answers.values[key] = band;
+}
+
+std::map<std::string, std::string> sheetBandAnswers(const contest::Rules& rules, const std::vector<std::string>& sheets) {
+  std::map<std::string, std::string> answers;
+  for (const std::string& sheet : sheets)
+    for (const std::string& band : rules.bands)
+      for (const std::string& mode : rules.modes)
+        if (sheet == band + mode && bandNamed(band)) answers["BAND OF " + sheet] = band;
+  return answers;
+}
 
 RulesExport::RulesExport(contest::ContestSetup setup, contest::CallLookup lookup)
     : setup_(std::move(setup)),
@@ -128,7 +169,8 @@ void RulesExport::takeQso(const LoggedQso& l, const ContestTemplate& layout, Exp
          " RULES: NOT SCORED");
     return;
   }
-  engine_.add(static_cast<std::uint32_t>(l.number), {q.call, band, q.mode.cabrillo, parsed.fields});
+  // Numbered in the order taken: a team's positions each number their own QSOs from 1.
+  engine_.add(++taken_, {q.call, band, q.mode.cabrillo, parsed.fields});
 }
 
 }  // namespace qso

@@ -4,6 +4,7 @@
 // rules' fields, and the claimed score counted as the sponsor counts it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +14,9 @@
 #include "contest/country_file.h"
 #include "contest/disk.h"
 #include "contest/engine.h"
+#include "console/screen.h"
 #include "contest/setup_file.h"
+#include "export/questions/export_answers.h"
 #include "export/formats/contest_template.h"
 #include "export/formats/export_qso.h"
 #include "export/formats/logged_qso.h"
@@ -34,6 +37,11 @@ bool rulesNeedCountries(const contest::Rules& rules);
 
 // The list the rules say they count ("countries cq" or "countries dxcc").
 using contest::countryListOf;
+
+// The band of each log sheet the rules name by band and mode ("20CW" is
+// 20 m), by its question's key ("BAND OF 20CW"): the rules know it, so it
+// is not asked.
+std::map<std::string, std::string> sheetBandAnswers(const contest::Rules& rules, const std::vector<std::string>& sheets);
 
 class RulesExport {
  public:
@@ -58,6 +66,20 @@ class RulesExport {
   contest::ContestSetup setup_;
   contest::CallLookup lookup_;
   contest::Engine engine_;
+  std::uint32_t taken_ = 0;
 };
+
+// The rules of a log made ready to export by, into RULES: the country
+// file they need read (and said, with a version other than the logger's);
+// or why not, and the export ends then, before any question.  SOURCE
+// names where the rules are kept ("QSORULES.TXT").  Made in place: the
+// engine's fields point into its rules.
+std::string loadRulesExport(Screen& screen, contest::ContestSetup setup, const std::string& source,
+                            std::optional<RulesExport>& rules);
+
+// What the rules know is not asked: the station's call, the contest, the
+// sent values they give, the band of each sheet; answers kept from an
+// earlier export give way to them.
+void giveRulesAnswers(ExportAnswers& answers, const RulesExport& rules, const std::vector<std::string>& sheets);
 
 }  // namespace qso

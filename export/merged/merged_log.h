@@ -9,6 +9,7 @@
 
 #include "export/formats/export_qso.h"
 #include "export/formats/logged_qso.h"
+#include "contest/setup_file.h"
 #include "contest/team_event.h"
 #include "contest/team_log.h"
 #include "contest/team_log_read.h"
@@ -26,6 +27,10 @@ struct MergedLog {
   std::string setupPosition;             // the position it is of
   std::vector<MergedQso> qsos;           // in the team's order
   std::vector<ExportWarning> warnings;   // of reading them
+  // The contest's rules the positions share (their QSORULES.TXT), and
+  // where they were read; none for a team set up without rules.
+  std::optional<contest::ContestSetup> rules;
+  std::string rulesSource;
 };
 
 // The positions with QSOs, by name.

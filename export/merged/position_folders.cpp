@@ -4,6 +4,7 @@
 
 #include "contest/number_format.h"
 #include "export_steps.h"
+#include "export/rules_export.h"
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
 #include "contest/team_files.h"
@@ -51,6 +52,20 @@ std::optional<std::string> sheetOf(const LoggedQso& l, const ContestState& state
   return std::nullopt;
 }
 
+// Rules as a folder keeps them: by name, call and answers.
+std::string rulesText(const std::optional<contest::ContestSetup>& setup) {
+  if (!setup) return "WITHOUT RULES";
+  std::string text = "THE " + setup->rules.name + " RULES FOR " + setup->station.call;
+  for (const auto& [key, value] : setup->station.answers) text += ", " + upperCase(key) + " " + value;
+  return text;
+}
+
+bool sameRules(const std::optional<contest::ContestSetup>& a, const std::optional<contest::ContestSetup>& b) {
+  if (!a || !b) return !a && !b;
+  return a->rules.text == b->rules.text && a->station.call == b->station.call &&
+         a->station.answers == b->station.answers;
+}
+
 // One folder read under its lock into `read`; its fault, or empty.
 std::string readFolder(Screen& screen, Questions& ask, Disk& disk, FolderLock& lock, bool first, Folder& folder,
                        FoldersRead& read) {
@@ -68,6 +83,18 @@ std::string readFolder(Screen& screen, Questions& ask, Disk& disk, FolderLock& l
   if (first) log.contestName = state.contestName;
   if (state.contestName != log.contestName)
     return "FOLDER " + path + " HOLDS THE CONTEST \"" + state.contestName + "\", NOT \"" + log.contestName + "\".";
+
+  // A team's positions share the rules: one set up otherwise is refused.
+  RulesOfLog rules = readRulesOfLog(disk);
+  if (!rules.fault.empty()) return "FOLDER " + path + ": " + rules.fault;
+  if (first) {
+    log.rules = std::move(rules.setup);
+    log.rulesSource = std::string(kContestRulesFileName) + " OF FOLDER " + path;
+    read.firstPath = path;
+  } else if (!sameRules(log.rules, rules.setup)) {
+    return "FOLDERS " + read.firstPath + " AND " + path + " ARE NOT SET UP BY THE SAME RULES (" + rulesText(log.rules) +
+           "; " + rulesText(rules.setup) + "): A TEAM'S POSITIONS SHARE THEIR RULES.";
+  }
 
   folder.position = positionOf(disk, ask, path);
   folder.setup = team::setupOf(state);

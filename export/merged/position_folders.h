@@ -27,6 +27,7 @@ using FolderVisit = std::function<void(const std::string& path, const std::funct
 struct FoldersRead {
   MergedLog log;
   std::string fault;  // the first folder that cannot be read, and why: nothing is written then
+  std::string firstPath;  // the folder whose rules the others must share
 };
 
 // Each folder's line, and how its set-up differs, go to `screen`.

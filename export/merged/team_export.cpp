@@ -13,6 +13,9 @@
 #include "contest/file_names.h"
 #include "export/questions/header_questions.h"
 #include "merged/server_log.h"
+#include "contest/rules_library.h"
+#include "export/formats/text_cleanup.h"
+#include "export/rules_export.h"
 
 namespace qso {
 namespace {
@@ -59,13 +62,21 @@ std::map<std::string, std::string> askTransmitters(Questions& ask, const ExportS
 }
 
 // The merged log from its header to its files.
-ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportAnswers& answers, const MergedLog& log) {
+ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, ExportAnswers& answers, const MergedLog& log) {
   const std::vector<std::string> positions = positionsOf(log);
   screen.line("TEAM OF " + log.contestName + ": QSOS:" + formatNumber(static_cast<int>(log.qsos.size())) +
               " POSITIONS: " + joined(positions));
   HeaderFacts facts;
   facts.operators = operatorCalls(positions);
   std::vector<std::string> closing;
+  // The rules the positions share score the team's QSOs, as a single
+  // log's score them; they answer what they know.
+  std::optional<RulesExport> rules;
+  if (log.rules) {
+    std::string fault = loadRulesExport(screen, *log.rules, log.rulesSource, rules);
+    if (!fault.empty()) return failExport(screen, fault);
+    giveRulesAnswers(answers, *rules, sheetsOf(log));
+  }
   if (log.setup) {
     screen.line("THE TEAM'S SET-UP IS POSITION " + log.setupPosition + "'S.");
     team::TeamScore score = mergedScore(log, *log.setup);
@@ -75,11 +86,17 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
                         " WORKED A CALL AGAIN ON ITS SHEET: KEPT, AS SPONSORS ASK, AND SCORED NOTHING.");
     if (score.outsideSetup > 0)
       closing.push_back(qsos(score.outsideSetup) + " ON SHEETS NOT IN THE TEAM'S SET-UP SCORED NOTHING.");
-  } else {
+  } else if (!rules) {
     screen.line("THE TEAM'S SET-UP IS NOT KNOWN: THE LOG GOES WITHOUT CLAIMED-SCORE.");
   }
+  if (rules) {
+    // The rules' count, made once every QSO is read, stands for the sheets' score and its dupes.
+    facts.claimedScore = 0;
+    closing.clear();
+  }
 
-  const ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, facts));
+  ExportEntry entry = askTemplateAndSent(screen, ask, askHeader(ask, facts));
+  entry.rules = rules ? &*rules : nullptr;
   const std::map<std::string, std::string> transmitters = askTransmitters(ask, entry.station, positions);
   BandsAndModes resolve(ask, sheetsOf(log));
   std::vector<ExportWarning> warnings = log.warnings;
@@ -91,6 +108,11 @@ ExportExit exportMerged(Screen& screen, Disk& out, Questions& ask, const ExportA
   }
   dateAfterMidnight(merged, warnings);
   putInTeamOrder(merged);
+  if (rules) {
+    for (auto& [tag, value] : entry.station.tags)
+      if (tag == "CLAIMED-SCORE") value = std::to_string(rules->claimed());
+    screen.line(rules->claimedScoreLine());
+  }
 
   CabrilloLog cabrillo = composeCabrillo(entry.station, *entry.layout, merged);
   warnings.insert(warnings.end(), cabrillo.warnings.begin(), cabrillo.warnings.end());
@@ -123,6 +145,22 @@ ExportExit runServerExport(Screen& screen, Disk& out, const team::TeamOptions& s
                                     "THE NAME AS TEAM SHOWS IT AT THE POSITIONS: TEAM OF NAME.", true});
   ServerRead read = readServerLog(server, contest);
   if (!read.fault.empty()) return failExport(screen, read.fault);
+  // The stream carries no rules: a position's QSORULES.TXT, copied to
+  // the folder of the export, gives them.
+  RulesOfLog kept = readRulesOfLog(out);
+  if (!kept.fault.empty()) return failExport(screen, kept.fault);
+  if (kept.setup && upperCase(kept.setup->rules.name) != upperCase(read.log.contestName))
+    return failExport(screen, std::string(kContestRulesFileName) + " OF THIS FOLDER IS OF THE " +
+                                  kept.setup->rules.name + " RULES, NOT OF THE TEAM'S CONTEST " + read.log.contestName +
+                                  ".");
+  if (kept.setup) {
+    read.log.rules = std::move(kept.setup);
+    read.log.rulesSource = std::string(kContestRulesFileName) + " OF THIS FOLDER";
+  } else if (std::holds_alternative<contest::Rules>(
+                 contest::loadRules(read.log.contestName, contest::rulesFolders("")))) {
+    screen.line("NOT SCORED BY THE " + read.log.contestName + " RULES: COPY A POSITION'S " + kContestRulesFileName +
+                " INTO THIS FOLDER FOR THEM.");
+  }
   if (read.skipped > 0)
     screen.line(std::to_string(read.skipped) + " MESSAGE(S) OF THE STREAM WERE NO EVENTS: LEFT OUT.");
   // A copy of the stream in a cluster may have lost messages: the log is
