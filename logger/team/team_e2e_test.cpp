@@ -188,11 +188,21 @@ TEST_F(TeamTest, AServerStoppedMidContestLosesNothingAndEveryPositionKnowsEveryt
   };
   logEach(2);
   server->kill();
-  // Logging goes on without the server, and each says so once.
+  // Logging goes on without the server, and each says so once.  The link
+  // learns of the loss on its own thread, so a fast position may log all
+  // three rounds before it does; the note then comes at a later prompt.
   logEach(3);
   for (Position* p : team) {
-    std::string lines = p->team();
-    EXPECT_NE(lines.find("NOT LINKED"), std::string::npos) << lines;
+    std::string lines;
+    EXPECT_TRUE(testing::waitUntil(
+        [&] {
+          lines = p->team();
+          return lines.find("NOT LINKED") != std::string::npos &&
+                 count(p->program().output(), "TEAM: LINK LOST.") > 0;
+        },
+        5s))
+        << p->name() << "\n"
+        << lines;
     EXPECT_EQ(count(p->program().output(), "TEAM: LINK LOST."), 1) << p->name();
   }
   ASSERT_TRUE(server->start()) << server->log();
