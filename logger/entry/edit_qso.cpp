@@ -185,17 +185,6 @@ void showRecord(Screen& screen, const QsoValues& v, bool whole) {
   screen.line();
 }
 
-void showInstructions(Screen& screen) {
-  screen.line();
-  screen.at(12, "INSTRUCTIONS");
-  screen.line();
-  screen.line();
-  screen.line("HIT <CR> TO LEAVE AN ITEM UNCHANGED.");
-  screen.line("TO CHANGE, ENTER NEW VALUE <CR>.");
-  screen.line("TO DELETE THIS ENTRY, CHANGE CALL TO '*'.");
-  screen.line();
-}
-
 // What the operator changed the record to.
 struct Edit {
   QsoValues values;
@@ -313,6 +302,18 @@ void printEdit(Station& station, int n, const QsoRecord& rewritten) {
 
 }  // namespace
 
+void showEditInstructions(Screen& screen) {
+  screen.line();
+  screen.at(12, "INSTRUCTIONS");
+  screen.line();
+  screen.line();
+  screen.line("HIT <CR> TO LEAVE AN ITEM UNCHANGED.");
+  screen.line("TO CHANGE, ENTER NEW VALUE <CR>.");
+  screen.line("TO DELETE THIS ENTRY, CHANGE CALL TO '*'.");
+  screen.line();
+}
+
+
 void editQso(Station& station, ContestLog& log) {
   ContestState& s = station.state;
   Screen& screen = station.screen;
@@ -338,7 +339,7 @@ void editQso(Station& station, ContestLog& log) {
   }
   s.undoSlot = 0;
 
-  showInstructions(screen);
+  showEditInstructions(screen);
   Edit edit = askChanges(screen, logged.values, s.wholeExchange());
   s.entryStatus = kStatusNewHead;
   if (!edit.confirmed) {

@@ -12,4 +12,7 @@ namespace qso {
 // The QSO number is the next token of the entry line, or is asked for.
 void editQso(Station& station, ContestLog& log);
 
+// What EDIT tells the operator before the first item, by the rules too.
+void showEditInstructions(Screen& screen);
+
 }  // namespace qso

@@ -18,6 +18,7 @@
 #include "contest/program_end.h"
 #include "entry/call_sign.h"
 #include "entry/dupe_table.h"
+#include "entry/edit_qso.h"
 #include "entry/qso_entry.h"
 #include "contest/file_names.h"
 #include "contest/qso_record.h"
@@ -583,14 +584,7 @@ void RulesPart::edit() {
   }
   s.undoSlot = 0;
 
-  screen.line();
-  screen.at(12, "INSTRUCTIONS");
-  screen.line();
-  screen.line();
-  screen.line("HIT <CR> TO LEAVE AN ITEM UNCHANGED.");
-  screen.line("TO CHANGE, ENTER NEW VALUE <CR>.");
-  screen.line("TO DELETE THIS ENTRY, CHANGE CALL TO '*'.");
-  screen.line();
+  showEditInstructions(screen);
   editItem(screen, "DATE:", date);
   editItem(screen, "TIME:", time);
   editItem(screen, "CALL:", call);
