@@ -524,10 +524,7 @@ void NatsLink::publishSetup() {
 // is counted on the stream only once it and all before it were stored.
 // After a window not wholly stored, one at a time, each only once the
 // stream holds the one before, until one goes: a fault stops the next
-// event there, and the server's reason is said.  What a fault within a
-// window lets through after the event it lost (a refusal, a cut) is on
-// the stream before that event once it is sent again; a reader keeps
-// each QSO's highest revision, so the team's log is the same.
+// event there, and the server's reason is said.
 bool NatsLink::sendNext() {
   if (!oneByOne_) return sendWindow();
   bool sent = sendOne();
