@@ -17,10 +17,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int64_t kPublishWaitMs = 2000;
 constexpr int64_t kClaimWaitMs = 700;
-// How many of the outbox's events are on their way to the server at once.
-// One round trip a window, not one an event: a team logging at full speed
-// would otherwise queue up behind the acknowledgements.
-constexpr std::size_t kWindow = 256;
 constexpr auto kRetry = std::chrono::milliseconds(250);
 constexpr auto kConnectAgain = std::chrono::milliseconds(500);
 constexpr int kStalledBeats = 1;  // beats without a message while the stream has more
@@ -55,7 +51,6 @@ class NatsLink : public TeamLink {
   static void onDisconnected(natsConnection*, void* closure);
   static void onClosed(natsConnection*, void* closure);
   static void onSubscriptionDone(void* closure);
-  static void onAck(jsCtx*, natsMsg* message, jsPubAck* ack, jsPubAckErr* error, void* closure);
 
   bool connect(std::string* why);
   bool claimName();
@@ -65,8 +60,6 @@ class NatsLink : public TeamLink {
   bool follow(const jsStreamInfo* info);
   void publishSetup();
   bool sendNext();
-  bool sendOne();
-  bool sendWindow();
   bool sendAgain();
   std::optional<std::uint64_t> subjectCount(const std::string& subject);
   bool readSubject(const std::string& subject, std::vector<std::string>* messages);
@@ -116,10 +109,6 @@ class NatsLink : public TeamLink {
   sys::CondVar clientDone_;
   int openSubscriptions_ GUARDED_BY(mutex_) = 0;
   bool closed_ GUARDED_BY(mutex_) = false;
-  // The window on its way: each event's place in it by its message id,
-  // and whether the server stored it (1), refused it (-1) or has not said (0).
-  std::map<std::string, std::size_t> windowPlace_ GUARDED_BY(mutex_);
-  std::vector<int> windowAcked_ GUARDED_BY(mutex_);
 
   // The thread's own:
   bool wasConnected_ = false;
@@ -137,7 +126,6 @@ class NatsLink : public TeamLink {
   std::int64_t digestStream_ = 0;                          // that stream's creation
   std::uint64_t resends_ = 0;
   std::optional<std::uint64_t> ownCounted_;
-  bool oneByOne_ = false;  // after a window not wholly stored, until one event goes
   bool shorter_ = false;  // the stream watched holds fewer messages than were read of it  // the stream's count of this position's messages, last checked
 };
 
@@ -196,9 +184,6 @@ bool NatsLink::connect(std::string* why) {
   jsOptions options;
   jsOptions_Init(&options);
   options.Wait = kPublishWaitMs;
-  options.PublishAsync.MaxPending = static_cast<int64_t>(kWindow);
-  options.PublishAsync.AckHandler = onAck;
-  options.PublishAsync.AckHandlerClosure = this;
   natsConnection_JetStream(&js_, nc_, &options);
   std::string url = connectedUrl();
   {
@@ -519,87 +504,9 @@ void NatsLink::publishSetup() {
   if (status != NATS_OK && error != JSStreamWrongLastSequenceErr) setupTried_ = false;
 }
 
-// The outbox's events in order.  A window of them at once: the server
-// stores one connection's messages in the order they were sent, and each
-// is counted on the stream only once it and all before it were stored.
-// After a window not wholly stored, one at a time, each only once the
-// stream holds the one before, until one goes: a fault stops the next
-// event there, and the server's reason is said.
+// One event of the outbox, in order, each only once the stream holds the
+// one before: a position's events are on the stream in the order made.
 bool NatsLink::sendNext() {
-  if (!oneByOne_) return sendWindow();
-  bool sent = sendOne();
-  if (sent) oneByOne_ = false;
-  return sent;
-}
-
-bool NatsLink::sendWindow() {
-  std::vector<TeamEvent> events = st_.nextToSend(kWindow);
-  if (events.empty()) return false;
-  {
-    sys::MutexLock lock(mutex_);
-    windowPlace_.clear();
-    windowAcked_.assign(events.size(), 0);
-  }
-  std::size_t put = 0;
-  for (; put < events.size(); ++put) {
-    const TeamEvent& event = events[put];
-    std::string text = encodeEvent(event), id = eventId(event), subject = st_.names().eventsOf(event.position);
-    {
-      sys::MutexLock lock(mutex_);
-      windowPlace_[id] = put;
-    }
-    natsMsg* message = nullptr;
-    if (natsMsg_Create(&message, subject.c_str(), nullptr, text.data(), static_cast<int>(text.size())) != NATS_OK)
-      break;
-    jsPubOptions options;
-    jsPubOptions_Init(&options);
-    options.MsgId = id.c_str();
-    natsStatus status = js_PublishMsgAsync(js_, &message, &options);
-    natsMsg_Destroy(message);  // none once the client took it
-    if (status != NATS_OK) break;
-  }
-  jsPubOptions options;
-  jsPubOptions_Init(&options);
-  options.MaxWait = kPublishWaitMs;
-  if (js_PublishAsyncComplete(js_, &options) != NATS_OK) {
-    // Not all answered in time: those are given up, as a publish that timed out.
-    natsMsgList late;
-    if (js_PublishAsyncGetPendingList(&late, js_) == NATS_OK) natsMsgList_Destroy(&late);
-  }
-  std::vector<int> acked;
-  {
-    sys::MutexLock lock(mutex_);
-    acked = std::exchange(windowAcked_, {});
-    windowPlace_.clear();
-  }
-  std::size_t stored = 0;
-  while (stored < put && acked[stored] == 1) {
-    ++sentSince_;
-    st_.sentOne(events[stored++]);
-  }
-  if (stored == events.size()) {
-    streamFaultIs("");
-    return true;
-  }
-  // The first not stored goes again alone, and says why when refused.
-  oneByOne_ = true;
-  return sendNext();
-}
-
-void NatsLink::onAck(jsCtx*, natsMsg* message, jsPubAck* ack, jsPubAckErr* error, void* closure) {
-  NatsLink* link = static_cast<NatsLink*>(closure);
-  const char* id = nullptr;
-  if (natsMsgHeader_Get(message, "Nats-Msg-Id", &id) == NATS_OK && id) {
-    sys::MutexLock lock(link->mutex_);
-    auto place = link->windowPlace_.find(id);
-    if (place != link->windowPlace_.end() && place->second < link->windowAcked_.size())
-      link->windowAcked_[place->second] = ack && !error ? 1 : -1;
-  }
-  natsMsg_Destroy(message);
-}
-
-// One event of the outbox, each only once the stream holds the one before.
-bool NatsLink::sendOne() {
   std::optional<TeamEvent> next = st_.nextToSend();
   if (!next) return false;
   const TeamEvent& event = *next;

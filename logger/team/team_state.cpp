@@ -455,14 +455,6 @@ std::optional<TeamEvent> TeamState::nextToSend() const {
   return outbox_[sent_];
 }
 
-std::vector<TeamEvent> TeamState::nextToSend(std::size_t most) const {
-  sys::MutexLock lock(mutex_);
-  if (stopping_ || !connected_ || !caughtUp_ || sent_ >= outbox_.size()) return {};
-  std::size_t end = std::min(outbox_.size(), sent_ + most);
-  return std::vector<TeamEvent>(outbox_.begin() + static_cast<std::ptrdiff_t>(sent_),
-                                outbox_.begin() + static_cast<std::ptrdiff_t>(end));
-}
-
 void TeamState::sentOne(const TeamEvent& event) {
   sys::MutexLock lock(mutex_);
   onStream_.insert({event.qso, event.revision});

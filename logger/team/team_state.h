@@ -160,9 +160,6 @@ class TeamState {
   bool setupWanted() const EXCLUDES(mutex_);
   // The outbox's next event to send, linked and caught up; then it is on the stream.
   std::optional<TeamEvent> nextToSend() const EXCLUDES(mutex_);
-  // The outbox's next events to send, at most `most`, in order; each is on
-  // the stream once sentOne says so.
-  std::vector<TeamEvent> nextToSend(std::size_t most) const EXCLUDES(mutex_);
   void sentOne(const TeamEvent& event) EXCLUDES(mutex_);
   std::optional<TeamEvent> nextToResend() const EXCLUDES(mutex_);
   void resentOne(const TeamEvent& event) EXCLUDES(mutex_);
