@@ -4,7 +4,9 @@
 // position listening in this process through the team's own link.
 //   team_bench [--positions N] [--qsos N] [--program PATH] [--folder DIR]
 // Figures: the time from a QSO's prompt at one position to its dupe being
-// known at another (median, p99); a new position's join, replaying the
+// known at another (median, p99), and of it the time to the server (a
+// plain subscriber hears each message as the server takes it in) and from
+// there; a new position's join, replaying the
 // whole stream; a team position's QSO-to-prompt time against the solo
 // position's, measured in the same run.
 #include <algorithm>
