@@ -4,7 +4,9 @@
 // position listening in this process through the team's own link.
 //   team_bench [--positions N] [--qsos N] [--program PATH] [--folder DIR]
 // Figures: the time from a QSO's prompt at one position to its dupe being
-// known at another (median, p99); a new position's join, replaying the
+// known at another (median, p99), and of it the time to the server (a
+// plain subscriber hears each message as the server takes it in) and from
+// there; a new position's join, replaying the
 // whole stream; a team position's QSO-to-prompt time against the solo
 // position's, measured in the same run.
 #include <algorithm>
@@ -19,7 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include <nats/nats.h>
+
 #include "figures.h"
+#include "contest/team_event.h"
 #include "team/team_link.h"
 #include "contest/team_names.h"
 #include "contest/team_log_read.h"
@@ -95,6 +100,48 @@ std::vector<std::string> teamEnvironment(const std::string& name, const std::str
                              "QSOKEEPER_TEAM=" + url, "QSOKEEPER_POSITION=" + name});
 }
 
+// What the server passes on of the team's kept subjects, as it takes each
+// message in: when each position's QSO reached the server, to tell the
+// time a position takes to put it there from the time the listener takes
+// to know it.
+class ServerSide {
+ public:
+  ServerSide(const std::string& url, const TeamNames& names, int positions, int qsos)
+      : at_(static_cast<std::size_t>(positions), std::vector<Clock::time_point>(static_cast<std::size_t>(qsos))) {
+    expect(natsConnection_ConnectTo(&nc_, url.c_str()) == NATS_OK, "the observer did not connect");
+    expect(natsConnection_Subscribe(&sub_, nc_, names.kept().c_str(), onMessage, this) == NATS_OK,
+           "the observer did not subscribe");
+    natsSubscription_SetPendingLimits(sub_, -1, -1);
+    natsConnection_Flush(nc_);
+  }
+  ~ServerSide() {
+    natsSubscription_Unsubscribe(sub_);
+    natsSubscription_Destroy(sub_);
+    natsConnection_Destroy(nc_);
+  }
+  // When QSO i of position p reached the server; the epoch when it did not.
+  Clock::time_point at(int p, int i) const { return at_[static_cast<std::size_t>(p)][static_cast<std::size_t>(i)]; }
+
+ private:
+  static void onMessage(natsConnection*, natsSubscription*, natsMsg* message, void* closure) {
+    Clock::time_point now = Clock::now();
+    auto* self = static_cast<ServerSide*>(closure);
+    std::optional<TeamEvent> event = parseEvent(
+        std::string_view(natsMsg_GetData(message), static_cast<std::size_t>(natsMsg_GetDataLength(message))));
+    if (event && event->kind == EventKind::qso && event->position.size() > 1 && event->position[0] == 'P') {
+      std::size_t p = static_cast<std::size_t>(std::atoi(event->position.c_str() + 1));
+      std::size_t i = static_cast<std::size_t>(event->qso - 1);
+      if (p < self->at_.size() && i < self->at_[p].size() && self->at_[p][i] == Clock::time_point{})
+        self->at_[p][i] = now;
+    }
+    natsMsg_Destroy(message);
+  }
+
+  std::vector<std::vector<Clock::time_point>> at_;
+  natsConnection* nc_ = nullptr;
+  natsSubscription* sub_ = nullptr;
+};
+
 // Whether every goal is met.
 bool run(const std::string& program, const std::string& base, int positions, int qsos) {
   TempFolder store("store", base);
@@ -119,6 +166,7 @@ bool run(const std::string& program, const std::string& base, int positions, int
   std::vector<std::vector<Clock::time_point>> known(static_cast<std::size_t>(positions),
                                                     std::vector<Clock::time_point>(static_cast<std::size_t>(qsos)));
   std::atomic<int> knownCount{0};
+  ServerSide serverSide(url, teamNamesFor(kContest), positions, qsos);
   TeamState listener;
   listener.begin("WATCH", teamNamesFor(kContest), {}, 1);
   // Each position's QSOs come in order: its highest number in the
@@ -158,9 +206,15 @@ bool run(const std::string& program, const std::string& base, int positions, int
   link->stop(std::chrono::milliseconds(0));
   expect(knownCount >= all, "the listener knew " + std::to_string(knownCount) + " of " + std::to_string(all));
 
-  std::vector<double> latency, teamToPrompt;
+  std::vector<double> latency, teamToPrompt, toServer, serverToKnown;
   for (int p = 0; p < positions; ++p) {
-    for (int i = 0; i < qsos; ++i) latency.push_back(std::max(0.0, millis(known[p][i] - team[p].prompted[i])));
+    for (int i = 0; i < qsos; ++i) {
+      latency.push_back(std::max(0.0, millis(known[p][i] - team[p].prompted[i])));
+      Clock::time_point atServer = serverSide.at(p, i);
+      if (atServer == Clock::time_point{}) continue;
+      toServer.push_back(std::max(0.0, millis(atServer - team[p].prompted[i])));
+      serverToKnown.push_back(std::max(0.0, millis(known[p][i] - atServer)));
+    }
     teamToPrompt.insert(teamToPrompt.end(), team[p].toPrompt.begin(), team[p].toPrompt.end());
   }
   for (Logger& l : team) l.program->finish();
@@ -168,6 +222,10 @@ bool run(const std::string& program, const std::string& base, int positions, int
   std::printf("  logging: %.1f s for %d team QSOs and %d solo ones\n", loggingSeconds, all, qsos);
   std::printf("  QSO's prompt to dupe known at another: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
               percentile(latency, 0.5), percentile(latency, 0.99), percentile(latency, 1.0));
+  std::printf("    of it, prompt to the server: median %.3f ms, p99 %.3f ms; the server to known: median %.3f ms, "
+              "p99 %.3f ms (%zu QSOs seen at the server)\n",
+              percentile(toServer, 0.5), percentile(toServer, 0.99), percentile(serverToKnown, 0.5),
+              percentile(serverToKnown, 0.99), toServer.size());
   std::printf("  QSO line to next prompt, team: median %.3f ms, p99 %.3f ms; solo: median %.3f ms, p99 %.3f ms\n",
               percentile(teamToPrompt, 0.5), percentile(teamToPrompt, 0.99), percentile(solo.toPrompt, 0.5),
               percentile(solo.toPrompt, 0.99));
