@@ -145,6 +145,34 @@ DiskStatus applyEntry(const Entry& entry, ContestState& state, int number) {
   return {};
 }
 
+
+// What begins where a reader of the journal stands, and its size: the
+// framing every walk over the journal shares.
+enum class Piece { end, zeros, saveMark, tornMark, noEntry, cutShort, failsCheck, entry };
+
+Piece pieceAt(std::string_view rest, std::size_t& size) {
+  // The zeros the file grew by, before a save's mark or at the end; or
+  // room the file system gave a last write that its bytes never filled.
+  if (rest.front() == '\0') {
+    std::size_t next = rest.find_first_not_of('\0');
+    if (next == std::string_view::npos) return Piece::end;
+    size = next;
+    return Piece::zeros;
+  }
+  bool markBegins = rest.substr(0, kSaveMagic.size()) == kSaveMagic;
+  if (markBegins && rest.size() >= kSaveMarkSize && get(rest, 4) == kSaveMarkSize &&
+      get(rest, 12) == crcOf(rest.substr(0, 12))) {
+    size = kSaveMarkSize;
+    return Piece::saveMark;
+  }
+  if (markBegins) return Piece::tornMark;
+  if (rest.size() < 8 || rest.substr(0, kMagic.size()) != kMagic) return Piece::noEntry;
+  size = get(rest, 4);
+  if (size < kHeaderSize + 12 || size > rest.size()) return Piece::cutShort;
+  if (get(rest, size - 4) != crcOf(rest.substr(0, size - 4))) return Piece::failsCheck;
+  return Piece::entry;
+}
+
 }  // namespace
 
 bool allZero(std::string_view bytes) {
@@ -288,43 +316,31 @@ DiskStatus replayJournal(std::string_view journal, ContestState& state, std::vec
   std::size_t at = 0;
   while (at < journal.size()) {
     std::string_view rest = journal.substr(at);
-    // The zeros the file grew by, before a save's mark or at the end; or
-    // room the file system gave a last write that its bytes never filled.
-    if (rest.front() == '\0') {
-      std::size_t next = rest.find_first_not_of('\0');
-      if (next == std::string_view::npos) break;
-      at += next;
+    std::size_t size = 0;
+    Piece piece = pieceAt(rest, size);
+    if (piece == Piece::end) break;
+    if (piece == Piece::zeros) {
+      at += size;
       continue;
     }
     ++number;
     auto refuse = [number](const std::string& what) {
       return DiskStatus::damaged(kJournalFileName, "ENTRY " + std::to_string(number) + " " + what);
     };
+    if (piece == Piece::saveMark) {
+      saves.push_back(get(rest, 8));
+      at += size;
+      continue;
+    }
     // Entries are only ever appended, so a cut tears the last one alone:
     // an entry that is not whole is torn when no other begins after it,
     // and damaged when one does.
     bool last = rest.find(kMagic, 1) == std::string_view::npos && rest.find(kSaveMagic, 1) == std::string_view::npos;
-    if (rest.size() >= kSaveMarkSize && rest.substr(0, kSaveMagic.size()) == kSaveMagic &&
-        get(rest, 4) == kSaveMarkSize && get(rest, 12) == crcOf(rest.substr(0, 12))) {
-      saves.push_back(get(rest, 8));
-      at += kSaveMarkSize;
-      continue;
-    }
-    if (rest.substr(0, kSaveMagic.size()) == kSaveMagic && last) break;  // a mark torn by the cut
-    if (rest.size() < 8 || rest.substr(0, kMagic.size()) != kMagic) {
-      if (last) break;
-      return refuse("IS NO ENTRY");
-    }
-    std::uint32_t size = get(rest, 4);
-    if (size < kHeaderSize + 12 || size > rest.size()) {
-      if (last) break;
-      return refuse("IS CUT SHORT");
-    }
+    if (piece != Piece::entry && last) break;
+    if (piece == Piece::tornMark || piece == Piece::noEntry) return refuse("IS NO ENTRY");
+    if (piece == Piece::cutShort) return refuse("IS CUT SHORT");
+    if (piece == Piece::failsCheck) return refuse("FAILS ITS CHECK");
     std::string_view bytes = rest.substr(0, size);
-    if (get(bytes, size - 4) != crcOf(bytes.substr(0, size - 4))) {
-      if (last) break;
-      return refuse("FAILS ITS CHECK");
-    }
     Entry entry;
     if (!parseEntry(bytes, entry)) return refuse("DOES NOT HOLD WHAT ITS SIZE SAYS");
     if (entry.contest != contest) return refuse("IS OF ANOTHER CONTEST");
@@ -358,25 +374,14 @@ std::string journalOutboxLines(std::string_view journal, std::uint32_t contest) 
   std::string lines;
   std::size_t at = 0;
   while (at < journal.size()) {
-    std::string_view rest = journal.substr(at);
-    if (rest.front() == '\0') {
-      std::size_t next = rest.find_first_not_of('\0');
-      if (next == std::string_view::npos) break;
-      at += next;
+    std::size_t size = 0;
+    Piece piece = pieceAt(journal.substr(at), size);
+    if (piece == Piece::zeros || piece == Piece::saveMark) {
+      at += size;
       continue;
     }
-    if (rest.size() >= kSaveMarkSize && rest.substr(0, kSaveMagic.size()) == kSaveMagic) {
-      at += kSaveMarkSize;
-      continue;
-    }
-    if (rest.size() < 8 || rest.substr(0, kMagic.size()) != kMagic) break;
-    std::uint32_t size = get(rest, 4);
-    if (size < kHeaderSize + 12 || size > rest.size()) break;
-    std::string_view bytes = rest.substr(0, size);
     Entry entry;
-    if (get(bytes, size - 4) != crcOf(bytes.substr(0, size - 4)) || !parseEntry(bytes, entry) ||
-        entry.contest != contest)
-      break;
+    if (piece != Piece::entry || !parseEntry(journal.substr(at, size), entry) || entry.contest != contest) break;
     lines += entry.outbox;
     at += size;
   }

@@ -59,6 +59,10 @@ class NatsLink : public TeamLink {
   bool subscribe(natsSubscription** subscription, const std::string& subject, natsMsgHandler handler, Closure* closure);
   bool follow(const jsStreamInfo* info);
   void publishSetup();
+  // One event's text on the stream, waiting for the server's ack; a
+  // message id, when given, lets the server drop a copy it already holds.
+  natsStatus publish(const std::string& subject, const std::string& text, const char* messageId,
+                     bool expectNoMessage, jsErrCode* error);
   bool sendNext();
   bool sendAgain();
   std::optional<std::uint64_t> subjectCount(const std::string& subject);
@@ -482,6 +486,20 @@ bool NatsLink::follow(const jsStreamInfo* info) {
   return true;
 }
 
+natsStatus NatsLink::publish(const std::string& subject, const std::string& text, const char* messageId,
+                             bool expectNoMessage, jsErrCode* error) {
+  jsPubOptions options;
+  jsPubOptions_Init(&options);
+  options.MsgId = messageId;
+  options.ExpectNoMessage = expectNoMessage;
+  options.MaxWait = kPublishWaitMs;
+  jsPubAck* ack = nullptr;
+  natsStatus status =
+      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, error);
+  if (ack) jsPubAck_Destroy(ack);
+  return status;
+}
+
 // The first position on a stream gives the team its set-up; the server
 // keeps only the first of several sent at once.
 void NatsLink::publishSetup() {
@@ -491,16 +509,8 @@ void NatsLink::publishSetup() {
   setup.kind = EventKind::setup;
   setup.position = st_.position();
   setup.setup = st_.ownSetup();
-  std::string text = encodeEvent(setup);
-  jsPubOptions options;
-  jsPubOptions_Init(&options);
-  options.ExpectNoMessage = true;
-  options.MaxWait = kPublishWaitMs;
-  jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status =
-      js_Publish(&ack, js_, st_.names().setup().c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
-  if (ack) jsPubAck_Destroy(ack);
+  natsStatus status = publish(st_.names().setup(), encodeEvent(setup), nullptr, true, &error);
   if (status != NATS_OK && error != JSStreamWrongLastSequenceErr) setupTried_ = false;
 }
 
@@ -510,16 +520,9 @@ bool NatsLink::sendNext() {
   std::optional<TeamEvent> next = st_.nextToSend();
   if (!next) return false;
   const TeamEvent& event = *next;
-  std::string text = encodeEvent(event), id = eventId(event), subject = st_.names().eventsOf(event.position);
-  jsPubOptions options;
-  jsPubOptions_Init(&options);
-  options.MsgId = id.c_str();
-  options.MaxWait = kPublishWaitMs;
-  jsPubAck* ack = nullptr;
+  std::string id = eventId(event);
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status =
-      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
-  if (ack) jsPubAck_Destroy(ack);
+  natsStatus status = publish(st_.names().eventsOf(event.position), encodeEvent(event), id.c_str(), false, &error);
   if (status != NATS_OK) {
     // Refused by the server (its store full, say): its reason, until an event goes.
     if (error != 0) streamFaultIs(serverReason("THE SERVER REFUSES THE EVENT"));
@@ -537,18 +540,10 @@ bool NatsLink::sendAgain() {
   std::optional<TeamEvent> next = st_.nextToResend();
   if (!next) return false;
   const TeamEvent& event = *next;
-  std::string text = encodeEvent(event), subject = st_.names().eventsOf(event.position);
   std::string id = eventId(event) + "-" + std::to_string(st_.nonce()) + "-" + std::to_string(++resends_);
-  jsPubOptions options;
-  jsPubOptions_Init(&options);
-  options.MsgId = id.c_str();
-  options.MaxWait = kPublishWaitMs;
-  jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status =
-      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
-  if (ack) jsPubAck_Destroy(ack);
-  if (status != NATS_OK) return false;
+  if (publish(st_.names().eventsOf(event.position), encodeEvent(event), id.c_str(), false, &error) != NATS_OK)
+    return false;
   st_.resentOne(event);
   return true;
 }
@@ -650,15 +645,8 @@ void NatsLink::publishDigest(bool now) {
   if (!now && SteadyClock::now() < nextDigest_) return;
   digest.kind = EventKind::digest;
   digest.position = st_.position();
-  std::string text = encodeEvent(digest), subject = st_.names().eventsOf(st_.position());
-  jsPubOptions options;
-  jsPubOptions_Init(&options);
-  options.MaxWait = kPublishWaitMs;
-  jsPubAck* ack = nullptr;
   jsErrCode error = static_cast<jsErrCode>(0);
-  natsStatus status =
-      js_Publish(&ack, js_, subject.c_str(), text.data(), static_cast<int>(text.size()), &options, &error);
-  if (ack) jsPubAck_Destroy(ack);
+  natsStatus status = publish(st_.names().eventsOf(st_.position()), encodeEvent(digest), nullptr, false, &error);
   nextDigest_ = SteadyClock::now() + kDigestEvery;
   if (status != NATS_OK) return;
   digestSent_ = digest.digest;
