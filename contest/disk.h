@@ -146,6 +146,9 @@ class RealDisk : public Disk {
 
  private:
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
+  // Opens a file of the folder to read, refused when already past what a
+  // contest's file can be (`largest`).
+  DiskStatus openToRead(const std::string& name, int* fd, std::uint64_t* length, std::uint64_t* largest);
   std::string folder_;
   std::string folderName_;  // the folder's full path, for its faults
 };

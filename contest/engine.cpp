@@ -76,6 +76,18 @@ struct Matcher {
     return std::nullopt;
   }
 
+  // Field `fi` as `value`, then the rest from word `w` at `off`; taken
+  // back when the rest cannot be read.
+  bool take(const FieldRule& f, const std::string& value, bool isDefault, std::size_t fi, std::size_t w,
+            std::size_t off) {
+    taken.emplace_back(f.name, value);
+    defaulted.push_back(isDefault);
+    if (run(fi + 1, w, off)) return true;
+    taken.pop_back();
+    defaulted.pop_back();
+    return false;
+  }
+
   bool run(std::size_t fi, std::size_t w, std::size_t off) {
     long depth = static_cast<long>(w * 64 + off) * 64 + static_cast<long>(fi);
     if (fi == fields.size()) {
@@ -89,14 +101,7 @@ struct Matcher {
     }
     const FieldRule& f = *fields[fi];
     if (w == words.size()) {
-      if (f.optional) {
-        taken.emplace_back(f.name, f.defaultValue);
-        defaulted.push_back(true);
-        if (run(fi + 1, w, off)) return true;
-        taken.pop_back();
-        defaulted.pop_back();
-        return false;
-      }
+      if (f.optional) return take(f, f.defaultValue, true, fi, w, off);
       fail(depth, ExchangeResult::Problem::missing, f.name, "");
       return false;
     }
@@ -107,21 +112,11 @@ struct Matcher {
     for (std::size_t end : ends) {
       bool lastWordWhole = off == 0 && end == word.size() && w + 1 == words.size();
       if (auto v = fits(f, std::string_view(word).substr(off, end - off), lists, lastWordWhole)) {
-        taken.emplace_back(f.name, *v);
-        defaulted.push_back(false);
         bool more = end < word.size();
-        if (run(fi + 1, more ? w : w + 1, more ? end : 0)) return true;
-        taken.pop_back();
-        defaulted.pop_back();
+        if (take(f, *v, false, fi, more ? w : w + 1, more ? end : 0)) return true;
       }
     }
-    if (f.optional) {
-      taken.emplace_back(f.name, f.defaultValue);
-      defaulted.push_back(true);
-      if (run(fi + 1, w, off)) return true;
-      taken.pop_back();
-      defaulted.pop_back();
-    }
+    if (f.optional && take(f, f.defaultValue, true, fi, w, off)) return true;
     fail(depth, ExchangeResult::Problem::wrongKind, f.name, word.substr(off));
     return false;
   }

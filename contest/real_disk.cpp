@@ -198,19 +198,26 @@ DiskStatus RealDisk::readFile(const std::string& name, std::string* contents) {
   return readStart(name, std::numeric_limits<std::uint64_t>::max(), contents);
 }
 
+DiskStatus RealDisk::openToRead(const std::string& name, int* fd, std::uint64_t* length, std::uint64_t* largest) {
+  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, fd);
+  if (!opened.ok()) return opened;
+  *largest = largestFileSize(name);
+  struct stat info {};
+  *length = ::fstat(*fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  if (*length > *largest) {
+    ::close(*fd);
+    return tooLarge(name, *length);
+  }
+  return {};
+}
+
 DiskStatus RealDisk::readStart(const std::string& name, std::uint64_t size, std::string* contents) {
   int fd = -1;
-  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
+  std::uint64_t length = 0, largest = 0;
+  DiskStatus opened = openToRead(name, &fd, &length, &largest);
   if (!opened.ok()) return opened;
   // Read in place, at the size the file has (a resume reads the whole log),
   // and on while it grows, but never past what a contest's file can be.
-  std::uint64_t largest = largestFileSize(name);
-  struct stat info {};
-  std::uint64_t length = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (length > largest) {
-    ::close(fd);
-    return tooLarge(name, length);
-  }
   std::uint64_t wanted = std::min(size, largest + 1);
   std::size_t room = static_cast<std::size_t>(std::min(length, wanted));
   contents->assign(room + (room < wanted ? 1 : 0), '\0');
@@ -241,15 +248,9 @@ DiskStatus RealDisk::readStart(const std::string& name, std::uint64_t size, std:
 DiskStatus RealDisk::readStartInParts(const std::string& name, std::uint64_t size,
                                       const std::function<void(std::string_view part)>& use) {
   int fd = -1;
-  DiskStatus opened = openExisting(folder_, path(name), name, O_RDONLY, &fd);
+  std::uint64_t length = 0, largest = 0;
+  DiskStatus opened = openToRead(name, &fd, &length, &largest);
   if (!opened.ok()) return opened;
-  std::uint64_t largest = largestFileSize(name);
-  struct stat info {};
-  std::uint64_t length = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-  if (length > largest) {
-    ::close(fd);
-    return tooLarge(name, length);
-  }
   // One buffer the size of a few pages, used again for every part.
   std::vector<char> buffer(64 * 1024);
   std::uint64_t done = 0, wanted = std::min(size, largest);
