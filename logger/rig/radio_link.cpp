@@ -62,12 +62,7 @@ void RadioLink::connect() {
   fault_ = fault;
   if (first) {
     state_ = State::up;
-    newest_ = first;
-    newestNumber_ = number;
-    newestOrders_ = orders;
-    newestAt_ = clock_.steadyNow();
-    newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
-    nextReadAt_ = newestAt_ + timing_.readEvery;
+    took(*first, number, orders, begun);
   } else {
     state_ = State::down;
   }
@@ -120,13 +115,19 @@ void RadioLink::readRadio() {
     lose();
     return;
   }
+  took(*reading, number, orders, begun);
+  changed_.notifyAll();
+}
+
+// A reading that came: the newest, read `number` with `orders` done
+// before it began at `begun`; the next is due a reading's pause after it.
+void RadioLink::took(const RadioReading& reading, std::uint64_t number, std::uint64_t orders, SteadyMoment begun) {
   newest_ = reading;
   newestNumber_ = number;
   newestOrders_ = orders;
   newestAt_ = clock_.steadyNow();
   newestTook_ = std::chrono::duration_cast<std::chrono::milliseconds>(newestAt_ - begun);
   nextReadAt_ = newestAt_ + timing_.readEvery;
-  changed_.notifyAll();
 }
 
 // Down: what was to be told is dropped, and nothing read before serves.

@@ -104,6 +104,8 @@ class RadioLink {
   void serve() REQUIRES(mutex_);
   void readRadio() REQUIRES(mutex_);
   void lose() REQUIRES(mutex_);
+  void took(const RadioReading& reading, std::uint64_t number, std::uint64_t orders, SteadyMoment begun)
+      REQUIRES(mutex_);
   // The newest reading, when it was begun after every order given.
   bool newestHasOrders() const REQUIRES(mutex_) { return newest_ && newestOrders_ >= ordersGiven_; }
 
