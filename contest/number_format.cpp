@@ -99,4 +99,6 @@ double leadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 }  // namespace qso

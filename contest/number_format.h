@@ -23,4 +23,7 @@ bool parseNumber(std::string_view text, double* value);
 // cannot continue it; no number at all gives 0.
 double leadingNumber(std::string_view text);
 
+// "1 EVENT", "3 EVENTS": a count with its noun.
+std::string plural(int n, const char* one, const char* many);
+
 }  // namespace qso

@@ -2,13 +2,9 @@
 
 #include <map>
 
+#include "contest/number_format.h"
+
 namespace qso::team {
-
-namespace {
-
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
-
-}  // namespace
 
 TeamSetup setupOf(const ContestState& s) {
   TeamSetup setup;

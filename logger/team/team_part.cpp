@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "contest/number_format.h"
 #include "contest/program_end.h"
 #include "contest/qso_companion.h"
 #include "contest/file_names.h"
@@ -24,8 +25,6 @@ constexpr std::chrono::milliseconds kEndWait{1000};
 // before costs only reading the stream from an earlier point.
 constexpr std::chrono::seconds kFlushEvery{2};
 constexpr int kFlushLines = 256;
-
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
 

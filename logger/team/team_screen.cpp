@@ -7,12 +7,6 @@
 
 namespace qso::team {
 
-namespace {
-
-std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
-
-}  // namespace
-
 std::vector<std::string> teamLines(const TeamState& st, const std::string& serverUrl,
                                    std::chrono::steady_clock::time_point now) {
   TeamState::View view = st.view(now);
